@@ -1,0 +1,23 @@
+#include "GameOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace pool::game {
+
+ParsedOptions parseGameOptions(int argc, char** argv) {
+    ParsedOptions parsed;
+    GameOptions& o = parsed.options;
+    CLI::App app{"pool: two-player 8-ball pool"};
+    app.add_flag("--headless", o.headless, "Run without a window or sound, on the virtual clock");
+    app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
+        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        parsed.exitCode = app.exit(e);
+    }
+    return parsed;
+}
+
+}  // namespace pool::game

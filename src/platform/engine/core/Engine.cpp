@@ -1,0 +1,85 @@
+#include "Engine.h"
+
+#include "Component.h"
+
+namespace pool::engine {
+
+Engine::Engine(std::unique_ptr<Clock> clock)
+    : clock_(std::move(clock)), scenes_(std::make_unique<SceneManager>(*this)) {
+    lastClockTime_ = clock_->now();
+}
+
+Engine::~Engine() {
+    // Components go first: they may still talk to systems while they are destroyed.
+    scenes_->unloadAll();
+    scenes_.reset();
+}
+
+void Engine::startPendingComponents() {
+    for (Component* c : scenes_->activeComponents()) {
+        if (c->started_ || c->destroyed_) continue;
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void Engine::tickSchedulers(Scheduler::Phase phase) {
+    for (Component* c : scenes_->awakeComponents())
+        if (!c->destroyed_) c->scheduler_.tick(phase);
+}
+
+void Engine::runFixedSteps() {
+    while (time_.consumeFixedStep()) {
+        time_.setInFixedStep(true);
+        for (Component* c : scenes_->activeComponents())
+            if (c->started_ && !c->destroyed_) c->fixedUpdate();
+        tickSchedulers(Scheduler::Phase::FixedUpdate);
+        for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime());
+        time_.setInFixedStep(false);
+    }
+}
+
+void Engine::runFrame() {
+    scenes_->applyPendingLoad();  // a load asked for before the first frame
+
+    clock_->beginFrame();
+    double now = clock_->now();
+    time_.beginFrame(now - lastClockTime_);
+    lastClockTime_ = now;
+
+    for (auto& s : systems_) s->beginFrame(*this);
+    mainThread_.drain();
+    startPendingComponents();
+    runFixedSteps();
+
+    for (Component* c : scenes_->activeComponents())
+        if (c->started_ && !c->destroyed_) c->update();
+    tickSchedulers(Scheduler::Phase::Update);
+    for (Component* c : scenes_->activeComponents())
+        if (c->started_ && !c->destroyed_) c->lateUpdate();
+
+    for (auto& s : systems_) s->animate(*this, time_.deltaTime());
+    for (auto& s : systems_) s->draw(*this);
+
+    tickSchedulers(Scheduler::Phase::EndOfFrame);
+    for (auto& s : systems_) s->endFrame(*this);
+    scenes_->flushDestroyed();
+    scenes_->applyPendingLoad();
+    time_.endFrame();
+}
+
+int Engine::run(int maxFrames) {
+    int frames = 0;
+    while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
+        runFrame();
+        ++frames;
+    }
+    return frames;
+}
+
+void Engine::setApplicationPaused(bool paused) {
+    for (Component* c : scenes_->awakeComponents())
+        if (!c->destroyed_) c->onApplicationPause(paused);
+}
+
+}  // namespace pool::engine

@@ -1,0 +1,79 @@
+#pragma once
+// The engine: owns the clock, time, scenes, systems, the main-thread queue and the random source,
+// and runs the frame loop:
+//   1. input  2. main-thread queue  3. fixed steps (fixedUpdate, physics)  4. update, routines and
+//   delayed calls, lateUpdate  5. animation, drawing  6. end-of-frame routines, destructions, scene loads
+
+#include "Clock.h"
+#include "EngineSystem.h"
+#include "MainThreadQueue.h"
+#include "Random.h"
+#include "SceneManager.h"
+#include "Time.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pool::engine {
+
+class Engine {
+public:
+    /// A virtual clock unless told otherwise, so tests never depend on the wall clock.
+    explicit Engine(std::unique_ptr<Clock> clock = std::make_unique<VirtualClock>());
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Clock& clock() { return *clock_; }
+    SceneManager& scenes() { return *scenes_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    Random& random() { return random_; }
+
+    /// Adds a system; systems run in the order they were added.
+    template <typename T, typename... Args>
+    T& addSystem(Args&&... args) {
+        auto system = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    /// The system of that type, or null.
+    template <typename T>
+    T* system() const {
+        for (auto& s : systems_)
+            if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
+        return nullptr;
+    }
+
+    /// One whole frame.
+    void runFrame();
+    /// Frames until quit() or maxFrames (negative: no limit); returns the frames run.
+    int run(int maxFrames = -1);
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    /// Tells every component that the application lost (true) or regained (false) the focus.
+    void setApplicationPaused(bool paused);
+
+    std::uint64_t nextObjectId() { return nextObjectId_++; }
+
+private:
+    void startPendingComponents();
+    void runFixedSteps();
+    void tickSchedulers(Scheduler::Phase phase);
+
+    std::unique_ptr<Clock> clock_;
+    Time time_;
+    MainThreadQueue mainThread_;
+    Random random_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;  // outlive the scenes (colliders unregister)
+    std::unique_ptr<SceneManager> scenes_;
+    double lastClockTime_ = 0;
+    std::uint64_t nextObjectId_ = 1;
+    bool quitRequested_ = false;
+};
+
+}  // namespace pool::engine

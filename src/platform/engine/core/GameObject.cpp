@@ -1,0 +1,70 @@
+#include "GameObject.h"
+
+#include "Engine.h"
+#include "Log.h"
+#include "Scene.h"
+
+namespace pool::engine {
+
+GameObject::GameObject(Scene& scene, std::string name, std::uint64_t id)
+    : scene_(&scene), id_(id), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        log::error("layer {} of '{}' is outside 0..31; kept {}", layer, name_, layer_);
+        return;
+    }
+    layer_ = layer;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().active_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (active == active_) return;
+    bool wasActive = activeInHierarchy();
+    active_ = active;
+    bool nowActive = activeInHierarchy();
+    if (wasActive != nowActive) propagateActivation(nowActive);
+}
+
+void GameObject::propagateActivation(bool nowActive) {
+    if (destroyed_) return;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.destroyed_) continue;
+        if (nowActive) {
+            wakeIfActive(c);
+            if (c.awoken_ && c.enabled_ && !scene_->building()) c.onEnable();
+        } else if (c.awoken_) {
+            if (c.enabled_) c.onDisable();
+            c.stopAllRoutines();
+        }
+    }
+    for (Transform* child : std::vector<Transform*>(transform_.children()))
+        if (child->gameObject().active_) child->gameObject().propagateActivation(nowActive);
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    component->scheduler_.setTime(&scene_->engine().time());
+    components_.push_back(std::move(component));
+    Component& c = *components_.back();
+    bool wasAwake = c.awoken_;
+    wakeIfActive(c);
+    if (!wasAwake && c.awoken_ && c.enabled_) c.onEnable();
+}
+
+// Wakes a component once, when its object is active in a scene that is not being built.
+void GameObject::wakeIfActive(Component& c) {
+    if (c.awoken_ || c.destroyed_ || destroyed_ || scene_->building() || !activeInHierarchy()) return;
+    c.awoken_ = true;
+    c.awake();
+}
+
+}  // namespace pool::engine

@@ -1,0 +1,80 @@
+#pragma once
+// One component's delayed calls and routines. The frame loop ticks it at fixed points of the
+// frame; destroying the scheduler (with its component) ends everything it holds.
+
+#include "Routine.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pool::engine {
+
+class Time;
+
+/// Identifies one started routine, for stopRoutine.
+struct RoutineId {
+    std::uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    bool operator==(const RoutineId&) const = default;
+};
+
+class Scheduler {
+public:
+    enum class Phase { FixedUpdate, Update, EndOfFrame };
+
+    explicit Scheduler(const Time* time = nullptr) : time_(time) {}
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    void setTime(const Time* time) { time_ = time; }
+
+    /// Runs the routine at once up to its first wait; returns an empty id if it ended there.
+    RoutineId start(Routine routine);
+    void stop(RoutineId id);
+    void stopAll();
+    std::size_t runningRoutines() const { return routines_.size(); }
+
+    /// Calls fn after `seconds` of scaled game time, then every `repeatSeconds` if that is positive.
+    /// The key names the call for cancel() and isPending().
+    void invoke(std::string key, std::function<void()> fn, float seconds, float repeatSeconds = 0);
+    void cancel(const std::string& key);
+    void cancelAll();
+    bool isPending(const std::string& key) const;
+    bool anyPending() const { return !invokes_.empty(); }
+
+    /// Resumes the routines whose wait is over at this phase; runs due calls at the Update phase.
+    void tick(Phase phase);
+
+private:
+    struct RunningRoutine {
+        RoutineId id;
+        Routine routine;
+        bool stopped = false;  // destroyed after the tick: a routine may stop itself while it runs
+    };
+    struct PendingCall {
+        std::string key;
+        std::function<void()> fn;
+        double due;
+        float repeat;
+        std::uint64_t order;
+        bool cancelled = false;
+    };
+
+    bool advance(Routine::Handle h, Phase phase);
+    bool ready(const WaitCondition& wait, Phase phase) const;
+    void dropStopped();
+    void runDueCalls();
+    double now() const;
+    int frame() const;
+
+    const Time* time_;
+    std::vector<RunningRoutine> routines_;
+    std::vector<PendingCall> invokes_;
+    std::uint64_t nextId_ = 1;
+    std::uint64_t nextOrder_ = 0;
+    bool ticking_ = false;
+};
+
+}  // namespace pool::engine
