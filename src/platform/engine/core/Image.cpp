@@ -1,0 +1,41 @@
+#include "Image.h"
+
+#include <algorithm>
+
+namespace pool::engine {
+
+namespace {
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+}  // namespace
+
+Image::Image(int width, int height, Color fill)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      bytes_(static_cast<std::size_t>(width_) * height_ * 4) {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) setPixel(x, y, fill);
+}
+
+void Image::setPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    bytes_[i] = toByte(c.r);
+    bytes_[i + 1] = toByte(c.g);
+    bytes_[i + 2] = toByte(c.b);
+    bytes_[i + 3] = toByte(c.a);
+}
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+    std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    return Color::fromBytes(bytes_[i], bytes_[i + 1], bytes_[i + 2], bytes_[i + 3]);
+}
+
+void Image::blendPixel(int x, int y, Color c) {
+    Color under = pixel(x, y);
+    float a = c.a + under.a * (1 - c.a);
+    if (a <= 0) return setPixel(x, y, Color::clear());
+    auto mix = [&](float top, float bottom) { return (top * c.a + bottom * under.a * (1 - c.a)) / a; };
+    setPixel(x, y, {mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b), a});
+}
+
+}  // namespace pool::engine
