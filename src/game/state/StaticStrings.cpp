@@ -1,21 +1,18 @@
 #include "game/state/StaticStrings.h"
 
-#include <optional>
-
 namespace pool::game {
 namespace {
 
-std::optional<DeploymentSettings>& currentDeployment() {
-    static std::optional<DeploymentSettings> settings;
+// Read once, on first use; the static's own initialisation makes that first read thread-safe.
+DeploymentSettings& currentDeployment() {
+    static DeploymentSettings settings = loadDeploymentSettings().settings;
     return settings;
 }
 
 }  // namespace
 
 const DeploymentSettings& StaticStrings::deployment() {
-    std::optional<DeploymentSettings>& settings = currentDeployment();
-    if (!settings) settings = loadDeploymentSettings().settings;
-    return *settings;
+    return currentDeployment();
 }
 
 DeploymentLoad StaticStrings::loadDeployment(const std::filesystem::path& file) {

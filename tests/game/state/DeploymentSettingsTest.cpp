@@ -226,12 +226,7 @@ TEST_F(DeploymentFiles, NamedFileThatIsMissingIsReported) {
 }
 
 TEST_F(DeploymentFiles, StaticStringsServeTheLoadedDeployment) {
-    const fs::path file = write("site.toml", tomlOf(kOther) + "PhotonAppID = \"not-an-id\"\n");
-    // TOML refuses a key given twice, so the whole file is refused.
-    EXPECT_FALSE(StaticStrings::loadDeployment(file).problems.empty());
-    EXPECT_EQ(StaticStrings::PlayFabTitleID(), DeploymentSettings{}.PlayFabTitleID);
-
-    write("site.toml", tomlOf(kOther));
+    const fs::path file = write("site.toml", tomlOf(kOther));
     EXPECT_TRUE(StaticStrings::loadDeployment(file).problems.empty());
     EXPECT_EQ(StaticStrings::PlayFabTitleID(), kOther.PlayFabTitleID);
     EXPECT_EQ(StaticStrings::PhotonAppID(), kOther.PhotonAppID);
@@ -241,7 +236,24 @@ TEST_F(DeploymentFiles, StaticStringsServeTheLoadedDeployment) {
     EXPECT_EQ(StaticStrings::facebookShareLinkAndroid(), kOther.facebookShareLinkAndroid);
     EXPECT_EQ(StaticStrings::facebookShareLinkAppStore(), kOther.facebookShareLinkAppStore);
 
+    write("site.toml", "PlayFabTitleID = \"bad\"\nPhotonAppID = \"" + kOther.PhotonAppID + "\"\n");
+    EXPECT_EQ(StaticStrings::loadDeployment(file).problems.size(), 1u);
+    EXPECT_EQ(StaticStrings::PlayFabTitleID(), DeploymentSettings{}.PlayFabTitleID) << "refused: the default";
+    EXPECT_EQ(StaticStrings::PhotonAppID(), kOther.PhotonAppID);
+
     // Back to the defaults for the rest of the process.
     EXPECT_TRUE(StaticStrings::loadDeployment(write("empty.toml", "")).problems.empty());
-    EXPECT_EQ(StaticStrings::PlayFabTitleID(), DeploymentSettings{}.PlayFabTitleID);
+    EXPECT_EQ(StaticStrings::deployment().PhotonAppID, DeploymentSettings{}.PhotonAppID);
+}
+
+// The first use reads the file named in the environment. It runs in a fresh process of its own,
+// since this process may have read its settings already.
+using DeploymentFirstUseDeathTest = DeploymentFiles;
+
+TEST_F(DeploymentFirstUseDeathTest, FirstUseReadsTheNamedFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path file = write("first.toml", tomlOf(kOther));
+    setenv("POOL_DEPLOYMENT_CONFIG", file.c_str(), 1);
+    EXPECT_EXIT(std::exit(StaticStrings::PhotonChatID() == kOther.PhotonChatID ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
 }
