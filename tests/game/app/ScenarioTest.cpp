@@ -66,3 +66,24 @@ TEST(Scenario, MissingFileIsRefused) {
 
 }  // namespace
 }  // namespace pool::game
+
+#include "game/app/ScenarioCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace pool::game {
+namespace {
+
+TEST(ScenarioCommand, AMalformedFileExitsWithTwoNamingTheField) {
+    const auto path = std::filesystem::temp_directory_path() / "pool_bad_scenario_test.json";
+    std::ofstream(path) << R"({"shots": [{"angle": 10, "spin": [1]}]})";
+    std::ostringstream out, err;
+    EXPECT_EQ(runScenarioCommand(path.string(), out, err), kScenarioRefused);
+    EXPECT_NE(err.str().find("shots[0].spin"), std::string::npos) << err.str();
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace pool::game
