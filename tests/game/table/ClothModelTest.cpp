@@ -78,3 +78,54 @@ TEST(ClothModel, SidewaysMotionRollsTheSameWay) {
 
 }  // namespace
 }  // namespace pool::game
+
+namespace pool::game {
+namespace {
+
+// The cue ball just after an ideal collision at cut angle `cutDegrees` with the object ball:
+// it keeps the velocity along the tangent and (1 - e) / 2 of the part along the line of centres,
+// and all of its spin (the contact between balls is nearly frictionless).
+BallMotion afterHit(BallMotion before, float cutDegrees, float e) {
+    const float c = cutDegrees / 57.29578f;
+    const Vector3 n{std::cos(c), std::sin(c), 0};  // line of centres
+    const float along = Vector3::dot(before.velocity, n);
+    BallMotion after = before;
+    after.velocity = before.velocity - n * along + n * (along * (1 - e) / 2);
+    return after;
+}
+
+float degreesOf(Vector3 v) { return std::atan2(v.y, v.x) * 57.29578f; }
+
+TEST(ClothModelBilliards, ThirtyDegreeRuleForARollingCueBall) {
+    // A rolling cue ball leaves a half-ball hit about 30 degrees off its line (33.7 in theory).
+    const float v = 8;
+    BallMotion rolling{{v, 0, 0}, {0, -v / kRadius, 0}};
+    BallMotion m = runUntilRolling(afterHit(rolling, 30, 1));
+    EXPECT_NEAR(std::fabs(degreesOf(m.velocity)), 33.7f, 1.5f);
+    // The rule holds roughly over the usual range of cuts.
+    for (float cut : {20.0f, 40.0f}) {
+        BallMotion r = runUntilRolling(afterHit(rolling, cut, 1));
+        EXPECT_NEAR(std::fabs(degreesOf(r.velocity)), 30, 6) << cut;
+    }
+}
+
+TEST(ClothModelBilliards, FullHitStopsDrawsOrFollows) {
+    const float v = 8, e = 0.95f;
+    struct Case {
+        const char* name;
+        float spinY;      // about -y is forward roll
+        float expected;   // the cue ball's final roll along +x
+    } cases[] = {
+        {"stun: a stop shot keeps (1 - e) / 2", 0, v * (1 - e) / 2 * 5 / 7},
+        {"rolling: follows at 2/7", -v / kRadius, (v * (1 - e) / 2 * 5 / 7) + 2.0f / 7 * v},
+        {"back spin: draws back", 1.5f * v / kRadius, (v * (1 - e) / 2 * 5 / 7) - 2.0f / 7 * 1.5f * v},
+    };
+    for (const auto& c : cases) {
+        BallMotion m = runUntilRolling(afterHit({{v, 0, 0}, {0, c.spinY, 0}}, 0, e));
+        EXPECT_NEAR(m.velocity.x, c.expected, 0.05f) << c.name;
+        EXPECT_NEAR(m.velocity.y, 0, 1e-4f) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace pool::game
