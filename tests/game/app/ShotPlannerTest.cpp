@@ -1,5 +1,7 @@
 #include "game/app/ShotPlanner.h"
 
+#include "game/scenes/GameSceneLayout.h"
+
 #include <gtest/gtest.h>
 
 namespace pool::game {
@@ -9,8 +11,7 @@ using engine::Vector3;
 
 TableGeometry table() {
     TableGeometry t;
-    t.pockets = {Vector3{-5.4f, 2.04f, 0}, {0, 2.1f, 0}, {5.44f, 2.04f, 0},
-                 {-5.4f, -3.33f, 0},      {0, -3.4f, 0}, {5.44f, -3.33f, 0}};
+    t.pockets = layout::kPockets;
     return t;
 }
 
