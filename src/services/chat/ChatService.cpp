@@ -91,7 +91,7 @@ void ChatService::Impl::start() {
     hub_ = std::make_unique<ChatHub>(config_.limits, config_.appId, tokens_, *this);
     stopping_ = false;
     thread_ = std::thread([this] { run(); });
-    spdlog::info("chat: listening on {}:{} (UDP)", config_.bindAddress, port_);
+    spdlog::debug("chat: listening on {}:{} (UDP)", config_.bindAddress, port_);
 }
 
 void ChatService::Impl::bind() {
