@@ -26,11 +26,6 @@ constexpr auto kHousekeepingInterval = std::chrono::milliseconds(100);
 constexpr auto kShutdownGrace = std::chrono::milliseconds(250);
 constexpr std::size_t kMaxWaitingBytesPerPeer = 1024 * 1024;
 
-std::int64_t unixSeconds() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
 SessionId sessionOf(const ENetPeer* peer) { return reinterpret_cast<std::uintptr_t>(peer->data); }
 
 // True while some peer has not finished disconnecting (ENet's connectedPeers drops as soon as a
@@ -47,7 +42,8 @@ bool anyPeerLinked(const ENetHost& host) {
 // which is cleared when the hub closes a session so that its late traffic is dropped.
 class ChatService::Impl final : public ChatOutbox {
 public:
-    explicit Impl(ChatServiceConfig config) : config_(std::move(config)), tokens_(config_.secret) {
+    explicit Impl(ChatServiceConfig config)
+        : config_(std::move(config)), clock_(config_.clock ? config_.clock : &systemClock_), tokens_(config_.secret) {
         if (enet_initialize() != 0) throw std::runtime_error("chat service: ENet failed to initialise");
     }
     ~Impl() override {
@@ -74,6 +70,8 @@ private:
     void drainForShutdown();
 
     ChatServiceConfig config_;
+    SystemServiceClock systemClock_;
+    const ServiceClock* clock_;
     RealtimeToken tokens_;
     std::unique_ptr<ChatHub> hub_;
     ENetHost* host_ = nullptr;
@@ -157,7 +155,7 @@ void ChatService::Impl::onConnect(ENetPeer* peer) {
 
 void ChatService::Impl::onReceive(ENetPeer* peer, ENetPacket* packet) {
     if (SessionId id = sessionOf(peer); id != 0)
-        hub_->receive(id, {packet->data, packet->dataLength}, ChatHub::Clock::now(), unixSeconds());
+        hub_->receive(id, {packet->data, packet->dataLength}, ChatHub::Clock::now(), clock_->nowSeconds());
     enet_packet_destroy(packet);
 }
 

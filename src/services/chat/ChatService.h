@@ -5,6 +5,7 @@
 
 #include "services/chat/ChatLimits.h"
 #include "services/server/Service.h"
+#include "services/storage/ServiceClock.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,9 @@ struct ChatServiceConfig {
     /// The application id clients must give; empty accepts any.
     std::string appId;
     ChatLimits limits;
+    /// The clock token expiries are checked against; null is the wall clock. Must outlive the
+    /// service (pool-server passes its own, so that tests with a manual clock agree).
+    const ServiceClock* clock = nullptr;
 };
 
 class ChatService final : public Service {

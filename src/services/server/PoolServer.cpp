@@ -23,7 +23,8 @@ struct FactoryEntry {
 std::vector<FactoryEntry> serviceFactories() {
     return {
         {"chat", [](ServiceContext& c) { return std::make_unique<chat::ChatService>(chat::ChatServiceConfig{
-                     c.config.bindAddress, c.config.ports.chat, c.config.serverSecret}); }},
+                     .bindAddress = c.config.bindAddress, .port = c.config.ports.chat,
+                     .secret = c.config.serverSecret, .clock = &c.clock}); }},
     };
 }
 
