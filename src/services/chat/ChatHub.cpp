@@ -12,7 +12,9 @@ namespace pc = protocol::chat;
 
 namespace {
 
-pc::StatusUpdate offline(const std::string& userId) { return {userId, pc::kStatusOffline, false, {}}; }
+pc::StatusUpdate offline(const std::string& userId) {
+    return {userId, pc::kStatusOffline, false, {}};
+}
 
 bool allValidUserIds(const std::vector<std::string>& ids) {
     return std::all_of(ids.begin(), ids.end(), [](const std::string& id) { return pc::isValidUserId(id); });
@@ -30,7 +32,8 @@ ChatHub::ChatHub(ChatLimits limits, std::string appId, const RealtimeToken& toke
     : limits_(limits), appId_(std::move(appId)), tokens_(tokens), outbox_(outbox) {}
 
 void ChatHub::open(SessionId id, Clock::time_point now) {
-    sessions_.emplace(id, Session{id, now, RateLimiter(limits_.framesPerSecond, limits_.frameBurst, now), {}, {}, {}, {}});
+    sessions_.emplace(
+        id, Session{id, now, RateLimiter(limits_.framesPerSecond, limits_.frameBurst, now), {}, {}, {}, {}});
 }
 
 void ChatHub::receive(SessionId id, std::span<const std::uint8_t> frame, Clock::time_point now,
@@ -42,7 +45,8 @@ void ChatHub::receive(SessionId id, std::span<const std::uint8_t> frame, Clock::
         return kick(session, pc::CloseReason::MessageTooLarge,
                     "frame of " + std::to_string(frame.size()) + " bytes over the limit of " +
                         std::to_string(limits_.maxFrameBytes));
-    if (!session.rate.take(now)) return kick(session, pc::CloseReason::RateLimited, "over the frame rate limit");
+    if (!session.rate.take(now))
+        return kick(session, pc::CloseReason::RateLimited, "over the frame rate limit");
     auto decoded = pc::decodeClientFrame(frame);
     if (!decoded.frame) return kick(session, pc::CloseReason::ProtocolError, decoded.error);
     dispatch(session, std::move(*decoded.frame), unixNow);
@@ -65,7 +69,8 @@ void ChatHub::dispatch(Session& session, pc::ClientFrame&& frame, std::int64_t u
 }
 
 std::string ChatHub::refuseHello(const pc::Hello& hello, std::int64_t unixNow) const {
-    if (hello.version != pc::kProtocolVersion) return "unsupported protocol version " + std::to_string(hello.version);
+    if (hello.version != pc::kProtocolVersion)
+        return "unsupported protocol version " + std::to_string(hello.version);
     if (!appId_.empty() && hello.appId != appId_) return "unknown application id";
     if (hello.appVersion.empty()) return "missing application version";
     if (hello.authType != pc::kAuthTypeCustom) return "unsupported authentication type";
@@ -178,7 +183,8 @@ void ChatHub::onSendPrivate(Session& session, const pc::SendPrivate& request) {
                     "message of " + std::to_string(request.text.size()) + " bytes over the limit of " +
                         std::to_string(limits_.maxMessageBytes));
     std::vector<SessionId> to{session.id};  // the sender gets its echo
-    if (auto receiver = users_.find(request.target); receiver != users_.end() && receiver->second != session.id)
+    if (auto receiver = users_.find(request.target);
+        receiver != users_.end() && receiver->second != session.id)
         to.push_back(receiver->second);
     sendTo(to, pc::PrivateMessage{session.userId, pc::privateChannelName(session.userId, request.target),
                                   request.text});
@@ -234,19 +240,23 @@ void ChatHub::forget(SessionId id, bool reportOffline) {
     if (reportOffline) notifyFollowers(offline(session.userId));
 }
 
-void ChatHub::closed(SessionId id) { forget(id, true); }
+void ChatHub::closed(SessionId id) {
+    forget(id, true);
+}
 
 void ChatHub::expireHellos(Clock::time_point now) {
     std::vector<SessionId> late;
     for (const auto& [id, session] : sessions_)
         if (session.userId.empty() && now - session.openedAt > limits_.helloTimeout) late.push_back(id);
-    for (SessionId id : late) kick(sessions_.at(id), pc::CloseReason::AuthenticationTimeout, "no hello in time");
+    for (SessionId id : late)
+        kick(sessions_.at(id), pc::CloseReason::AuthenticationTimeout, "no hello in time");
 }
 
 void ChatHub::shutdown() {
     std::vector<SessionId> all;
     for (const auto& [id, session] : sessions_) all.push_back(id);
-    sendTo(all, pc::Close{pc::CloseReason::ServerShutdown, std::string(pc::describe(pc::CloseReason::ServerShutdown))});
+    sendTo(all, pc::Close{pc::CloseReason::ServerShutdown,
+                          std::string(pc::describe(pc::CloseReason::ServerShutdown))});
     sessions_.clear();
     users_.clear();
     followers_.clear();

@@ -21,7 +21,7 @@
 namespace pool::services::chat {
 
 class ChatHub {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     /// `appId` empty accepts any application id. `tokens` and `outbox` must outlive the hub.
@@ -30,7 +30,8 @@ public:
     /// A new transport connection; it must send a hello within the limit.
     void open(SessionId id, Clock::time_point now);
     /// One frame from a session. `unixNow` (seconds) is for the token's expiry.
-    void receive(SessionId id, std::span<const std::uint8_t> frame, Clock::time_point now, std::int64_t unixNow);
+    void receive(SessionId id, std::span<const std::uint8_t> frame, Clock::time_point now,
+                 std::int64_t unixNow);
     /// The transport lost the session (the client left or timed out).
     void closed(SessionId id);
     /// Closes sessions that have not said hello in time.
@@ -42,7 +43,7 @@ public:
     /// Sessions open, with or without hello.
     std::size_t sessionCount() const { return sessions_.size(); }
 
-private:
+  private:
     struct Session {
         SessionId id = 0;
         Clock::time_point openedAt;

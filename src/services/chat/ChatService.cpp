@@ -26,7 +26,9 @@ constexpr auto kHousekeepingInterval = std::chrono::milliseconds(100);
 constexpr auto kShutdownGrace = std::chrono::milliseconds(250);
 constexpr std::size_t kMaxWaitingBytesPerPeer = 1024 * 1024;
 
-SessionId sessionOf(const ENetPeer* peer) { return reinterpret_cast<std::uintptr_t>(peer->data); }
+SessionId sessionOf(const ENetPeer* peer) {
+    return reinterpret_cast<std::uintptr_t>(peer->data);
+}
 
 // True while some peer has not finished disconnecting (ENet's connectedPeers drops as soon as a
 // disconnect is queued, before it is sent).
@@ -41,9 +43,11 @@ bool anyPeerLinked(const ENetHost& host) {
 // The ENet side: one host, one thread; sessions map to peers through the peer's data field,
 // which is cleared when the hub closes a session so that its late traffic is dropped.
 class ChatService::Impl final : public ChatOutbox {
-public:
+  public:
     explicit Impl(ChatServiceConfig config)
-        : config_(std::move(config)), clock_(config_.clock ? config_.clock : &systemClock_), tokens_(config_.secret) {
+        : config_(std::move(config)),
+          clock_(config_.clock ? config_.clock : &systemClock_),
+          tokens_(config_.secret) {
         if (enet_initialize() != 0) throw std::runtime_error("chat service: ENet failed to initialise");
     }
     ~Impl() override {
@@ -59,7 +63,7 @@ public:
     void send(std::span<const SessionId> to, const pc::Bytes& frame) override;
     void close(SessionId session, pc::CloseReason reason, bool flushFirst) override;
 
-private:
+  private:
     void bind();
     void run();
     void handle(const ENetEvent& event);
@@ -113,6 +117,7 @@ void ChatService::Impl::stop() {
     if (thread_.joinable()) thread_.join();
     enet_host_destroy(host_);
     host_ = nullptr;
+    port_ = 0;
     hub_.reset();
     peers_.clear();
     spdlog::info("chat: stopped");
@@ -139,10 +144,14 @@ void ChatService::Impl::run() {
 
 void ChatService::Impl::handle(const ENetEvent& event) {
     switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT: return onConnect(event.peer);
-        case ENET_EVENT_TYPE_RECEIVE: return onReceive(event.peer, event.packet);
-        case ENET_EVENT_TYPE_DISCONNECT: return onDisconnect(event.peer);
-        case ENET_EVENT_TYPE_NONE: return;
+        case ENET_EVENT_TYPE_CONNECT:
+            return onConnect(event.peer);
+        case ENET_EVENT_TYPE_RECEIVE:
+            return onReceive(event.peer, event.packet);
+        case ENET_EVENT_TYPE_DISCONNECT:
+            return onDisconnect(event.peer);
+        case ENET_EVENT_TYPE_NONE:
+            return;
     }
 }
 
@@ -218,9 +227,17 @@ void ChatService::Impl::drainForShutdown() {
 
 ChatService::ChatService(ChatServiceConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
 ChatService::~ChatService() = default;
-void ChatService::start() { impl_->start(); }
-std::uint16_t ChatService::port() const { return impl_->port(); }
-void ChatService::stop() { impl_->stop(); }
-bool ChatService::running() const { return impl_->running(); }
+void ChatService::start() {
+    impl_->start();
+}
+std::uint16_t ChatService::port() const {
+    return impl_->port();
+}
+void ChatService::stop() {
+    impl_->stop();
+}
+bool ChatService::running() const {
+    return impl_->running();
+}
 
 }  // namespace pool::services::chat

@@ -29,7 +29,7 @@ struct ChatServiceConfig {
 };
 
 class ChatService final : public Service {
-public:
+  public:
     /// Throws std::invalid_argument when the secret is empty.
     explicit ChatService(ChatServiceConfig config);
     /// Stops the service if it runs.
@@ -49,7 +49,7 @@ public:
     /// True between start() and stop().
     bool running() const;
 
-private:
+  private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
