@@ -40,9 +40,6 @@ class ChatHub {
     /// disconnects them.
     void shutdown();
 
-    /// Sessions open, with or without hello.
-    std::size_t sessionCount() const { return sessions_.size(); }
-
   private:
     struct Session {
         SessionId id = 0;
@@ -56,12 +53,14 @@ class ChatHub {
 
     void dispatch(Session& session, protocol::chat::ClientFrame&& frame, std::int64_t unixNow);
     void onHello(Session& session, const protocol::chat::Hello& hello, std::int64_t unixNow);
-    void onSubscribe(Session& session, const protocol::chat::Subscribe& request);
-    void onUnsubscribe(Session& session, const protocol::chat::Unsubscribe& request);
-    void onSetStatus(Session& session, const protocol::chat::SetStatus& request);
-    void onAddFriends(Session& session, const protocol::chat::AddFriends& request);
-    void onRemoveFriends(Session& session, const protocol::chat::RemoveFriends& request);
-    void onSendPrivate(Session& session, const protocol::chat::SendPrivate& request);
+    // One handler per frame of an authenticated session.
+    void handle(Session& session, const protocol::chat::Hello& request);
+    void handle(Session& session, const protocol::chat::Subscribe& request);
+    void handle(Session& session, const protocol::chat::Unsubscribe& request);
+    void handle(Session& session, const protocol::chat::SetStatus& request);
+    void handle(Session& session, const protocol::chat::AddFriends& request);
+    void handle(Session& session, const protocol::chat::RemoveFriends& request);
+    void handle(Session& session, const protocol::chat::SendPrivate& request);
 
     /// Why the hello cannot be accepted; empty when it can.
     std::string refuseHello(const protocol::chat::Hello& hello, std::int64_t unixNow) const;
