@@ -33,7 +33,9 @@ constexpr const char* kAppId = "pool-bench";
 constexpr int kWindow = 16;  // messages a sender keeps in flight
 constexpr auto kDeadline = std::chrono::seconds(120);
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // A client that counts what it receives.
 struct Counter : platform::chat::ChatListener {
@@ -61,14 +63,14 @@ struct BenchUser {
 };
 
 class Crowd {
-public:
+  public:
     explicit Crowd(std::uint16_t port) : port_(port) {}
 
     BenchUser& add(const std::string& id) {
         BenchUser& user = users_.emplace_back();
         user.id = id;
-        user.client = std::make_unique<platform::chat::ChatClient>(user.listener,
-                                                                   platform::chat::ChatClientSettings{"127.0.0.1", port_});
+        user.client = std::make_unique<platform::chat::ChatClient>(
+            user.listener, platform::chat::ChatClientSettings{"127.0.0.1", port_});
         auto token = *services::RealtimeToken(kSecret).issue(id, std::time(nullptr) + 3600);
         user.client->connect(kAppId, "1.0", {id, {{"username", id}, {"Token", token}}});
         return user;
@@ -92,13 +94,14 @@ public:
 
     void connectAll() {
         pumpUntil([this] {
-            return std::all_of(users_.begin(), users_.end(), [](const BenchUser& u) { return u.listener.connected; });
+            return std::all_of(users_.begin(), users_.end(),
+                               [](const BenchUser& u) { return u.listener.connected; });
         });
     }
 
     std::deque<BenchUser>& users() { return users_; }
 
-private:
+  private:
     std::uint16_t port_;
     std::deque<BenchUser> users_;
 };
@@ -128,7 +131,8 @@ double chatMessagesPerSecond(int pairs, long perPair) {
             BenchUser& sender = users[2 * p];
             BenchUser& receiver = users[2 * p + 1];
             while (sent[p] < perPair && sent[p] - receiver.listener.messages < kWindow) {
-                sender.client->sendPrivateMessage(receiver.id, "INVITE_SEND;" + receiver.id + sender.id + ";Ann;100;1");
+                sender.client->sendPrivateMessage(receiver.id,
+                                                  "INVITE_SEND;" + receiver.id + sender.id + ";Ann;100;1");
                 ++sent[p];
             }
             done = done && receiver.listener.messages == perPair;
@@ -143,7 +147,7 @@ double chatMessagesPerSecond(int pairs, long perPair) {
 // The reference: a bare ENet relay. Client i connects with data i; each packet goes on to client
 // i^1 and back to its sender, as the chat service does with a message and its echo.
 class BareRelay {
-public:
+  public:
     BareRelay() {
         ENetAddress address{};
         enet_address_set_host(&address, "127.0.0.1");
@@ -158,7 +162,7 @@ public:
     }
     std::uint16_t port() const { return port_; }
 
-private:
+  private:
     void run() {
         ENetEvent event;
         while (!stop_) {
@@ -221,7 +225,8 @@ double bareMessagesPerSecond(int pairs, long perPair) {
     auto pumpAll = [&] {
         for (BareClient& c : clients) c.service();
     };
-    while (!std::all_of(clients.begin(), clients.end(), [](const BareClient& c) { return c.connected; })) pumpAll();
+    while (!std::all_of(clients.begin(), clients.end(), [](const BareClient& c) { return c.connected; }))
+        pumpAll();
     // The same bytes the chat sends: opcode, receiver, text.
     std::string payload = std::string(1, '\x07') + "U1" + "INVITE_SEND;U1U0;Ann;100;1";
     std::vector<long> sent(pairs, 0);
@@ -305,8 +310,10 @@ int main(int argc, char** argv) {
     Spread many = fanOutMilliseconds(200, kRounds);
     Spread one = fanOutMilliseconds(1, kRounds);
     std::printf("presence fan-out, status change to the last follower's update, %d rounds:\n", kRounds);
-    std::printf("  200 followers     median %.3f ms, p90 %.3f ms, max %.3f ms\n", many.median, many.p90, many.max);
-    std::printf("  1 follower        median %.3f ms, p90 %.3f ms, max %.3f ms (reference)\n", one.median, one.p90, one.max);
+    std::printf("  200 followers     median %.3f ms, p90 %.3f ms, max %.3f ms\n", many.median, many.p90,
+                many.max);
+    std::printf("  1 follower        median %.3f ms, p90 %.3f ms, max %.3f ms (reference)\n", one.median,
+                one.p90, one.max);
     enet_deinitialize();
     return 0;
 }

@@ -70,7 +70,7 @@ bool allValidUserIds(const std::vector<std::string>& ids) {
 }  // namespace
 
 class ChatClient::Impl {
-public:
+  public:
     Impl(ChatListener& listener, ChatClientSettings settings)
         : listener_(listener), settings_(std::move(settings)) {
         if (enet_initialize() != 0) log::error("chat: ENet failed to initialise");
@@ -89,7 +89,7 @@ public:
     ChatState state_ = ChatState::Disconnected;
     std::string userId_;
 
-private:
+  private:
     /// Each of these returns false when a listener call destroyed the client.
     bool handle(const ENetEvent& event);
     bool onLinked();
@@ -111,8 +111,8 @@ private:
     ChatClientSettings settings_;
     std::unique_ptr<Link> link_;
     ChatState reportedState_ = ChatState::Disconnected;
-    pc::Bytes hello_;                     // carries the token: never logged
-    std::optional<pc::Close> close_;      // the service's reason, once it gave one
+    pc::Bytes hello_;                        // carries the token: never logged
+    std::optional<pc::Close> close_;         // the service's reason, once it gave one
     std::optional<ChatDisconnect> pending_;  // an end that happened outside service()
     bool leaving_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -127,9 +127,9 @@ bool ChatClient::Impl::connect(std::string_view appId, std::string_view appVersi
         log::warn("chat: connect refused: the user id is not a player id");
         return false;
     }
-    auto hello = pc::encode(pc::ClientFrame(pc::Hello{pc::kProtocolVersion, std::string(appId),
-                                                      std::string(appVersion), pc::kAuthTypeCustom, auth.userId,
-                                                      std::move(auth.parameters)}));
+    auto hello = pc::encode(
+        pc::ClientFrame(pc::Hello{pc::kProtocolVersion, std::string(appId), std::string(appVersion),
+                                  pc::kAuthTypeCustom, auth.userId, std::move(auth.parameters)}));
     if (!hello) {
         log::warn("chat: connect refused: the authentication values are too long");
         return false;
@@ -170,7 +170,8 @@ void ChatClient::Impl::disconnect() {
     state_ = ChatState::Disconnecting;
     // A link still being set up is dropped at once by ENet, with no event to report it.
     if (link_->peer->state == ENET_PEER_STATE_DISCONNECTED)
-        pending_ = ChatDisconnect{ChatDisconnectCause::ClientDisconnect, pc::CloseReason::None, "disconnected"};
+        pending_ =
+            ChatDisconnect{ChatDisconnectCause::ClientDisconnect, pc::CloseReason::None, "disconnected"};
     else
         enet_host_flush(link_->host);
 }
@@ -194,14 +195,17 @@ bool ChatClient::Impl::send(const pc::ClientFrame& frame, const char* what) {
 
 bool ChatClient::Impl::handle(const ENetEvent& event) {
     switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT: return onLinked();
+        case ENET_EVENT_TYPE_CONNECT:
+            return onLinked();
         case ENET_EVENT_TYPE_RECEIVE: {
             pc::Bytes bytes(event.packet->data, event.packet->data + event.packet->dataLength);
             enet_packet_destroy(event.packet);
             return onFrame(bytes);
         }
-        case ENET_EVENT_TYPE_DISCONNECT: return finish(disconnectReason(event.data));
-        case ENET_EVENT_TYPE_NONE: return true;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            return finish(disconnectReason(event.data));
+        case ENET_EVENT_TYPE_NONE:
+            return true;
     }
     return true;
 }
@@ -209,14 +213,16 @@ bool ChatClient::Impl::handle(const ENetEvent& event) {
 bool ChatClient::Impl::onLinked() {
     state_ = ChatState::Authenticating;
     if (!sendBytes(*link_, hello_))
-        return finish({ChatDisconnectCause::ConnectionLost, pc::CloseReason::None, "the hello could not be queued"});
+        return finish(
+            {ChatDisconnectCause::ConnectionLost, pc::CloseReason::None, "the hello could not be queued"});
     enet_host_flush(link_->host);
     return reportState();
 }
 
 bool ChatClient::Impl::onFrame(const pc::Bytes& bytes) {
     auto decoded = pc::decodeServerFrame(bytes);
-    if (!decoded.frame) return dropForProtocolError("unreadable frame from the chat service: " + decoded.error);
+    if (!decoded.frame)
+        return dropForProtocolError("unreadable frame from the chat service: " + decoded.error);
     return onServerFrame(std::move(*decoded.frame));
 }
 
@@ -246,7 +252,9 @@ bool ChatClient::Impl::onServerFrame(pc::ServerFrame&& frame) {
     if (auto* unsubscribed = std::get_if<pc::Unsubscribed>(&frame))
         return call([&] { listener_.onUnsubscribed(unsubscribed->channels); });
     if (auto* update = std::get_if<pc::StatusUpdate>(&frame))
-        return call([&] { listener_.onStatusUpdate(update->userId, update->status, update->hasMessage, update->message); });
+        return call([&] {
+            listener_.onStatusUpdate(update->userId, update->status, update->hasMessage, update->message);
+        });
     auto& message = std::get<pc::PrivateMessage>(frame);
     return call([&] { listener_.onPrivateMessage(message.sender, message.text, message.channel); });
 }
@@ -259,7 +267,8 @@ ChatDisconnect ChatClient::Impl::disconnectReason(enet_uint32 data) const {
         auto reason = static_cast<pc::CloseReason>(data);
         return {Cause::ServerClosed, reason, std::string(pc::describe(reason))};
     }
-    if (state_ == ChatState::ConnectingToServer) return {Cause::ConnectFailed, pc::CloseReason::None, "the chat service did not answer"};
+    if (state_ == ChatState::ConnectingToServer)
+        return {Cause::ConnectFailed, pc::CloseReason::None, "the chat service did not answer"};
     return {Cause::ConnectionLost, pc::CloseReason::None, "the connection to the chat service was lost"};
 }
 
@@ -294,10 +303,18 @@ ChatClient::~ChatClient() = default;
 bool ChatClient::connect(std::string_view appId, std::string_view appVersion, ChatAuthValues auth) {
     return impl_->connect(appId, appVersion, std::move(auth));
 }
-void ChatClient::service() { impl_->service(); }
-void ChatClient::disconnect() { impl_->disconnect(); }
-ChatState ChatClient::state() const { return impl_->state_; }
-const std::string& ChatClient::userId() const { return impl_->userId_; }
+void ChatClient::service() {
+    impl_->service();
+}
+void ChatClient::disconnect() {
+    impl_->disconnect();
+}
+ChatState ChatClient::state() const {
+    return impl_->state_;
+}
+const std::string& ChatClient::userId() const {
+    return impl_->userId_;
+}
 
 bool ChatClient::subscribe(const std::vector<std::string>& channels) {
     return impl_->send(pc::Subscribe{channels}, "subscribe");

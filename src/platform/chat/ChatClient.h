@@ -32,7 +32,7 @@ struct ChatAuthValues {
 };
 
 class ChatClient {
-public:
+  public:
     /// `listener` must outlive the client.
     ChatClient(ChatListener& listener, ChatClientSettings settings);
     /// Leaves without waiting for the service's answer.
@@ -70,7 +70,7 @@ public:
     /// The user id the service accepted; empty until onConnected.
     const std::string& userId() const;
 
-private:
+  private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };

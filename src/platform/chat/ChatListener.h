@@ -34,7 +34,7 @@ struct ChatDisconnect {
 };
 
 class ChatListener {
-public:
+  public:
     virtual ~ChatListener() = default;
     /// Authenticated; subscriptions, status, friends and messages may follow.
     virtual void onConnected() = 0;
@@ -45,7 +45,8 @@ public:
     /// The answer to unsubscribe().
     virtual void onUnsubscribed(const std::vector<std::string>& channels) { (void)channels; }
     /// A user on the presence list: its status now (0 offline, 2 online, others as set).
-    virtual void onStatusUpdate(const std::string& user, int status, bool gotMessage, const std::string& message) = 0;
+    virtual void onStatusUpdate(const std::string& user, int status, bool gotMessage,
+                                const std::string& message) = 0;
     /// A private message, to this user or this user's own echo (sender = own id).
     virtual void onPrivateMessage(const std::string& sender, const std::string& message,
                                   const std::string& channelName) = 0;

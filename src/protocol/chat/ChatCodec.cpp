@@ -28,11 +28,21 @@ void writeStrings(WireWriter& out, const std::vector<std::string>& items) {
     for (const std::string& item : items) out.string(item);
 }
 
-void write(WireWriter& out, const Subscribe& f) { writeStrings(out, f.channels); }
-void write(WireWriter& out, const Unsubscribe& f) { writeStrings(out, f.channels); }
-void write(WireWriter& out, const AddFriends& f) { writeStrings(out, f.userIds); }
-void write(WireWriter& out, const RemoveFriends& f) { writeStrings(out, f.userIds); }
-void write(WireWriter& out, const Unsubscribed& f) { writeStrings(out, f.channels); }
+void write(WireWriter& out, const Subscribe& f) {
+    writeStrings(out, f.channels);
+}
+void write(WireWriter& out, const Unsubscribe& f) {
+    writeStrings(out, f.channels);
+}
+void write(WireWriter& out, const AddFriends& f) {
+    writeStrings(out, f.userIds);
+}
+void write(WireWriter& out, const RemoveFriends& f) {
+    writeStrings(out, f.userIds);
+}
+void write(WireWriter& out, const Unsubscribed& f) {
+    writeStrings(out, f.channels);
+}
 
 void write(WireWriter& out, const SetStatus& f) {
     out.i32(f.status);
@@ -45,7 +55,9 @@ void write(WireWriter& out, const SendPrivate& f) {
     out.string(f.text);
 }
 
-void write(WireWriter& out, const Welcome& f) { out.string(f.userId); }
+void write(WireWriter& out, const Welcome& f) {
+    out.string(f.userId);
+}
 
 void write(WireWriter& out, const Subscribed& f) {
     out.count(f.results.size());
@@ -74,20 +86,34 @@ void write(WireWriter& out, const Close& f) {
 }
 
 // Each frame type's opcode.
-template <typename> constexpr Opcode opcodeOf = static_cast<Opcode>(0);  // no frame has opcode 0
-template <> constexpr Opcode opcodeOf<Hello> = Opcode::Hello;
-template <> constexpr Opcode opcodeOf<Subscribe> = Opcode::Subscribe;
-template <> constexpr Opcode opcodeOf<Unsubscribe> = Opcode::Unsubscribe;
-template <> constexpr Opcode opcodeOf<SetStatus> = Opcode::SetStatus;
-template <> constexpr Opcode opcodeOf<AddFriends> = Opcode::AddFriends;
-template <> constexpr Opcode opcodeOf<RemoveFriends> = Opcode::RemoveFriends;
-template <> constexpr Opcode opcodeOf<SendPrivate> = Opcode::SendPrivate;
-template <> constexpr Opcode opcodeOf<Welcome> = Opcode::Welcome;
-template <> constexpr Opcode opcodeOf<Subscribed> = Opcode::Subscribed;
-template <> constexpr Opcode opcodeOf<Unsubscribed> = Opcode::Unsubscribed;
-template <> constexpr Opcode opcodeOf<StatusUpdate> = Opcode::StatusUpdate;
-template <> constexpr Opcode opcodeOf<PrivateMessage> = Opcode::PrivateMessage;
-template <> constexpr Opcode opcodeOf<Close> = Opcode::Close;
+template <typename>
+constexpr Opcode opcodeOf = static_cast<Opcode>(0);  // no frame has opcode 0
+template <>
+constexpr Opcode opcodeOf<Hello> = Opcode::Hello;
+template <>
+constexpr Opcode opcodeOf<Subscribe> = Opcode::Subscribe;
+template <>
+constexpr Opcode opcodeOf<Unsubscribe> = Opcode::Unsubscribe;
+template <>
+constexpr Opcode opcodeOf<SetStatus> = Opcode::SetStatus;
+template <>
+constexpr Opcode opcodeOf<AddFriends> = Opcode::AddFriends;
+template <>
+constexpr Opcode opcodeOf<RemoveFriends> = Opcode::RemoveFriends;
+template <>
+constexpr Opcode opcodeOf<SendPrivate> = Opcode::SendPrivate;
+template <>
+constexpr Opcode opcodeOf<Welcome> = Opcode::Welcome;
+template <>
+constexpr Opcode opcodeOf<Subscribed> = Opcode::Subscribed;
+template <>
+constexpr Opcode opcodeOf<Unsubscribed> = Opcode::Unsubscribed;
+template <>
+constexpr Opcode opcodeOf<StatusUpdate> = Opcode::StatusUpdate;
+template <>
+constexpr Opcode opcodeOf<PrivateMessage> = Opcode::PrivateMessage;
+template <>
+constexpr Opcode opcodeOf<Close> = Opcode::Close;
 
 template <typename Variant>
 std::optional<Bytes> encodeVariant(const Variant& frame) {
@@ -115,14 +141,30 @@ bool read(WireReader& in, Hello& f) {
     return true;
 }
 
-bool read(WireReader& in, Subscribe& f) { return in.strings(f.channels); }
-bool read(WireReader& in, Unsubscribe& f) { return in.strings(f.channels); }
-bool read(WireReader& in, AddFriends& f) { return in.strings(f.userIds); }
-bool read(WireReader& in, RemoveFriends& f) { return in.strings(f.userIds); }
-bool read(WireReader& in, Unsubscribed& f) { return in.strings(f.channels); }
-bool read(WireReader& in, SetStatus& f) { return in.i32(f.status) && in.boolean(f.hasMessage) && in.string(f.message); }
-bool read(WireReader& in, SendPrivate& f) { return in.string(f.target) && in.string(f.text); }
-bool read(WireReader& in, Welcome& f) { return in.string(f.userId); }
+bool read(WireReader& in, Subscribe& f) {
+    return in.strings(f.channels);
+}
+bool read(WireReader& in, Unsubscribe& f) {
+    return in.strings(f.channels);
+}
+bool read(WireReader& in, AddFriends& f) {
+    return in.strings(f.userIds);
+}
+bool read(WireReader& in, RemoveFriends& f) {
+    return in.strings(f.userIds);
+}
+bool read(WireReader& in, Unsubscribed& f) {
+    return in.strings(f.channels);
+}
+bool read(WireReader& in, SetStatus& f) {
+    return in.i32(f.status) && in.boolean(f.hasMessage) && in.string(f.message);
+}
+bool read(WireReader& in, SendPrivate& f) {
+    return in.string(f.target) && in.string(f.text);
+}
+bool read(WireReader& in, Welcome& f) {
+    return in.string(f.userId);
+}
 
 bool read(WireReader& in, Subscribed& f) {
     std::size_t results = 0;
@@ -172,8 +214,12 @@ Decoded<Variant> decodeVariant(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::optional<Bytes> encode(const ClientFrame& frame) { return encodeVariant(frame); }
-std::optional<Bytes> encode(const ServerFrame& frame) { return encodeVariant(frame); }
+std::optional<Bytes> encode(const ClientFrame& frame) {
+    return encodeVariant(frame);
+}
+std::optional<Bytes> encode(const ServerFrame& frame) {
+    return encodeVariant(frame);
+}
 
 Decoded<ClientFrame> decodeClientFrame(std::span<const std::uint8_t> bytes) {
     return decodeVariant<ClientFrame>(bytes);

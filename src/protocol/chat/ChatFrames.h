@@ -92,7 +92,8 @@ struct SendPrivate {
     bool operator==(const SendPrivate&) const = default;
 };
 
-using ClientFrame = std::variant<Hello, Subscribe, Unsubscribe, SetStatus, AddFriends, RemoveFriends, SendPrivate>;
+using ClientFrame =
+    std::variant<Hello, Subscribe, Unsubscribe, SetStatus, AddFriends, RemoveFriends, SendPrivate>;
 
 // Service to client.
 

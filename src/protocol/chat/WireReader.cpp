@@ -57,7 +57,8 @@ bool WireReader::string(std::string& out) {
 bool WireReader::count(std::size_t minItemBytes, std::size_t& out) {
     std::uint16_t items = 0;
     if (!u16(items)) return false;
-    if (items * minItemBytes > bytes_.size() - offset_) return fail("count " + std::to_string(items) + " overruns the frame");
+    if (items * minItemBytes > bytes_.size() - offset_)
+        return fail("count " + std::to_string(items) + " overruns the frame");
     out = items;
     return true;
 }

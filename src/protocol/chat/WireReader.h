@@ -11,7 +11,7 @@
 namespace pool::protocol::chat {
 
 class WireReader {
-public:
+  public:
     /// Reads from `bytes`, which must outlive the reader.
     explicit WireReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
@@ -37,7 +37,7 @@ public:
     /// Why the first failed read failed, with its byte offset; empty while ok.
     const std::string& error() const { return error_; }
 
-private:
+  private:
     bool take(std::size_t size, const char* what, std::span<const std::uint8_t>& out);
     bool fail(const std::string& why);
 

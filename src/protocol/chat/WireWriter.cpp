@@ -4,7 +4,9 @@
 
 namespace pool::protocol::chat {
 
-void WireWriter::u8(std::uint8_t value) { bytes_.push_back(value); }
+void WireWriter::u8(std::uint8_t value) {
+    bytes_.push_back(value);
+}
 
 void WireWriter::u16(std::uint16_t value) {
     bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -16,7 +18,9 @@ void WireWriter::i32(std::int32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes_.push_back(static_cast<std::uint8_t>(bits >> shift));
 }
 
-void WireWriter::boolean(bool value) { u8(value ? 1 : 0); }
+void WireWriter::boolean(bool value) {
+    u8(value ? 1 : 0);
+}
 
 void WireWriter::string(std::string_view value) {
     count(value.size());

@@ -12,7 +12,7 @@ namespace pool::protocol::chat {
 using Bytes = std::vector<std::uint8_t>;
 
 class WireWriter {
-public:
+  public:
     /// Writes one byte.
     void u8(std::uint8_t value);
     /// Writes a 16-bit unsigned integer, big-endian.
@@ -31,7 +31,7 @@ public:
     /// The bytes written so far.
     Bytes take() { return std::move(bytes_); }
 
-private:
+  private:
     Bytes bytes_;
     bool overflowed_ = false;
 };

@@ -12,10 +12,21 @@ namespace pc = protocol::chat;
 
 namespace {
 
-pc::StatusUpdate offline(const std::string& userId) { return {userId, pc::kStatusOffline, false, {}}; }
+pc::StatusUpdate offline(const std::string& userId) {
+    return {userId, pc::kStatusOffline, false, {}};
+}
 
 bool allValidUserIds(const std::vector<std::string>& ids) {
     return std::all_of(ids.begin(), ids.end(), [](const std::string& id) { return pc::isValidUserId(id); });
+}
+
+// Takes a session out of one entry of a name-to-sessions index, dropping the entry once empty.
+void unlink(std::unordered_map<std::string, std::unordered_set<SessionId>>& index, const std::string& name,
+            SessionId id) {
+    auto entry = index.find(name);
+    if (entry == index.end()) return;
+    entry->second.erase(id);
+    if (entry->second.empty()) index.erase(entry);
 }
 
 const std::string* findParameter(const pc::Hello& hello, std::string_view key) {
@@ -30,7 +41,8 @@ ChatHub::ChatHub(ChatLimits limits, std::string appId, const RealtimeToken& toke
     : limits_(limits), appId_(std::move(appId)), tokens_(tokens), outbox_(outbox) {}
 
 void ChatHub::open(SessionId id, Clock::time_point now) {
-    sessions_.emplace(id, Session{id, now, RateLimiter(limits_.framesPerSecond, limits_.frameBurst, now), {}, {}, {}, {}});
+    sessions_.emplace(
+        id, Session{id, now, RateLimiter(limits_.framesPerSecond, limits_.frameBurst, now), {}, {}, {}, {}});
 }
 
 void ChatHub::receive(SessionId id, std::span<const std::uint8_t> frame, Clock::time_point now,
@@ -42,30 +54,24 @@ void ChatHub::receive(SessionId id, std::span<const std::uint8_t> frame, Clock::
         return kick(session, pc::CloseReason::MessageTooLarge,
                     "frame of " + std::to_string(frame.size()) + " bytes over the limit of " +
                         std::to_string(limits_.maxFrameBytes));
-    if (!session.rate.take(now)) return kick(session, pc::CloseReason::RateLimited, "over the frame rate limit");
+    if (!session.rate.take(now))
+        return kick(session, pc::CloseReason::RateLimited, "over the frame rate limit");
     auto decoded = pc::decodeClientFrame(frame);
     if (!decoded.frame) return kick(session, pc::CloseReason::ProtocolError, decoded.error);
     dispatch(session, std::move(*decoded.frame), unixNow);
 }
 
 void ChatHub::dispatch(Session& session, pc::ClientFrame&& frame, std::int64_t unixNow) {
-    if (auto* hello = std::get_if<pc::Hello>(&frame)) return onHello(session, *hello, unixNow);
-    if (session.userId.empty()) return kick(session, pc::CloseReason::ProtocolError, "hello expected first");
-    std::visit(
-        [this, &session](auto& request) {
-            using T = std::decay_t<decltype(request)>;
-            if constexpr (std::is_same_v<T, pc::Subscribe>) onSubscribe(session, request);
-            if constexpr (std::is_same_v<T, pc::Unsubscribe>) onUnsubscribe(session, request);
-            if constexpr (std::is_same_v<T, pc::SetStatus>) onSetStatus(session, request);
-            if constexpr (std::is_same_v<T, pc::AddFriends>) onAddFriends(session, request);
-            if constexpr (std::is_same_v<T, pc::RemoveFriends>) onRemoveFriends(session, request);
-            if constexpr (std::is_same_v<T, pc::SendPrivate>) onSendPrivate(session, request);
-        },
-        frame);
+    if (session.userId.empty()) {
+        if (auto* hello = std::get_if<pc::Hello>(&frame)) return onHello(session, *hello, unixNow);
+        return kick(session, pc::CloseReason::ProtocolError, "hello expected first");
+    }
+    std::visit([this, &session](const auto& request) { handle(session, request); }, frame);
 }
 
 std::string ChatHub::refuseHello(const pc::Hello& hello, std::int64_t unixNow) const {
-    if (hello.version != pc::kProtocolVersion) return "unsupported protocol version " + std::to_string(hello.version);
+    if (hello.version != pc::kProtocolVersion)
+        return "unsupported protocol version " + std::to_string(hello.version);
     if (!appId_.empty() && hello.appId != appId_) return "unknown application id";
     if (hello.appVersion.empty()) return "missing application version";
     if (hello.authType != pc::kAuthTypeCustom) return "unsupported authentication type";
@@ -79,10 +85,13 @@ std::string ChatHub::refuseHello(const pc::Hello& hello, std::int64_t unixNow) c
 }
 
 void ChatHub::onHello(Session& session, const pc::Hello& hello, std::int64_t unixNow) {
-    if (!session.userId.empty()) return kick(session, pc::CloseReason::ProtocolError, "hello sent twice");
     std::string refusal = refuseHello(hello, unixNow);
     if (!refusal.empty()) return kick(session, pc::CloseReason::AuthenticationFailed, refusal);
     admit(session, hello.userId);
+}
+
+void ChatHub::handle(Session& session, const pc::Hello&) {
+    kick(session, pc::CloseReason::ProtocolError, "hello sent twice");
 }
 
 void ChatHub::admit(Session& session, const std::string& userId) {
@@ -102,7 +111,7 @@ void ChatHub::admit(Session& session, const std::string& userId) {
     notifyFollowers(session.presence);
 }
 
-void ChatHub::onSubscribe(Session& session, const pc::Subscribe& request) {
+void ChatHub::handle(Session& session, const pc::Subscribe& request) {
     std::set<std::string> joining;
     for (const std::string& channel : request.channels)
         if (pc::isValidChannelName(channel) && !session.channels.contains(channel)) joining.insert(channel);
@@ -119,18 +128,14 @@ void ChatHub::onSubscribe(Session& session, const pc::Subscribe& request) {
     sendTo({&self, 1}, answer);
 }
 
-void ChatHub::onUnsubscribe(Session& session, const pc::Unsubscribe& request) {
-    for (const std::string& channel : request.channels) {
-        if (session.channels.erase(channel) == 0) continue;
-        auto members = channels_.find(channel);
-        members->second.erase(session.id);
-        if (members->second.empty()) channels_.erase(members);
-    }
+void ChatHub::handle(Session& session, const pc::Unsubscribe& request) {
+    for (const std::string& channel : request.channels)
+        if (session.channels.erase(channel) > 0) unlink(channels_, channel, session.id);
     SessionId self = session.id;
     sendTo({&self, 1}, pc::Unsubscribed{request.channels});
 }
 
-void ChatHub::onSetStatus(Session& session, const pc::SetStatus& request) {
+void ChatHub::handle(Session& session, const pc::SetStatus& request) {
     if (request.message.size() > limits_.maxStatusMessageBytes)
         return kick(session, pc::CloseReason::MessageTooLarge, "status message over the limit");
     pc::StatusUpdate next{session.userId, request.status, request.hasMessage,
@@ -140,7 +145,7 @@ void ChatHub::onSetStatus(Session& session, const pc::SetStatus& request) {
     notifyFollowers(session.presence);
 }
 
-void ChatHub::onAddFriends(Session& session, const pc::AddFriends& request) {
+void ChatHub::handle(Session& session, const pc::AddFriends& request) {
     if (!allValidUserIds(request.userIds))
         return kick(session, pc::CloseReason::ProtocolError, "invalid user id in a friends list");
     std::set<std::string> adding(request.userIds.begin(), request.userIds.end());
@@ -159,18 +164,14 @@ void ChatHub::onAddFriends(Session& session, const pc::AddFriends& request) {
         if (reported.insert(id).second) sendTo({&self, 1}, presenceOf(id));
 }
 
-void ChatHub::onRemoveFriends(Session& session, const pc::RemoveFriends& request) {
+void ChatHub::handle(Session& session, const pc::RemoveFriends& request) {
     if (!allValidUserIds(request.userIds))
         return kick(session, pc::CloseReason::ProtocolError, "invalid user id in a friends list");
-    for (const std::string& id : request.userIds) {
-        if (session.following.erase(id) == 0) continue;
-        auto followers = followers_.find(id);
-        followers->second.erase(session.id);
-        if (followers->second.empty()) followers_.erase(followers);
-    }
+    for (const std::string& id : request.userIds)
+        if (session.following.erase(id) > 0) unlink(followers_, id, session.id);
 }
 
-void ChatHub::onSendPrivate(Session& session, const pc::SendPrivate& request) {
+void ChatHub::handle(Session& session, const pc::SendPrivate& request) {
     if (!pc::isValidUserId(request.target))
         return kick(session, pc::CloseReason::ProtocolError, "invalid receiver id");
     if (request.text.size() > limits_.maxMessageBytes)
@@ -178,7 +179,8 @@ void ChatHub::onSendPrivate(Session& session, const pc::SendPrivate& request) {
                     "message of " + std::to_string(request.text.size()) + " bytes over the limit of " +
                         std::to_string(limits_.maxMessageBytes));
     std::vector<SessionId> to{session.id};  // the sender gets its echo
-    if (auto receiver = users_.find(request.target); receiver != users_.end() && receiver->second != session.id)
+    if (auto receiver = users_.find(request.target);
+        receiver != users_.end() && receiver->second != session.id)
         to.push_back(receiver->second);
     sendTo(to, pc::PrivateMessage{session.userId, pc::privateChannelName(session.userId, request.target),
                                   request.text});
@@ -218,35 +220,31 @@ void ChatHub::forget(SessionId id, bool reportOffline) {
     if (it == sessions_.end()) return;
     Session session = std::move(it->second);
     sessions_.erase(it);
-    for (const std::string& channel : session.channels) {
-        auto members = channels_.find(channel);
-        members->second.erase(id);
-        if (members->second.empty()) channels_.erase(members);
-    }
-    for (const std::string& followed : session.following) {
-        auto followers = followers_.find(followed);
-        followers->second.erase(id);
-        if (followers->second.empty()) followers_.erase(followers);
-    }
+    for (const std::string& channel : session.channels) unlink(channels_, channel, id);
+    for (const std::string& followed : session.following) unlink(followers_, followed, id);
     auto user = users_.find(session.userId);
     if (user == users_.end() || user->second != id) return;
     users_.erase(user);
     if (reportOffline) notifyFollowers(offline(session.userId));
 }
 
-void ChatHub::closed(SessionId id) { forget(id, true); }
+void ChatHub::closed(SessionId id) {
+    forget(id, true);
+}
 
 void ChatHub::expireHellos(Clock::time_point now) {
     std::vector<SessionId> late;
     for (const auto& [id, session] : sessions_)
         if (session.userId.empty() && now - session.openedAt > limits_.helloTimeout) late.push_back(id);
-    for (SessionId id : late) kick(sessions_.at(id), pc::CloseReason::AuthenticationTimeout, "no hello in time");
+    for (SessionId id : late)
+        kick(sessions_.at(id), pc::CloseReason::AuthenticationTimeout, "no hello in time");
 }
 
 void ChatHub::shutdown() {
     std::vector<SessionId> all;
     for (const auto& [id, session] : sessions_) all.push_back(id);
-    sendTo(all, pc::Close{pc::CloseReason::ServerShutdown, std::string(pc::describe(pc::CloseReason::ServerShutdown))});
+    sendTo(all, pc::Close{pc::CloseReason::ServerShutdown,
+                          std::string(pc::describe(pc::CloseReason::ServerShutdown))});
     sessions_.clear();
     users_.clear();
     followers_.clear();

@@ -21,7 +21,7 @@
 namespace pool::services::chat {
 
 class ChatHub {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     /// `appId` empty accepts any application id. `tokens` and `outbox` must outlive the hub.
@@ -30,7 +30,8 @@ public:
     /// A new transport connection; it must send a hello within the limit.
     void open(SessionId id, Clock::time_point now);
     /// One frame from a session. `unixNow` (seconds) is for the token's expiry.
-    void receive(SessionId id, std::span<const std::uint8_t> frame, Clock::time_point now, std::int64_t unixNow);
+    void receive(SessionId id, std::span<const std::uint8_t> frame, Clock::time_point now,
+                 std::int64_t unixNow);
     /// The transport lost the session (the client left or timed out).
     void closed(SessionId id);
     /// Closes sessions that have not said hello in time.
@@ -39,10 +40,7 @@ public:
     /// disconnects them.
     void shutdown();
 
-    /// Sessions open, with or without hello.
-    std::size_t sessionCount() const { return sessions_.size(); }
-
-private:
+  private:
     struct Session {
         SessionId id = 0;
         Clock::time_point openedAt;
@@ -55,12 +53,14 @@ private:
 
     void dispatch(Session& session, protocol::chat::ClientFrame&& frame, std::int64_t unixNow);
     void onHello(Session& session, const protocol::chat::Hello& hello, std::int64_t unixNow);
-    void onSubscribe(Session& session, const protocol::chat::Subscribe& request);
-    void onUnsubscribe(Session& session, const protocol::chat::Unsubscribe& request);
-    void onSetStatus(Session& session, const protocol::chat::SetStatus& request);
-    void onAddFriends(Session& session, const protocol::chat::AddFriends& request);
-    void onRemoveFriends(Session& session, const protocol::chat::RemoveFriends& request);
-    void onSendPrivate(Session& session, const protocol::chat::SendPrivate& request);
+    // One handler per frame of an authenticated session.
+    void handle(Session& session, const protocol::chat::Hello& request);
+    void handle(Session& session, const protocol::chat::Subscribe& request);
+    void handle(Session& session, const protocol::chat::Unsubscribe& request);
+    void handle(Session& session, const protocol::chat::SetStatus& request);
+    void handle(Session& session, const protocol::chat::AddFriends& request);
+    void handle(Session& session, const protocol::chat::RemoveFriends& request);
+    void handle(Session& session, const protocol::chat::SendPrivate& request);
 
     /// Why the hello cannot be accepted; empty when it can.
     std::string refuseHello(const protocol::chat::Hello& hello, std::int64_t unixNow) const;

@@ -13,7 +13,7 @@ namespace pool::services::chat {
 using SessionId = std::uint64_t;
 
 class ChatOutbox {
-public:
+  public:
     virtual ~ChatOutbox() = default;
     /// Sends one frame, reliably and in order, to each of the sessions.
     virtual void send(std::span<const SessionId> to, const protocol::chat::Bytes& frame) = 0;

@@ -26,12 +26,9 @@ constexpr auto kHousekeepingInterval = std::chrono::milliseconds(100);
 constexpr auto kShutdownGrace = std::chrono::milliseconds(250);
 constexpr std::size_t kMaxWaitingBytesPerPeer = 1024 * 1024;
 
-std::int64_t unixSeconds() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+SessionId sessionOf(const ENetPeer* peer) {
+    return reinterpret_cast<std::uintptr_t>(peer->data);
 }
-
-SessionId sessionOf(const ENetPeer* peer) { return reinterpret_cast<std::uintptr_t>(peer->data); }
 
 // True while some peer has not finished disconnecting (ENet's connectedPeers drops as soon as a
 // disconnect is queued, before it is sent).
@@ -46,8 +43,11 @@ bool anyPeerLinked(const ENetHost& host) {
 // The ENet side: one host, one thread; sessions map to peers through the peer's data field,
 // which is cleared when the hub closes a session so that its late traffic is dropped.
 class ChatService::Impl final : public ChatOutbox {
-public:
-    explicit Impl(ChatServiceConfig config) : config_(std::move(config)), tokens_(config_.secret) {
+  public:
+    explicit Impl(ChatServiceConfig config)
+        : config_(std::move(config)),
+          clock_(config_.clock ? config_.clock : &systemClock_),
+          tokens_(config_.secret) {
         if (enet_initialize() != 0) throw std::runtime_error("chat service: ENet failed to initialise");
     }
     ~Impl() override {
@@ -63,7 +63,7 @@ public:
     void send(std::span<const SessionId> to, const pc::Bytes& frame) override;
     void close(SessionId session, pc::CloseReason reason, bool flushFirst) override;
 
-private:
+  private:
     void bind();
     void run();
     void handle(const ENetEvent& event);
@@ -74,6 +74,8 @@ private:
     void drainForShutdown();
 
     ChatServiceConfig config_;
+    SystemServiceClock systemClock_;
+    const ServiceClock* clock_;
     RealtimeToken tokens_;
     std::unique_ptr<ChatHub> hub_;
     ENetHost* host_ = nullptr;
@@ -91,7 +93,7 @@ void ChatService::Impl::start() {
     hub_ = std::make_unique<ChatHub>(config_.limits, config_.appId, tokens_, *this);
     stopping_ = false;
     thread_ = std::thread([this] { run(); });
-    spdlog::info("chat: listening on {}:{} (UDP)", config_.bindAddress, port_);
+    spdlog::debug("chat: listening on {}:{} (UDP)", config_.bindAddress, port_);
 }
 
 void ChatService::Impl::bind() {
@@ -115,6 +117,7 @@ void ChatService::Impl::stop() {
     if (thread_.joinable()) thread_.join();
     enet_host_destroy(host_);
     host_ = nullptr;
+    port_ = 0;
     hub_.reset();
     peers_.clear();
     spdlog::info("chat: stopped");
@@ -141,10 +144,14 @@ void ChatService::Impl::run() {
 
 void ChatService::Impl::handle(const ENetEvent& event) {
     switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT: return onConnect(event.peer);
-        case ENET_EVENT_TYPE_RECEIVE: return onReceive(event.peer, event.packet);
-        case ENET_EVENT_TYPE_DISCONNECT: return onDisconnect(event.peer);
-        case ENET_EVENT_TYPE_NONE: return;
+        case ENET_EVENT_TYPE_CONNECT:
+            return onConnect(event.peer);
+        case ENET_EVENT_TYPE_RECEIVE:
+            return onReceive(event.peer, event.packet);
+        case ENET_EVENT_TYPE_DISCONNECT:
+            return onDisconnect(event.peer);
+        case ENET_EVENT_TYPE_NONE:
+            return;
     }
 }
 
@@ -157,7 +164,7 @@ void ChatService::Impl::onConnect(ENetPeer* peer) {
 
 void ChatService::Impl::onReceive(ENetPeer* peer, ENetPacket* packet) {
     if (SessionId id = sessionOf(peer); id != 0)
-        hub_->receive(id, {packet->data, packet->dataLength}, ChatHub::Clock::now(), unixSeconds());
+        hub_->receive(id, {packet->data, packet->dataLength}, ChatHub::Clock::now(), clock_->nowSeconds());
     enet_packet_destroy(packet);
 }
 
@@ -220,9 +227,17 @@ void ChatService::Impl::drainForShutdown() {
 
 ChatService::ChatService(ChatServiceConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
 ChatService::~ChatService() = default;
-void ChatService::start() { impl_->start(); }
-std::uint16_t ChatService::port() const { return impl_->port(); }
-void ChatService::stop() { impl_->stop(); }
-bool ChatService::running() const { return impl_->running(); }
+void ChatService::start() {
+    impl_->start();
+}
+std::uint16_t ChatService::port() const {
+    return impl_->port();
+}
+void ChatService::stop() {
+    impl_->stop();
+}
+bool ChatService::running() const {
+    return impl_->running();
+}
 
 }  // namespace pool::services::chat

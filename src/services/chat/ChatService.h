@@ -4,6 +4,8 @@
 // real-time token, checked here with the server secret. Wire format: protocol/chat/PROTOCOL.md.
 
 #include "services/chat/ChatLimits.h"
+#include "services/server/Service.h"
+#include "services/storage/ServiceClock.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,28 +23,33 @@ struct ChatServiceConfig {
     /// The application id clients must give; empty accepts any.
     std::string appId;
     ChatLimits limits;
+    /// The clock token expiries are checked against; null is the wall clock. Must outlive the
+    /// service (pool-server passes its own, so that tests with a manual clock agree).
+    const ServiceClock* clock = nullptr;
 };
 
-class ChatService {
-public:
+class ChatService final : public Service {
+  public:
     /// Throws std::invalid_argument when the secret is empty.
     explicit ChatService(ChatServiceConfig config);
     /// Stops the service if it runs.
-    ~ChatService();
+    ~ChatService() override;
     ChatService(const ChatService&) = delete;
     ChatService& operator=(const ChatService&) = delete;
 
+    /// "chat", its name in pool-server's --services.
+    std::string_view name() const override { return "chat"; }
     /// Binds and starts serving on the service's thread. Throws std::runtime_error when the
     /// address cannot be bound or the service already runs.
-    void start();
+    void start() override;
     /// The bound UDP port, once started.
-    std::uint16_t port() const;
+    std::uint16_t port() const override;
     /// Tells every client the service is going, then stops the thread. Safe to call twice.
-    void stop();
+    void stop() override;
     /// True between start() and stop().
     bool running() const;
 
-private:
+  private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };

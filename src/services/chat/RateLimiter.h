@@ -7,7 +7,7 @@
 namespace pool::services::chat {
 
 class RateLimiter {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     /// A full bucket of `burst` tokens at `start`.
@@ -16,7 +16,7 @@ public:
     /// Takes one token; false when the bucket is empty (the frame is over the rate).
     bool take(Clock::time_point now);
 
-private:
+  private:
     double perSecond_;
     double burst_;
     double tokens_;

@@ -1,5 +1,6 @@
 #include "services/server/PoolServer.h"
 
+#include "services/chat/ChatService.h"
 #include "services/server/DevelopmentSettings.h"
 #include "services/storage/Database.h"
 
@@ -20,7 +21,11 @@ struct FactoryEntry {
 // Every service this build can host, in start order (a service may use the ports of those
 // before it: the back-end verifies social-network tokens with the stand-in started first).
 std::vector<FactoryEntry> serviceFactories() {
-    return {};
+    return {
+        {"chat", [](ServiceContext& c) { return std::make_unique<chat::ChatService>(chat::ChatServiceConfig{
+                     .bindAddress = c.config.bindAddress, .port = c.config.ports.chat,
+                     .secret = c.config.serverSecret, .clock = &c.clock}); }},
+    };
 }
 
 }  // namespace

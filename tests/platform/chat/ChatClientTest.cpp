@@ -93,7 +93,7 @@ namespace {
 
 // A fake chat service that answers the hello with bytes no service sends.
 class BrokenService {
-public:
+  public:
     BrokenService() {
         enet_initialize();
         ENetAddress address{};
@@ -110,7 +110,7 @@ public:
     }
     std::uint16_t port() const { return port_; }
 
-private:
+  private:
     void run() {
         ENetEvent event;
         while (!stop_) {
@@ -118,7 +118,8 @@ private:
             if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
             enet_packet_destroy(event.packet);
             const std::uint8_t garbage[] = {0x84, 0, 200, 'B'};
-            enet_peer_send(event.peer, 0, enet_packet_create(garbage, sizeof garbage, ENET_PACKET_FLAG_RELIABLE));
+            enet_peer_send(event.peer, 0,
+                           enet_packet_create(garbage, sizeof garbage, ENET_PACKET_FLAG_RELIABLE));
             enet_host_flush(host_);
         }
     }
@@ -133,7 +134,8 @@ private:
 TEST(ChatClient, DropsAServiceThatSendsAnUnreadableFrame) {
     BrokenService broken;
     RecordingListener listener;
-    ChatClient client(listener, ChatClientSettings{"127.0.0.1", broken.port(), std::chrono::milliseconds(5000)});
+    ChatClient client(listener,
+                      ChatClientSettings{"127.0.0.1", broken.port(), std::chrono::milliseconds(5000)});
     ASSERT_TRUE(client.connect(kAppId, "1.0", ChatTestRig::auth("A1", "t")));
     auto until = std::chrono::steady_clock::now() + kDeadline;
     while (listener.disconnects.empty() && std::chrono::steady_clock::now() < until) {

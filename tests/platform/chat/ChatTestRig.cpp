@@ -19,12 +19,15 @@ void RecordingListener::onDisconnected(const ChatDisconnect& why) {
     if (whenDisconnected) whenDisconnected(why);
 }
 
-void RecordingListener::onSubscribed(const std::vector<std::string>& channels, const std::vector<bool>& results) {
+void RecordingListener::onSubscribed(const std::vector<std::string>& channels,
+                                     const std::vector<bool>& results) {
     subscribedChannels.push_back(channels);
     subscribedResults.push_back(results);
 }
 
-void RecordingListener::onUnsubscribed(const std::vector<std::string>& channels) { unsubscribed.push_back(channels); }
+void RecordingListener::onUnsubscribed(const std::vector<std::string>& channels) {
+    unsubscribed.push_back(channels);
+}
 
 void RecordingListener::onStatusUpdate(const std::string& user, int status, bool gotMessage,
                                        const std::string& message) {
@@ -37,7 +40,9 @@ void RecordingListener::onPrivateMessage(const std::string& sender, const std::s
     if (whenMessage) whenMessage(messages.back());
 }
 
-void RecordingListener::onChatStateChange(ChatState state) { states.push_back(state); }
+void RecordingListener::onChatStateChange(ChatState state) {
+    states.push_back(state);
+}
 
 int RecordingListener::lastStatusOf(const std::string& user) const {
     auto seen = statusesOf(user);
@@ -72,7 +77,8 @@ ChatClientSettings ChatTestRig::settings() const {
 }
 
 std::string ChatTestRig::token(const std::string& userId, const std::string& secret) {
-    auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     return *services::RealtimeToken(secret).issue(userId, now.count() + 3600);
 }
 

@@ -37,7 +37,7 @@ struct MessageSeen {
 
 /// Records every callback; hooks let a test act inside one, as the game does.
 class RecordingListener : public platform::chat::ChatListener {
-public:
+  public:
     int connected = 0;
     std::vector<platform::chat::ChatDisconnect> disconnects;
     std::vector<std::vector<std::string>> subscribedChannels;
@@ -54,8 +54,10 @@ public:
     void onDisconnected(const platform::chat::ChatDisconnect& why) override;
     void onSubscribed(const std::vector<std::string>& channels, const std::vector<bool>& results) override;
     void onUnsubscribed(const std::vector<std::string>& channels) override;
-    void onStatusUpdate(const std::string& user, int status, bool gotMessage, const std::string& message) override;
-    void onPrivateMessage(const std::string& sender, const std::string& message, const std::string& channel) override;
+    void onStatusUpdate(const std::string& user, int status, bool gotMessage,
+                        const std::string& message) override;
+    void onPrivateMessage(const std::string& sender, const std::string& message,
+                          const std::string& channel) override;
     void onChatStateChange(platform::chat::ChatState state) override;
 
     /// The last status reported for `user`; -1 when none.
@@ -72,7 +74,7 @@ struct ChatUser {
 };
 
 class ChatTestRig {
-public:
+  public:
     explicit ChatTestRig(services::chat::ChatLimits limits = {});
     ~ChatTestRig();
 
@@ -97,7 +99,7 @@ public:
     /// Services every client once.
     void pumpOnce();
 
-private:
+  private:
     std::unique_ptr<services::chat::ChatService> service_;
     std::deque<ChatUser> users_;
 };

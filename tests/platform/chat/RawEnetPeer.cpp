@@ -32,7 +32,8 @@ bool RawEnetPeer::link(std::uint16_t port) {
 }
 
 void RawEnetPeer::send(const pc::Bytes& bytes) {
-    enet_peer_send(peer_, pc::kChannel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_peer_send(peer_, pc::kChannel,
+                   enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(host_);
 }
 

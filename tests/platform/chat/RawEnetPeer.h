@@ -16,7 +16,7 @@ typedef struct _ENetPeer ENetPeer;
 namespace pool::testing::chat {
 
 class RawEnetPeer {
-public:
+  public:
     RawEnetPeer();
     /// Drops the link without telling the service, as a lost network does.
     ~RawEnetPeer();
@@ -32,7 +32,7 @@ public:
     /// Services until the service disconnects; its disconnect code, empty at the deadline.
     std::optional<std::uint32_t> waitDisconnect();
 
-private:
+  private:
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     bool linked_ = false;

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<ClientFrame> sampleClientFrames() {
     return {
-        Hello{kProtocolVersion, "app", "1.0", kAuthTypeCustom, "A1", {{"username", "A1"}, {"Token", "t.1.x"}}},
+        Hello{
+            kProtocolVersion, "app", "1.0", kAuthTypeCustom, "A1", {{"username", "A1"}, {"Token", "t.1.x"}}},
         Hello{},
         Subscribe{{"invitationsChannel", ""}},
         Unsubscribe{{}},
@@ -91,7 +92,8 @@ TEST(ChatCodec, BrokenClientFramesSayWhatBroke) {
         {"string longer than the frame", bytes({0x07, 0, 9, 'B'}), "truncated string at byte 3"},
         {"length cut in half", bytes({0x07, 0}), "truncated 16-bit integer at byte 1"},
         {"list count overruns", bytes({0x02, 0xff, 0xff, 0, 0}), "count 65535 overruns the frame"},
-        {"list count past what is left", bytes({0x05, 0, 2, 0, 1, 'B'}), "count 2 overruns the frame at byte 3"},
+        {"list count past what is left", bytes({0x05, 0, 2, 0, 1, 'B'}),
+         "count 2 overruns the frame at byte 3"},
         {"second list item cut", bytes({0x05, 0, 2, 0, 1, 'B', 0}), "truncated 16-bit integer at byte 6"},
         {"flag byte not 0 or 1", bytes({0x04, 0, 0, 0, 2, 7, 0, 0}), "flag byte 7 is neither 0 nor 1"},
         {"status cut short", bytes({0x04, 0, 0}), "truncated 32-bit integer at byte 1"},
@@ -105,19 +107,20 @@ TEST(ChatCodec, BrokenClientFramesSayWhatBroke) {
     for (const Case& c : cases) {
         auto decoded = decodeClientFrame(c.frame);
         EXPECT_FALSE(decoded.frame) << c.name;
-        EXPECT_NE(decoded.error.find(c.error), std::string::npos) << c.name << ": got \"" << decoded.error << '"';
+        EXPECT_NE(decoded.error.find(c.error), std::string::npos)
+            << c.name << ": got \"" << decoded.error << '"';
     }
 }
 
 TEST(ChatCodec, BrokenServerFramesAreRefused) {
     const std::vector<Bytes> cases = {
         {},
-        bytes({0x01, 1}),                         // a client opcode from the service
-        bytes({0x82, 0, 1, 0, 1, 'x', 5}),        // subscribe result flag 5
-        bytes({0x84, 0, 1, 'B', 0, 0, 0}),        // status cut short
-        bytes({0x85, 0, 1, 'A', 0, 0}),           // private message without text
-        bytes({0x86}),                            // close without reason
-        bytes({0x81, 0, 1, 'A', 'B'}),            // trailing byte
+        bytes({0x01, 1}),                   // a client opcode from the service
+        bytes({0x82, 0, 1, 0, 1, 'x', 5}),  // subscribe result flag 5
+        bytes({0x84, 0, 1, 'B', 0, 0, 0}),  // status cut short
+        bytes({0x85, 0, 1, 'A', 0, 0}),     // private message without text
+        bytes({0x86}),                      // close without reason
+        bytes({0x81, 0, 1, 'A', 'B'}),      // trailing byte
     };
     for (const Bytes& frame : cases) EXPECT_FALSE(decodeServerFrame(frame).frame) << frame.size() << " bytes";
 }

@@ -39,9 +39,11 @@ TEST(ChatLimits, AnOffenderIsDisconnectedAndOthersCarryOn) {
         CloseReason reason;
     };
     const std::vector<Case> cases = {
-        {"text one byte over the limit", [](ChatClient& c) { c.sendPrivateMessage("B2", std::string(101, 'x')); },
+        {"text one byte over the limit",
+         [](ChatClient& c) { c.sendPrivateMessage("B2", std::string(101, 'x')); },
          CloseReason::MessageTooLarge},
-        {"frame over the frame limit", [](ChatClient& c) { c.sendPrivateMessage("B2", std::string(60000, 'x')); },
+        {"frame over the frame limit",
+         [](ChatClient& c) { c.sendPrivateMessage("B2", std::string(60000, 'x')); },
          CloseReason::MessageTooLarge},
         {"status message over the limit", [](ChatClient& c) { c.setOnlineStatus(2, std::string(17, 'x')); },
          CloseReason::MessageTooLarge},
@@ -50,7 +52,10 @@ TEST(ChatLimits, AnOffenderIsDisconnectedAndOthersCarryOn) {
              for (int i = 0; i < 200; ++i) c.sendPrivateMessage("B2", "spam");
          },
          CloseReason::RateLimited},
-        {"too many channels at once", [](ChatClient& c) { c.subscribe({"a", "b", "c", "d"}); },
+        {"too many channels at once",
+         [](ChatClient& c) {
+             c.subscribe({"a", "b", "c", "d"});
+         },
          CloseReason::TooManySubscriptions},
         {"too many channels over time",
          [](ChatClient& c) {
@@ -106,7 +111,8 @@ TEST(ChatLimits, ATextAtTheLimitPasses) {
     ASSERT_TRUE(a.client->setOnlineStatus(2, std::string(16, 'x')));
     ASSERT_TRUE(a.client->addFriends(ids("F", 5)));
     ASSERT_TRUE(a.client->subscribe({"a", "b", "c"}));
-    ASSERT_TRUE(rig.pumpUntil([&] { return !b.listener.messages.empty() && !a.listener.subscribedResults.empty(); }));
+    ASSERT_TRUE(
+        rig.pumpUntil([&] { return !b.listener.messages.empty() && !a.listener.subscribedResults.empty(); }));
     EXPECT_EQ(b.listener.messages[0].message.size(), 100u);
     EXPECT_TRUE(a.listener.disconnects.empty());
 }

@@ -10,7 +10,9 @@ namespace pc = pool::protocol::chat;
 
 namespace {
 
-pc::Bytes frame(const pc::ClientFrame& f) { return *pc::encode(f); }
+pc::Bytes frame(const pc::ClientFrame& f) {
+    return *pc::encode(f);
+}
 
 pc::Bytes raw(std::initializer_list<int> values) {
     pc::Bytes out;
@@ -30,22 +32,45 @@ TEST(ChatProtocolErrors, BrokenFramesDropThatPeerOnly) {
     const std::vector<Case> cases = {
         {"empty packet", false, {{}}, pc::CloseReason::ProtocolError},
         {"unknown opcode", true, {raw({0x42, 1, 2, 3})}, pc::CloseReason::ProtocolError},
-        {"string longer than the packet", true, {raw({0x07, 0, 2, 'B', '2', 0, 200, 'x'})}, pc::CloseReason::ProtocolError},
-        {"list count overrunning the packet", true, {raw({0x05, 0x40, 0x00})}, pc::CloseReason::ProtocolError},
+        {"string longer than the packet",
+         true,
+         {raw({0x07, 0, 2, 'B', '2', 0, 200, 'x'})},
+         pc::CloseReason::ProtocolError},
+        {"list count overrunning the packet",
+         true,
+         {raw({0x05, 0x40, 0x00})},
+         pc::CloseReason::ProtocolError},
         {"trailing bytes", true, {raw({0x02, 0, 0, 9})}, pc::CloseReason::ProtocolError},
         {"a service opcode from a client", true, {raw({0x86, 8, 0, 0})}, pc::CloseReason::ProtocolError},
-        {"an operation before hello", false, {frame(pc::Subscribe{{"invitationsChannel"}})}, pc::CloseReason::ProtocolError},
+        {"an operation before hello",
+         false,
+         {frame(pc::Subscribe{{"invitationsChannel"}})},
+         pc::CloseReason::ProtocolError},
         {"hello twice", true, {frame(pc::Hello{})}, pc::CloseReason::ProtocolError},
-        {"receiver id that is not a player id", true, {frame(pc::SendPrivate{"B:2", "x"})}, pc::CloseReason::ProtocolError},
-        {"friend id that is not a player id", true, {frame(pc::AddFriends{{"B2", ""}})}, pc::CloseReason::ProtocolError},
-        {"removed id that is not a player id", true, {frame(pc::RemoveFriends{{"B 2"}})}, pc::CloseReason::ProtocolError},
-        {"hello of another protocol version", false,
-         {frame(pc::Hello{9, kAppId, "1.0", pc::kAuthTypeCustom, "R1", {{"Token", ChatTestRig::token("R1")}}})},
+        {"receiver id that is not a player id",
+         true,
+         {frame(pc::SendPrivate{"B:2", "x"})},
+         pc::CloseReason::ProtocolError},
+        {"friend id that is not a player id",
+         true,
+         {frame(pc::AddFriends{{"B2", ""}})},
+         pc::CloseReason::ProtocolError},
+        {"removed id that is not a player id",
+         true,
+         {frame(pc::RemoveFriends{{"B 2"}})},
+         pc::CloseReason::ProtocolError},
+        {"hello of another protocol version",
+         false,
+         {frame(
+             pc::Hello{9, kAppId, "1.0", pc::kAuthTypeCustom, "R1", {{"Token", ChatTestRig::token("R1")}}})},
          pc::CloseReason::AuthenticationFailed},
-        {"hello with an unknown authentication type", false,
-         {frame(pc::Hello{pc::kProtocolVersion, kAppId, "1.0", 7, "R1", {{"Token", ChatTestRig::token("R1")}}})},
+        {"hello with an unknown authentication type",
+         false,
+         {frame(
+             pc::Hello{pc::kProtocolVersion, kAppId, "1.0", 7, "R1", {{"Token", ChatTestRig::token("R1")}}})},
          pc::CloseReason::AuthenticationFailed},
-        {"hello with a user id that is not a player id", false,
+        {"hello with a user id that is not a player id",
+         false,
          {frame(pc::Hello{pc::kProtocolVersion, kAppId, "1.0", pc::kAuthTypeCustom, "R.1", {}})},
          pc::CloseReason::AuthenticationFailed},
     };
@@ -60,7 +85,8 @@ TEST(ChatProtocolErrors, BrokenFramesDropThatPeerOnly) {
             peer.sendHello("R1", ChatTestRig::token("R1"));
             auto welcome = peer.nextFrame();
             ASSERT_TRUE(welcome) << c.name;
-            ASSERT_TRUE(std::holds_alternative<pc::Welcome>(*pc::decodeServerFrame(*welcome).frame)) << c.name;
+            ASSERT_TRUE(std::holds_alternative<pc::Welcome>(*pc::decodeServerFrame(*welcome).frame))
+                << c.name;
         }
         for (const pc::Bytes& bytes : c.frames) peer.send(bytes);
         auto code = peer.waitDisconnect();

@@ -12,7 +12,7 @@ using pool::protocol::chat::CloseReason;
 namespace {
 
 class ChatServiceTest : public ::testing::Test {
-protected:
+  protected:
     ChatTestRig rig;
 
     /// Waits until `user` has received `count` private messages.
@@ -32,8 +32,8 @@ TEST_F(ChatServiceTest, ConnectsWithTheBackEndsTokenAndReportsEachState) {
     ChatUser& a = rig.connect("A1");
     EXPECT_EQ(a.client->userId(), "A1");
     EXPECT_TRUE(a.client->canChat());
-    EXPECT_EQ(a.listener.states,
-              (std::vector<ChatState>{ChatState::ConnectingToServer, ChatState::Authenticating, ChatState::Connected}));
+    EXPECT_EQ(a.listener.states, (std::vector<ChatState>{ChatState::ConnectingToServer,
+                                                         ChatState::Authenticating, ChatState::Connected}));
     EXPECT_TRUE(a.listener.disconnects.empty());
 }
 
@@ -47,12 +47,26 @@ TEST_F(ChatServiceTest, RefusesBadTokensWithAReason) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"token of another user", "A1", kAppId, {{"Token", ChatTestRig::token("B2")}}, "token belongs to another user"},
-        {"token signed with another secret", "A1", kAppId, {{"Token", ChatTestRig::token("A1", "other")}},
+        {"token of another user",
+         "A1",
+         kAppId,
+         {{"Token", ChatTestRig::token("B2")}},
+         "token belongs to another user"},
+        {"token signed with another secret",
+         "A1",
+         kAppId,
+         {{"Token", ChatTestRig::token("A1", "other")}},
          "invalid or expired token"},
-        {"expired token", "A1", kAppId, {{"Token", *pool::services::RealtimeToken(kSecret).issue("A1", 1)}},
+        {"expired token",
+         "A1",
+         kAppId,
+         {{"Token", *pool::services::RealtimeToken(kSecret).issue("A1", 1)}},
          "invalid or expired token"},
-        {"tampered token", "A1", kAppId, {{"Token", good.substr(0, good.size() - 1) + "x"}}, "invalid or expired token"},
+        {"tampered token",
+         "A1",
+         kAppId,
+         {{"Token", good.substr(0, good.size() - 1) + "x"}},
+         "invalid or expired token"},
         {"no token", "A1", kAppId, {{"username", "A1"}}, "missing token"},
         {"another application", "A1", "some-other-app", {{"Token", good}}, "unknown application id"},
     };
@@ -76,7 +90,8 @@ TEST_F(ChatServiceTest, SubscribeAnswersEachChannelInOrder) {
     ChatUser& a = rig.connect("A1");
     ASSERT_TRUE(a.client->subscribe({"invitationsChannel", "", "invitationsChannel"}));
     ASSERT_TRUE(rig.pumpUntil([&] { return !a.listener.subscribedResults.empty(); }));
-    EXPECT_EQ(a.listener.subscribedChannels[0], (std::vector<std::string>{"invitationsChannel", "", "invitationsChannel"}));
+    EXPECT_EQ(a.listener.subscribedChannels[0],
+              (std::vector<std::string>{"invitationsChannel", "", "invitationsChannel"}));
     EXPECT_EQ(a.listener.subscribedResults[0], (std::vector<bool>{true, false, true}));
 
     ASSERT_TRUE(a.client->unsubscribe({"invitationsChannel"}));
@@ -88,7 +103,8 @@ TEST_F(ChatServiceTest, AddedFriendsReportTheirStatusNowAndOnEveryChange) {
     ChatUser& a = rig.connect("A1");
     ASSERT_TRUE(a.client->addFriends({"B2", "D4"}));
     waitForStatuses(a, 2);
-    EXPECT_EQ(a.listener.statuses[0], (StatusSeen{"B2", 0, false, ""})) << "an offline friend is reported offline";
+    EXPECT_EQ(a.listener.statuses[0], (StatusSeen{"B2", 0, false, ""}))
+        << "an offline friend is reported offline";
     EXPECT_EQ(a.listener.statuses[1], (StatusSeen{"D4", 0, false, ""}));
 
     ChatUser& b = rig.connect("B2");
@@ -97,7 +113,8 @@ TEST_F(ChatServiceTest, AddedFriendsReportTheirStatusNowAndOnEveryChange) {
 
     ASSERT_TRUE(b.client->setOnlineStatus(3, "in a match"));
     waitForStatuses(a, 4);
-    EXPECT_EQ(a.listener.statuses[3], (StatusSeen{"B2", 3, true, "in a match"})) << "other codes pass through";
+    EXPECT_EQ(a.listener.statuses[3], (StatusSeen{"B2", 3, true, "in a match"}))
+        << "other codes pass through";
 
     ASSERT_TRUE(b.client->setOnlineStatus(3, "in a match"));  // no change: nothing to report
     ASSERT_TRUE(b.client->setOnlineStatus(2));
