@@ -11,6 +11,8 @@ struct GameOptions {
     bool headless = false;
     std::optional<int> frames;  // stop after this many frames
     std::string logLevel = "info";
+    std::optional<std::string> scenario;  // play this scenario file and print what happens
+    bool demo = false;                    // play an offline match by itself
 };
 
 /// Parses argv; on --help or an error, returns the exit code the program should end with.

@@ -1,12 +1,16 @@
 #include "game/app/GameOptions.h"
+#include "game/app/ScenarioCommand.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+
+#include <iostream>
 
 int main(int argc, char** argv) {
     auto parsed = pool::game::parseGameOptions(argc, argv);
     if (parsed.exitCode) return *parsed.exitCode;
     const auto& options = parsed.options;
     pool::log::setLevel(options.logLevel);
+    if (options.scenario) return pool::game::runScenarioCommand(*options.scenario, std::cout, std::cerr);
 
     std::unique_ptr<pool::engine::Clock> clock;
     if (options.headless) {

@@ -65,7 +65,6 @@ void Engine::runFrame() {
     for (auto& s : systems_) s->endFrame(*this);
     scenes_->flushDestroyed();
     scenes_->applyPendingLoad();
-    time_.endFrame();
 }
 
 int Engine::run(int maxFrames) {

@@ -39,8 +39,7 @@ void GameObject::propagateActivation(bool nowActive) {
         Component& c = *components_[i];
         if (c.destroyed_) continue;
         if (nowActive) {
-            wakeIfActive(c);
-            if (c.awoken_ && c.enabled_ && !scene_->building()) c.onEnable();
+            if (!wakeIfActive(c) && c.awoken_ && c.enabled_) c.onEnable();
         } else if (c.awoken_) {
             if (c.enabled_) c.onDisable();
             c.stopAllRoutines();
@@ -54,17 +53,17 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     component->scheduler_.setTime(&scene_->engine().time());
     components_.push_back(std::move(component));
-    Component& c = *components_.back();
-    bool wasAwake = c.awoken_;
-    wakeIfActive(c);
-    if (!wasAwake && c.awoken_ && c.enabled_) c.onEnable();
+    wakeIfActive(*components_.back());
 }
 
-// Wakes a component once, when its object is active in a scene that is not being built.
-void GameObject::wakeIfActive(Component& c) {
-    if (c.awoken_ || c.destroyed_ || destroyed_ || scene_->building() || !activeInHierarchy()) return;
+// Wakes a component once (awake, then onEnable), when its object is active in a scene that is
+// not being built. True if it woke now.
+bool GameObject::wakeIfActive(Component& c) {
+    if (c.awoken_ || c.destroyed_ || destroyed_ || scene_->building() || !activeInHierarchy()) return false;
     c.awoken_ = true;
     c.awake();
+    if (c.enabled_ && !c.destroyed_) c.onEnable();
+    return true;
 }
 
 }  // namespace pool::engine

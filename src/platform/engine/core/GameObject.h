@@ -61,7 +61,7 @@ public:
 private:
     friend class Scene;
     void attach(std::unique_ptr<Component> component);
-    void wakeIfActive(Component& component);
+    bool wakeIfActive(Component& component);
     void propagateActivation(bool nowActive);
 
     Scene* scene_;

@@ -59,12 +59,7 @@ GameObject& Scene::instantiate(const GameObject& original, std::optional<Vector3
 
 void Scene::wakeTree(GameObject& root) {
     if (root.destroyed_ || !root.activeInHierarchy()) return;
-    for (std::size_t i = 0; i < root.components_.size(); ++i) {
-        Component& c = *root.components_[i];
-        bool wasAwake = c.awoken_;
-        root.wakeIfActive(c);
-        if (!wasAwake && c.awoken_ && c.enabled_) c.onEnable();
-    }
+    for (std::size_t i = 0; i < root.components_.size(); ++i) root.wakeIfActive(*root.components_[i]);
     for (Transform* child : std::vector<Transform*>(root.transform().children())) wakeTree(child->gameObject());
 }
 
@@ -74,12 +69,7 @@ void Scene::endBuild() {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         GameObject& object = *objects_[i];
         if (object.destroyed_ || !object.activeInHierarchy()) continue;
-        for (std::size_t k = 0; k < object.components_.size(); ++k) {
-            Component& c = *object.components_[k];
-            bool wasAwake = c.awoken_;
-            object.wakeIfActive(c);
-            if (!wasAwake && c.awoken_ && c.enabled_) c.onEnable();
-        }
+        for (std::size_t k = 0; k < object.components_.size(); ++k) object.wakeIfActive(*object.components_[k]);
     }
 }
 
@@ -102,33 +92,26 @@ void Scene::destroy(Component& component) {
     pendingDestroy_ = true;
 }
 
-GameObject* Scene::findIncludingInactive(std::string_view name) const {
+GameObject* Scene::findByName(std::string_view name, bool includeInactive) const {
     auto slash = name.find('/');
     std::string_view head = name.substr(0, slash);
     for (auto& o : objects_) {
         if (o->destroyed_ || o->name() != head) continue;
-        if (slash == std::string_view::npos) return o.get();
-        if (o->transform().parent()) continue;  // a path starts at a root object
-        if (Transform* t = o->transform().find(name.substr(slash + 1))) return &t->gameObject();
+        GameObject* candidate = o.get();
+        if (slash != std::string_view::npos) {
+            if (o->transform().parent()) continue;  // a path starts at a root object
+            Transform* t = o->transform().find(name.substr(slash + 1));
+            if (!t) continue;
+            candidate = &t->gameObject();
+        }
+        if (includeInactive || candidate->activeInHierarchy()) return candidate;
     }
     return nullptr;
 }
 
-GameObject* Scene::find(std::string_view name) const {
-    auto slash = name.find('/');
-    std::string_view head = name.substr(0, slash);
-    for (auto& o : objects_) {
-        if (o->destroyed_ || o->name() != head) continue;
-        if (slash == std::string_view::npos) {
-            if (o->activeInHierarchy()) return o.get();
-            continue;
-        }
-        if (o->transform().parent()) continue;
-        Transform* t = o->transform().find(name.substr(slash + 1));
-        if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
-    }
-    return nullptr;
-}
+GameObject* Scene::find(std::string_view name) const { return findByName(name, false); }
+
+GameObject* Scene::findIncludingInactive(std::string_view name) const { return findByName(name, true); }
 
 GameObject* Scene::findWithTag(std::string_view tag) const {
     for (auto& o : objects_)

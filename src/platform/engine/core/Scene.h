@@ -61,6 +61,7 @@ public:
 private:
     friend class GameObject;
     GameObject& adopt(std::unique_ptr<GameObject> object);
+    GameObject* findByName(std::string_view name, bool includeInactive) const;
     void copyChildren(const GameObject& original, GameObject& copy);
     void wakeTree(GameObject& root);
     void markDestroyed(GameObject& object);

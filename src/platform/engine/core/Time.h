@@ -14,6 +14,7 @@ public:
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     float fixedTime() const { return static_cast<float>(fixedTime_); }
     float timeScale() const { return timeScale_; }
+    /// Frames begun so far: 1 during the first frame, and still 1 between it and the second.
     int frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
@@ -25,7 +26,6 @@ public:
     void beginFrame(double unscaledDelta);
     bool consumeFixedStep();
     void setInFixedStep(bool inFixed) { inFixedStep_ = inFixed; }
-    void endFrame() { ++frameCount_; }
 
 private:
     double time_ = 0;

@@ -1,0 +1,42 @@
+#pragma once
+// The lines the scenario runner and the demo print: one JSON object per line for each thing
+// that happens in the match.
+
+#include "platform/engine/core/Vector3.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pool::game {
+
+/// A ball's state for the closing line.
+struct ReportedBall {
+    int number = 0;
+    bool potted = false;
+    engine::Vector3 position;
+};
+
+/// Writes report lines to a stream (standard output in the runner).
+class MatchReport {
+public:
+    explicit MatchReport(std::ostream& out) : out_(&out) {}
+
+    void strike(int player, int steps, float angleDegrees, engine::Vector3 spin);
+    void firstContact(int ball);
+    void cushions(int count);
+    void pot(int ball, int pocket);
+    void message(const std::string& text);
+    void foul(const std::string& text);
+    void turn(int player, bool cueBallInHand);
+    void groups(int player, bool solids);
+    void banner(int winner);
+    void balls(const std::vector<ReportedBall>& balls);
+    void error(const std::string& text);
+
+private:
+    void line(const std::string& json);
+    std::ostream* out_;
+};
+
+}  // namespace pool::game

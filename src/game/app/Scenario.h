@@ -1,0 +1,57 @@
+#pragma once
+// A scenario for the headless runner: the table, where the balls stand, the match state, and the
+// shots to play as a player would (aim, pull of the slider, spin, pocket call).
+
+#include "platform/engine/core/Vector3.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pool::game {
+
+/// Where a ball starts: on the table at a point, already potted, or (absent) where the rack put it.
+struct ScenarioBall {
+    bool given = false;
+    bool potted = false;
+    engine::Vector3 position;
+};
+
+/// One shot: the aim as a cue angle in degrees (the direction the cue ball travels, 0 along +x)
+/// or a point to aim at, the slider's pull 0..1, the spin marker's offset, and a pocket to call.
+struct ScenarioShot {
+    std::optional<float> angle;
+    std::optional<engine::Vector3> aimAt;
+    float power = 0.5f;
+    engine::Vector3 spin;
+    std::optional<int> callPocket;  // 1..6
+    std::optional<engine::Vector3> placeCueBall;  // drag the cue ball there first (ball in hand)
+};
+
+/// The match state the scenario starts from; fields left out keep the start of a match.
+struct ScenarioState {
+    std::optional<bool> ballsStriked, playersHaveTypes, offlinePlayer1OwnSolid, hasCueInHand;
+    std::optional<int> offlinePlayerTurn;
+};
+
+struct Scenario {
+    int table = 0;
+    std::optional<std::uint32_t> seed;
+    std::array<ScenarioBall, 16> balls;  // index 0 the cue ball
+    ScenarioState state;
+    std::vector<ScenarioShot> shots;
+    float secondsPerShot = 60;  // a shot that has not come to rest by then ends the run
+};
+
+/// A parsed scenario, or the reason it was refused (naming the field).
+struct ScenarioParse {
+    std::optional<Scenario> scenario;
+    std::string error;
+};
+
+ScenarioParse parseScenario(const std::string& jsonText);
+ScenarioParse loadScenarioFile(const std::string& path);
+
+}  // namespace pool::game

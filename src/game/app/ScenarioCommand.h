@@ -1,0 +1,16 @@
+#pragma once
+// `pool --scenario FILE`: reads the scenario and plays it; a malformed file is refused.
+
+#include <ostream>
+#include <string>
+
+namespace pool::game {
+
+/// Exit code of a scenario refused for a malformed field.
+inline constexpr int kScenarioRefused = 2;
+
+/// Loads and plays the scenario file; returns the process's exit code. Messages go to `err`,
+/// report lines to `out`.
+int runScenarioCommand(const std::string& path, std::ostream& out, std::ostream& err);
+
+}  // namespace pool::game

@@ -1,0 +1,51 @@
+#include "InputSystem.h"
+
+#include "SdlEventSource.h"
+#include "platform/engine/core/Engine.h"
+
+namespace pool::engine {
+
+InputSystem::InputSystem(Engine& engine, bool readSdlEvents) : dispatcher_(engine) {
+    if (readSdlEvents) sdl_ = std::make_unique<SdlEventSource>();
+}
+
+InputSystem::~InputSystem() = default;
+
+void InputSystem::setTextInput(bool on) {
+    if (on == textInput_) return;
+    textInput_ = on;
+    if (sdl_) sdl_->setTextInput(on);
+}
+
+void InputSystem::beginFrame(Engine& engine) {
+    input_.beginFrame();
+    std::vector<InputEvent> events;
+    if (sdl_) events = sdl_->poll();
+    const auto& scripted = script_.eventsAt(engine.time().frameCount());
+    events.insert(events.end(), scripted.begin(), scripted.end());
+    events.insert(events.end(), queued_.begin(), queued_.end());
+    queued_.clear();
+    for (const InputEvent& e : events) handle(e);
+    dispatcher_.endOfEvents(input_.pointerPresent());
+}
+
+void InputSystem::handle(const InputEvent& event) {
+    input_.apply(event);
+    switch (event.kind) {
+        case InputEvent::Kind::PointerDown: dispatcher_.pointerDown(event.position); break;
+        case InputEvent::Kind::PointerMove: dispatcher_.pointerMoved(event.position); break;
+        case InputEvent::Kind::PointerUp: dispatcher_.pointerUp(event.position); break;
+        case InputEvent::Kind::FocusLost:
+            // A press cut short by the focus loss ends here, so drags do not stick.
+            if (dispatcher_.pressed()) dispatcher_.pointerUp(input_.pointerPosition());
+            break;
+        default: break;
+    }
+}
+
+const Input* inputOf(const Engine& engine) {
+    auto* system = engine.system<InputSystem>();
+    return system ? &system->input() : nullptr;
+}
+
+}  // namespace pool::engine

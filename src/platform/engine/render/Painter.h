@@ -1,0 +1,73 @@
+#pragma once
+// Drawing primitives on one SDL renderer (a window's, or the software renderer of an offscreen
+// picture). Coordinates here are SDL pixels: origin at the top left, y down. The world renderers
+// and the UI draw through this; nothing else calls SDL's drawing functions.
+
+#include "Rect.h"
+#include "Screen.h"
+#include "platform/engine/core/Color.h"
+#include "platform/engine/core/Image.h"
+#include "platform/engine/core/Vector3.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace pool::engine {
+
+class Texture;
+
+/// One corner of a triangle: position in SDL pixels, colour (multiplies the texture), texture
+/// coordinates 0..1.
+struct Vertex {
+    float x = 0, y = 0;
+    Color color = Color::white();
+    float u = 0, v = 0;
+};
+
+/// How a picture is placed: `dest` in pixels, turned clockwise by `angle` degrees about `centre`
+/// (relative to dest's corner), mirrored, tinted.
+struct TextureDraw {
+    Rect source;  // texture pixels; empty means the whole texture
+    Rect dest;
+    float angle = 0;
+    std::optional<Vector3> centre;  // dest's middle when absent
+    bool flipX = false, flipY = false;
+    Color tint = Color::white();
+};
+
+class Painter {
+public:
+    /// Takes ownership of the renderer.
+    explicit Painter(SDL_Renderer* renderer);
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+    ~Painter();
+
+    Screen outputSize() const;
+    void clear(Color color);
+    void drawTexture(const Texture& texture, const TextureDraw& how);
+    /// Triangles (three indices each); untextured when `texture` is null.
+    void drawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
+    void fillRect(Rect dest, Color color);
+    /// Only this rectangle is drawn into until the clip is lifted (nullopt).
+    void setClip(std::optional<Rect> clip);
+    std::optional<Rect> clip() const { return clip_; }
+    /// What has been drawn since the last present, as RGBA rows from the top.
+    Image readPixels() const;
+    void present();
+
+    SDL_Renderer* sdl() const { return renderer_; }
+
+private:
+    SDL_Texture* prepare(const Texture& texture);
+
+    SDL_Renderer* renderer_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // textures check it before freeing
+    std::optional<Rect> clip_;
+};
+
+}  // namespace pool::engine

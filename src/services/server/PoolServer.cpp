@@ -1,0 +1,92 @@
+#include "services/server/PoolServer.h"
+
+#include "services/server/DevelopmentSettings.h"
+#include "services/storage/Database.h"
+
+#include <spdlog/spdlog.h>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace pool::services {
+
+namespace {
+
+struct FactoryEntry {
+    const char* name;
+    ServiceFactory make;
+};
+
+// Every service this build can host, in start order (a service may use the ports of those
+// before it: the back-end verifies social-network tokens with the stand-in started first).
+std::vector<FactoryEntry> serviceFactories() {
+    return {};
+}
+
+}  // namespace
+
+PoolServer::PoolServer(ServerConfig config, std::shared_ptr<const ServiceClock> clock)
+    : config_(std::move(config)), clock_(clock ? std::move(clock) : std::make_shared<SystemServiceClock>()) {}
+
+PoolServer::~PoolServer() { stop(); }
+
+void PoolServer::start() {
+    if (!running_.empty()) throw std::logic_error("pool-server is already running");
+    validateServerConfig(config_);
+    resolveServerPaths(config_);
+    applyDevelopmentSettings(config_);
+    ServiceContext context(
+        config_, *clock_, [this]() -> storage::Database& { return database(); },
+        [this](std::string_view name) { return port(name); });
+    try {
+        for (auto& entry : serviceFactories()) {
+            if (!config_.enabled(entry.name)) continue;
+            auto service = entry.make(context);
+            service->start();
+            spdlog::info("{} listening on {}:{}", service->name(), config_.bindAddress, service->port());
+            running_.push_back(std::move(service));
+        }
+        for (const auto& name : config_.services) {
+            if (port(name) == 0) spdlog::warn("service '{}' is not part of this build; skipped", name);
+        }
+        writePortsFile();
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+void PoolServer::stop() {
+    while (!running_.empty()) {
+        running_.back()->stop();
+        running_.pop_back();
+    }
+    database_.reset();
+}
+
+std::uint16_t PoolServer::port(std::string_view service) const {
+    for (const auto& s : running_) {
+        if (s->name() == service) return s->port();
+    }
+    return 0;
+}
+
+storage::Database& PoolServer::database() {
+    if (!database_) database_ = std::make_unique<storage::Database>(config_.database);
+    return *database_;
+}
+
+void PoolServer::writePortsFile() const {
+    if (config_.portsFile.empty()) return;
+    // Written whole then renamed, so whoever waits for the file never reads half of it.
+    auto temporary = config_.portsFile;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        for (const auto& s : running_) out << s->name() << " = " << s->port() << "\n";
+        if (!out) throw std::runtime_error("cannot write " + temporary.string());
+    }
+    std::filesystem::rename(temporary, config_.portsFile);
+}
+
+}  // namespace pool::services

@@ -1,0 +1,121 @@
+#include "services/server/ServerCommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <sstream>
+
+namespace pool::services {
+
+namespace {
+
+// Flags that were given override the file; the others leave it (or the default) alone.
+struct Flags {
+    std::string configFile;
+    std::optional<std::string> services, bindAddress, dataDir, database, secret, titleId, logLevel, portsFile;
+    std::optional<std::string> publicUrl, socialPublicUrl, socialUrl, outbox, smtpUrl, mailFrom;
+    std::optional<std::uint16_t> backendPort, socialPort, roomsPort, chatPort;
+    std::optional<unsigned> httpThreads, hashConcurrency;
+};
+
+void addFlags(CLI::App& app, Flags& f) {
+    app.add_option("-c,--config", f.configFile, "TOML file of settings (flags override it)")->check(CLI::ExistingFile);
+    app.add_option("--services", f.services,
+                   "comma-separated services to host (default all: social,backend,rooms,chat)");
+    app.add_option("--bind", f.bindAddress, "address every service binds to (default 127.0.0.1)");
+    app.add_option("--backend-port", f.backendPort, "back-end HTTP port (default 8080; 0 = any free)");
+    app.add_option("--social-port", f.socialPort, "social-network stand-in HTTP port (default 8081)");
+    app.add_option("--rooms-port", f.roomsPort, "room service TCP port (default 5056)");
+    app.add_option("--chat-port", f.chatPort, "chat service UDP port (default 5057)");
+    app.add_option("--data-dir", f.dataDir, "data folder (default $XDG_DATA_HOME/pool-server)");
+    app.add_option("--database", f.database, "SQLite database file (default <data-dir>/pool.sqlite3)");
+    app.add_option("--secret", f.secret,
+                   "server secret that signs the real-time tokens (prefer the variable; default: generated "
+                   "once and kept in <data-dir>)")
+        ->envname("POOL_SERVER_SECRET");
+    app.add_option("--title-id", f.titleId, "title id, 4 upper-case hexadecimal characters (default: generated once)");
+    app.add_option("--public-url", f.publicUrl, "back-end address used in e-mailed links");
+    app.add_option("--social-public-url", f.socialPublicUrl, "social stand-in address used in picture links");
+    app.add_option("--social-url", f.socialUrl, "social stand-in address the back-end verifies tokens with");
+    app.add_option("--mail-outbox", f.outbox, "folder of outgoing e-mails (default <data-dir>/outbox)");
+    app.add_option("--smtp-url", f.smtpUrl, "SMTP relay, e.g. smtp://127.0.0.1:25 (default: outbox only)");
+    app.add_option("--mail-from", f.mailFrom, "sender of outgoing e-mails");
+    app.add_option("--http-threads", f.httpThreads, "HTTP worker threads per service (default 64)");
+    app.add_option("--hash-concurrency", f.hashConcurrency, "password hashes at once (default: half the cores)");
+    app.add_option("--log-level", f.logLevel, "trace, debug, info, warn, error or off (default info)");
+    app.add_option("--ports-file", f.portsFile, "write the bound ports there once serving");
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::stringstream stream(text);
+    for (std::string item; std::getline(stream, item, ',');) {
+        if (!item.empty()) items.push_back(item);
+    }
+    return items;
+}
+
+template <typename T, typename U>
+void override(const std::optional<T>& flag, U& setting) {
+    if (flag) setting = *flag;
+}
+
+void applyFlags(const Flags& f, ServerConfig& c) {
+    if (f.services) c.services = splitList(*f.services);
+    override(f.bindAddress, c.bindAddress);
+    override(f.backendPort, c.ports.backend);
+    override(f.socialPort, c.ports.social);
+    override(f.roomsPort, c.ports.rooms);
+    override(f.chatPort, c.ports.chat);
+    override(f.dataDir, c.dataDir);
+    override(f.database, c.database);
+    override(f.secret, c.serverSecret);
+    override(f.titleId, c.titleId);
+    override(f.publicUrl, c.backend.publicUrl);
+    override(f.socialPublicUrl, c.social.publicUrl);
+    override(f.socialUrl, c.social.url);
+    override(f.outbox, c.mail.outbox);
+    override(f.smtpUrl, c.mail.smtpUrl);
+    override(f.mailFrom, c.mail.from);
+    override(f.httpThreads, c.backend.httpThreads);
+    override(f.hashConcurrency, c.backend.passwordHash.concurrency);
+    override(f.logLevel, c.logLevel);
+    override(f.portsFile, c.portsFile);
+}
+
+}  // namespace
+
+ServerCommand parseServerCommandLine(int argc, const char* const* argv) {
+    CLI::App app{"pool-server: the pool game's online services (back-end, social-network stand-in, "
+                 "rooms, chat) in one process"};
+    app.fallthrough();
+    Flags flags;
+    addFlags(app, flags);
+
+    SocialAddUserCommand addUser;
+    auto* social = app.add_subcommand("social", "manage the social-network stand-in");
+    auto* add = social->add_subcommand("add-user", "create a user of the social-network stand-in");
+    add->add_option("name", addUser.name, "user name to sign in with")->required();
+    add->add_option("password", addUser.password, "password (at least 6 characters)")->required();
+    add->add_option("first_name", addUser.firstName, "first name the graph answers with")->required();
+    social->require_subcommand(1);
+
+    ServerCommand command;
+    try {
+        app.parse(argc, argv);
+        if (!flags.configFile.empty()) loadServerConfigFile(flags.configFile, command.config);
+        applyFlags(flags, command.config);
+        validateServerConfig(command.config);
+    } catch (const CLI::ParseError& e) {
+        command.exitCode = app.exit(e);
+        return command;
+    } catch (const std::exception& e) {
+        std::cerr << "pool-server: " << e.what() << "\n";
+        command.exitCode = 2;
+        return command;
+    }
+    if (add->parsed()) command.socialAddUser = addUser;
+    return command;
+}
+
+}  // namespace pool::services

@@ -1,0 +1,28 @@
+#pragma once
+// pool-server's command line: the settings as flags over an optional TOML file, and the
+// maintenance commands (social-network stand-in users).
+
+#include "services/server/ServerConfig.h"
+
+#include <optional>
+#include <string>
+
+namespace pool::services {
+
+/// `pool-server social add-user NAME PASSWORD FIRSTNAME`.
+struct SocialAddUserCommand {
+    std::string name;
+    std::string password;
+    std::string firstName;
+};
+
+struct ServerCommand {
+    ServerConfig config;
+    std::optional<SocialAddUserCommand> socialAddUser;  // empty: serve
+    std::optional<int> exitCode;  // set on --help or an error: the program ends with it
+};
+
+/// Parses argv (help and errors are printed); the TOML file is read before the flags apply.
+ServerCommand parseServerCommandLine(int argc, const char* const* argv);
+
+}  // namespace pool::services

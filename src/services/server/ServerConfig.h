@@ -1,0 +1,99 @@
+#pragma once
+// Every setting of pool-server, with its default. Filled from an optional TOML file, then from
+// the command line (ServerCommandLine), then completed by resolveServerDefaults.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pool::services {
+
+/// Names accepted by --services, in start order.
+inline constexpr const char* kServiceNames[] = {"social", "backend", "rooms", "chat"};
+
+/// The port of every service; 0 picks a free one (tests).
+struct ServicePorts {
+    std::uint16_t backend = 8080;  // HTTP + JSON
+    std::uint16_t social = 8081;   // HTTP + JSON, the social-network stand-in
+    std::uint16_t rooms = 5056;    // TCP
+    std::uint16_t chat = 5057;     // UDP
+};
+
+/// Argon2id cost; the defaults are libsodium's interactive limits.
+struct PasswordHashSettings {
+    std::uint64_t opsLimit = 2;                    // crypto_pwhash_OPSLIMIT_INTERACTIVE
+    std::size_t memLimitBytes = 64u * 1024 * 1024;  // crypto_pwhash_MEMLIMIT_INTERACTIVE
+    unsigned concurrency = 0;                      // hashes at once; 0 = half the cores (1..8)
+};
+
+/// Failed logins and recovery e-mails allowed per window before HTTP 429.
+struct ThrottleSettings {
+    int loginFailuresPerAccount = 5;
+    int loginFailuresPerAddress = 20;
+    int loginWindowSeconds = 60;
+    int recoveryPerEmail = 3;
+    int recoveryPerAddress = 10;
+    int recoveryWindowSeconds = 3600;
+};
+
+/// The back-end service's own settings.
+struct BackendSettings {
+    std::string publicUrl;  // base of links in e-mails; empty = http://<bind>:<port>
+    std::int64_t sessionTtlSeconds = 24 * 3600;
+    std::int64_t realtimeTokenTtlSeconds = 24 * 3600;
+    std::int64_t passwordResetTtlSeconds = 3600;
+    unsigned httpThreads = 64;  // keep-alive connections each hold one
+    PasswordHashSettings passwordHash;
+    ThrottleSettings throttle;
+};
+
+/// The social-network stand-in's settings.
+struct SocialSettings {
+    std::string publicUrl;  // base of its picture addresses; empty = http://<bind>:<port>
+    std::string url;        // where the back-end reaches it; empty = the one started here
+    std::int64_t accessTokenTtlSeconds = 60 * 24 * 3600;
+};
+
+/// The mail outbox and the optional SMTP relay.
+struct MailSettings {
+    std::filesystem::path outbox;  // empty = <dataDir>/outbox
+    std::string smtpUrl;           // e.g. smtp://127.0.0.1:25; empty = outbox only
+    std::string from = "Pool <no-reply@pool.invalid>";
+};
+
+struct ServerConfig {
+    std::vector<std::string> services{std::begin(kServiceNames), std::end(kServiceNames)};
+    std::string bindAddress = "127.0.0.1";
+    ServicePorts ports;
+    std::filesystem::path dataDir;   // empty = $XDG_DATA_HOME/pool-server
+    std::filesystem::path database;  // empty = <dataDir>/pool.sqlite3
+    std::string serverSecret;        // empty = the development secret kept in <dataDir>
+    std::string titleId;             // empty = the development title id kept in <dataDir>
+    std::string logLevel = "info";
+    std::filesystem::path portsFile;  // when set, the bound ports are written there once serving
+    BackendSettings backend;
+    SocialSettings social;
+    MailSettings mail;
+
+    /// True when --services names this service.
+    bool enabled(std::string_view service) const;
+};
+
+/// Reads a TOML file over `config` (keys absent from the file keep their value). Throws
+/// std::runtime_error naming the file, the key and the problem.
+void loadServerConfigFile(const std::filesystem::path& file, ServerConfig& config);
+
+/// Throws std::runtime_error when a setting is out of range (unknown service, bad title id, ...).
+void validateServerConfig(const ServerConfig& config);
+
+/// Fills the empty folders from the XDG data folder: dataDir, database, mail outbox.
+void resolveServerPaths(ServerConfig& config);
+
+/// The data folder when none is configured: $XDG_DATA_HOME/pool-server, else ~/.local/share/pool-server.
+std::filesystem::path defaultDataDir();
+
+/// True for 4 upper-case hexadecimal characters.
+bool isValidTitleId(std::string_view titleId);
+
+}  // namespace pool::services

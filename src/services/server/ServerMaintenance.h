@@ -1,0 +1,11 @@
+#pragma once
+// pool-server's maintenance commands, run instead of serving.
+
+#include "services/server/ServerCommandLine.h"
+
+namespace pool::services {
+
+/// Creates a user of the social-network stand-in in the configured database; returns the exit code.
+int addSocialUser(ServerConfig config, const SocialAddUserCommand& command);
+
+}  // namespace pool::services

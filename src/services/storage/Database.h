@@ -1,0 +1,185 @@
+#pragma once
+// The embedded database: one SQLite file in WAL mode, one writer connection (writes are
+// serialised and each acknowledged transaction is on disk: synchronous=FULL) and a pool of
+// reader connections that run alongside it. SQL only ever takes values through bound parameters.
+//
+// Sections: errors, Query (a bound statement), Connection, Database.
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pool::services::storage {
+
+/// Any failure of the database; the message names the statement's problem, never its values.
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A UNIQUE, PRIMARY KEY or CHECK constraint refused a write.
+class ConstraintError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+/// A cached statement with its parameters bound; reset when the Query goes away.
+class Query {
+public:
+    explicit Query(sqlite3_stmt* statement) : statement_(statement) {}
+    Query(Query&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    ~Query();
+
+    /// Steps to the next row; false when there is none.
+    bool next();
+    /// Runs to the end, ignoring rows.
+    void run();
+
+    std::string text(int column) const;
+    std::int64_t integer(int column) const;
+    bool isNull(int column) const;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+/// One SQLite connection with its prepared statements; used by one thread at a time.
+class Connection {
+public:
+    Connection(const std::filesystem::path& file, bool writer);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    /// Runs statements without parameters (schema, pragmas).
+    void executeScript(std::string_view sql);
+
+    /// Prepares (once) and binds a statement: values are std::string_view-like texts, integers,
+    /// std::optional of those (NULL when empty) or nullptr.
+    template <typename... Args>
+    Query query(std::string_view sql, const Args&... args) {
+        sqlite3_stmt* statement = prepared(sql);
+        int index = 0;
+        (bindValue(statement, ++index, args), ...);
+        return Query(statement);
+    }
+
+    /// Runs a statement to its end and returns the number of rows it changed.
+    template <typename... Args>
+    int execute(std::string_view sql, const Args&... args) {
+        query(sql, args...).run();
+        return changes();
+    }
+
+    /// Rows changed by the last statement.
+    int changes() const;
+
+private:
+    sqlite3_stmt* prepared(std::string_view sql);
+    void bindValue(sqlite3_stmt* statement, int index, std::string_view text);
+    void bindValue(sqlite3_stmt* statement, int index, const std::string& text) {
+        bindValue(statement, index, std::string_view(text));
+    }
+    void bindValue(sqlite3_stmt* statement, int index, const char* text) {
+        bindValue(statement, index, std::string_view(text));
+    }
+    void bindValue(sqlite3_stmt* statement, int index, std::int64_t value);
+    void bindValue(sqlite3_stmt* statement, int index, int value) {
+        bindValue(statement, index, static_cast<std::int64_t>(value));
+    }
+    void bindValue(sqlite3_stmt* statement, int index, bool value) {
+        bindValue(statement, index, static_cast<std::int64_t>(value ? 1 : 0));
+    }
+    void bindValue(sqlite3_stmt* statement, int index, std::nullptr_t);
+    template <typename T>
+    void bindValue(sqlite3_stmt* statement, int index, const std::optional<T>& value) {
+        if (value) bindValue(statement, index, *value);
+        else bindValue(statement, index, nullptr);
+    }
+
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+/// One schema step of a store: the SQL that brings the store from version-1 to version.
+struct Migration {
+    int version;
+    std::string_view sql;
+};
+
+class Database {
+public:
+    /// Opens (creating when missing) the file and its folder. Throws DatabaseError.
+    explicit Database(const std::filesystem::path& file, unsigned readers = 16);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    /// Brings the tables of `store` up to the last migration, each step in its own transaction.
+    void migrate(std::string_view store, const std::vector<Migration>& migrations);
+
+    /// Runs fn(Connection&) in one IMMEDIATE transaction on the writer: committed (and on disk)
+    /// when fn returns, rolled back when it throws.
+    template <typename F>
+    auto write(F&& fn) {
+        std::lock_guard lock(writerMutex_);
+        begin();
+        try {
+            if constexpr (std::is_void_v<decltype(fn(*writer_))>) {
+                fn(*writer_);
+                commit();
+            } else {
+                auto result = fn(*writer_);
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+    /// Runs fn(Connection&) on a reader connection (each statement sees the last commit).
+    template <typename F>
+    auto read(F&& fn) {
+        Lease lease(*this);
+        return fn(*lease.connection);
+    }
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    struct Lease {
+        explicit Lease(Database& db);
+        ~Lease();
+        Database& db;
+        std::unique_ptr<Connection> connection;
+    };
+    void begin();
+    void commit();
+    void rollback();
+
+    std::filesystem::path file_;
+    std::mutex writerMutex_;
+    std::unique_ptr<Connection> writer_;
+    std::mutex readersMutex_;
+    std::condition_variable readerFree_;
+    std::vector<std::unique_ptr<Connection>> idleReaders_;
+};
+
+}  // namespace pool::services::storage

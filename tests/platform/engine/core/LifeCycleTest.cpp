@@ -1,0 +1,120 @@
+#include "platform/engine/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace pool::engine;
+
+namespace {
+
+// Records every life-cycle call it receives into a shared journal.
+class Recorder : public Component {
+public:
+    explicit Recorder(std::vector<std::string>& journal, std::string name = "r")
+        : journal_(&journal), name_(std::move(name)) {}
+    void awake() override { log("awake"); }
+    void onEnable() override { log("onEnable"); }
+    void start() override { log("start"); }
+    void fixedUpdate() override { log("fixedUpdate"); }
+    void update() override { log("update"); }
+    void lateUpdate() override { log("lateUpdate"); }
+    void onDisable() override { log("onDisable"); }
+    void onDestroy() override { log("onDestroy"); }
+    void onApplicationPause(bool paused) override { log(paused ? "pause" : "resume"); }
+
+    Routine endOfFrameRoutine() {
+        for (;;) {
+            co_await WaitForEndOfFrame{};
+            log("endOfFrame");
+        }
+    }
+
+private:
+    void log(const std::string& what) { journal_->push_back(name_ + ":" + what); }
+    std::vector<std::string>* journal_;
+    std::string name_;
+};
+
+std::vector<std::string> frameCalls(const std::vector<std::string>& journal, std::size_t from) {
+    return {journal.begin() + static_cast<long>(from), journal.end()};
+}
+
+}  // namespace
+
+TEST(LifeCycle, AwakeBeforeStartBeforeFirstUpdateAndFixedStepsBeforeUpdate) {
+    std::vector<std::string> journal;
+    Engine engine;  // virtual clock: 1/60 s a frame, fixed step 1/120 s, so two fixed steps a frame
+    engine.scenes().registerScene("S", [&](Scene& scene) {
+        auto& r = scene.createObject("a").addComponent<Recorder>(journal);
+        r.startRoutine(r.endOfFrameRoutine());
+        journal.push_back("built");
+    });
+    engine.scenes().loadScene("S");
+    engine.runFrame();
+    std::vector<std::string> expected = {"built",         "r:awake",       "r:onEnable",   "r:start",
+                                         "r:fixedUpdate", "r:fixedUpdate", "r:update",     "r:lateUpdate",
+                                         "r:endOfFrame"};
+    EXPECT_EQ(journal, expected);
+}
+
+TEST(LifeCycle, DestroyedObjectReceivesNothingAfterItsFrame) {
+    std::vector<std::string> journal;
+    Engine engine;
+    GameObject& object = engine.scenes().activeScene().createObject("a");
+    object.addComponent<Recorder>(journal);
+    engine.runFrame();
+    engine.scenes().activeScene().destroy(object);
+    std::size_t mark = journal.size();
+    engine.runFrame();
+    // Marked objects are skipped for the rest of the frame, then destroyed at its end.
+    EXPECT_EQ(frameCalls(journal, mark), (std::vector<std::string>{"r:onDisable", "r:onDestroy"}));
+    mark = journal.size();
+    engine.setApplicationPaused(true);
+    engine.runFrame();
+    EXPECT_TRUE(frameCalls(journal, mark).empty());
+    EXPECT_TRUE(engine.scenes().activeScene().objects().empty());
+}
+
+TEST(LifeCycle, InactiveObjectWakesWhenFirstActivated) {
+    std::vector<std::string> journal;
+    Engine engine;
+    Scene& scene = engine.scenes().activeScene();
+    GameObject& parent = scene.createObject("parent");
+    parent.setActive(false);
+    GameObject& child = scene.createObject("child", &parent.transform());
+    child.addComponent<Recorder>(journal);
+    engine.runFrame();
+    EXPECT_TRUE(journal.empty());
+    parent.setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:awake", "r:onEnable"}));
+    journal.clear();
+    engine.runFrame();
+    EXPECT_EQ(journal.front(), "r:start");
+    journal.clear();
+    parent.setActive(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:onDisable"}));
+}
+
+TEST(LifeCycle, PauseAndResumeReachAwakeComponents) {
+    std::vector<std::string> journal;
+    Engine engine;
+    engine.scenes().activeScene().createObject("a").addComponent<Recorder>(journal);
+    journal.clear();
+    engine.setApplicationPaused(true);
+    engine.setApplicationPaused(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:pause", "r:resume"}));
+}
+
+TEST(LifeCycle, TimeScaleZeroStopsFixedStepsButNotFrames) {
+    std::vector<std::string> journal;
+    Engine engine;
+    engine.scenes().activeScene().createObject("a").addComponent<Recorder>(journal);
+    engine.time().setTimeScale(0);
+    engine.run(3);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r:fixedUpdate"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r:update"), 3);
+    EXPECT_FLOAT_EQ(engine.time().time(), 0.0f);
+    EXPECT_NEAR(engine.time().unscaledTime(), 3.0f / 60.0f, 1e-6);
+}
