@@ -1,0 +1,35 @@
+#pragma once
+// The room callbacks, all delivered on the main thread through the engine's main-thread queue.
+// Override what you need; the rest do nothing.
+
+#include "RoomTypes.h"
+
+#include <string>
+
+namespace pool::rooms {
+
+class RoomListener {
+public:
+    virtual ~RoomListener() = default;
+
+    /// Authenticated: operations may start (joining the lobby first).
+    virtual void onConnectedToMaster() {}
+    virtual void onJoinedLobby() {}
+    /// No room matched; `code` is the service's failure code.
+    virtual void onJoinRandomFailed(int /*code*/, const std::string& /*message*/) {}
+    /// Comes just before onJoinedRoom for the creator.
+    virtual void onCreatedRoom() {}
+    virtual void onCreateRoomFailed(int /*code*/, const std::string& /*message*/) {}
+    virtual void onJoinedRoom() {}
+    /// Joining by name (or join-or-create) failed.
+    virtual void onJoinRoomFailed(int /*code*/, const std::string& /*message*/) {}
+    virtual void onLeftRoom() {}
+    virtual void onPlayerEnteredRoom(const Player& /*player*/) {}
+    /// Also when the other player's connection died or timed out.
+    virtual void onPlayerLeftRoom(const Player& /*player*/) {}
+    /// Changed properties of the current room, whoever set them.
+    virtual void onRoomPropertiesUpdate(const RoomProperties& /*changed*/) {}
+    virtual void onDisconnected(DisconnectCause /*cause*/, const std::string& /*reason*/) {}
+};
+
+}  // namespace pool::rooms

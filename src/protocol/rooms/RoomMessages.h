@@ -1,0 +1,188 @@
+#pragma once
+// Every frame of the room protocol, as plain structs. Client-to-server messages have type numbers
+// 1..63, server-to-client 64..127 (see PROTOCOL.md beside this file).
+
+#include "RoomValue.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace pool::protocol::rooms {
+
+/// How a room is made.
+struct RoomOptions {
+    std::int32_t maxPlayers = 0;  ///< 0: the service's own cap
+    bool visible = true;          ///< visible rooms can be found by a random join
+    bool open = true;             ///< closed rooms cannot be joined
+    Properties properties;
+    std::vector<std::string> lobbyKeys;  ///< properties a random join may match on
+    bool operator==(const RoomOptions&) const = default;
+};
+
+/// A player in a room: its number in the room and its name (the back-end id).
+struct PlayerInfo {
+    std::int32_t actor = 0;
+    std::string name;
+    bool operator==(const PlayerInfo&) const = default;
+};
+
+/// The whole room as a player sees it when it joins.
+struct RoomState {
+    std::string name;
+    RoomOptions options;
+    std::vector<PlayerInfo> players;  ///< including the joining player, by actor number
+    std::int32_t localActor = 0;
+    std::int32_t masterActor = 0;  ///< the oldest member
+    bool operator==(const RoomState&) const = default;
+};
+
+// ---- client to server ----
+
+/// First frame of a connection: settings and custom authentication.
+struct Hello {
+    std::string applicationId;
+    std::string gameVersion;
+    std::string region;
+    std::string userId;
+    std::map<std::string, std::string> authParameters;  ///< "username" and "Token"
+    bool operator==(const Hello&) const = default;
+};
+struct JoinLobby {
+    bool operator==(const JoinLobby&) const = default;
+};
+struct JoinRandomRoom {
+    Properties expected;  ///< every entry must equal a lobby-listed property of the room
+    bool operator==(const JoinRandomRoom&) const = default;
+};
+struct CreateRoom {
+    std::string name;  ///< empty: the service assigns one
+    RoomOptions options;
+    bool operator==(const CreateRoom&) const = default;
+};
+struct JoinOrCreateRoom {
+    std::string name;
+    RoomOptions options;
+    bool operator==(const JoinOrCreateRoom&) const = default;
+};
+struct JoinRoom {
+    std::string name;
+    bool operator==(const JoinRoom&) const = default;
+};
+struct LeaveRoom {
+    bool operator==(const LeaveRoom&) const = default;
+};
+struct SetRoomProperties {
+    Properties changes;
+    bool operator==(const SetRoomProperties&) const = default;
+};
+struct RaiseEvent {
+    std::uint8_t code = 0;
+    Value content;
+    bool operator==(const RaiseEvent&) const = default;
+};
+struct Ping {
+    std::uint32_t token = 0;
+    bool operator==(const Ping&) const = default;
+};
+
+// ---- server to client ----
+
+struct Welcome {
+    std::string userId;
+    bool operator==(const Welcome&) const = default;
+};
+struct LobbyJoined {
+    bool operator==(const LobbyJoined&) const = default;
+};
+struct RoomCreated {
+    std::string name;
+    bool operator==(const RoomCreated&) const = default;
+};
+struct RoomJoined {
+    RoomState room;
+    bool operator==(const RoomJoined&) const = default;
+};
+
+/// Which request an OperationFailed answers.
+enum class Operation : std::uint8_t { JoinLobby = 2, JoinRandomRoom = 3, CreateRoom = 4, JoinOrCreateRoom = 5,
+                                      JoinRoom = 6, LeaveRoom = 7, SetRoomProperties = 8, RaiseEvent = 9 };
+
+/// Codes of a failed operation; the connection stays up.
+enum class FailureCode : std::int32_t {
+    NoMatchFound = 1,
+    RoomFull = 2,
+    RoomClosed = 3,
+    RoomNotFound = 4,
+    RoomExists = 5,
+    AlreadyInRoom = 6,
+    NotInRoom = 7,
+    InvalidOptions = 8,
+};
+
+struct OperationFailed {
+    Operation operation = Operation::JoinRoom;
+    std::int32_t code = 0;  ///< a FailureCode
+    std::string message;
+    bool operator==(const OperationFailed&) const = default;
+};
+struct RoomLeft {
+    bool operator==(const RoomLeft&) const = default;
+};
+struct PlayerEntered {
+    PlayerInfo player;
+    bool operator==(const PlayerEntered&) const = default;
+};
+struct PlayerLeft {
+    PlayerInfo player;
+    bool operator==(const PlayerLeft&) const = default;
+};
+struct RoomPropertiesChanged {
+    std::int32_t byActor = 0;
+    Properties changes;
+    bool operator==(const RoomPropertiesChanged&) const = default;
+};
+struct EventReceived {
+    std::int32_t sender = 0;
+    std::uint8_t code = 0;
+    Value content;
+    bool operator==(const EventReceived&) const = default;
+};
+struct Pong {
+    std::uint32_t token = 0;
+    bool operator==(const Pong&) const = default;
+};
+
+/// Codes of a closing frame: the sender closes the connection after it.
+enum class CloseCode : std::int32_t {
+    ProtocolError = 100,
+    AuthenticationFailed = 101,
+    LimitExceeded = 102,
+    TooManyEvents = 103,
+    Timeout = 104,
+    ServerShutdown = 105,
+    ServerFull = 106,
+    SlowConsumer = 107,
+};
+
+struct Closing {
+    std::int32_t code = 0;  ///< a CloseCode
+    std::string reason;
+    bool operator==(const Closing&) const = default;
+};
+
+/// Any frame; the variant order is not the wire numbering (see messageType).
+using Message = std::variant<Hello, JoinLobby, JoinRandomRoom, CreateRoom, JoinOrCreateRoom, JoinRoom, LeaveRoom,
+                             SetRoomProperties, RaiseEvent, Ping, Welcome, LobbyJoined, RoomCreated, RoomJoined,
+                             OperationFailed, RoomLeft, PlayerEntered, PlayerLeft, RoomPropertiesChanged,
+                             EventReceived, Pong, Closing>;
+
+/// The wire type number of a message.
+std::uint8_t messageType(const Message& message);
+
+/// A short name of a message kind, for log lines.
+std::string_view messageName(const Message& message);
+
+}  // namespace pool::protocol::rooms

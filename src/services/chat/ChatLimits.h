@@ -1,0 +1,30 @@
+#pragma once
+// The chat service's limits. A client over any of them is disconnected with the matching reason;
+// the others carry on.
+
+#include <chrono>
+#include <cstddef>
+
+namespace pool::services::chat {
+
+struct ChatLimits {
+    /// Largest frame accepted (bytes, opcode included).
+    std::size_t maxFrameBytes = 8 * 1024;
+    /// Largest private-message text (bytes).
+    std::size_t maxMessageBytes = 2 * 1024;
+    /// Largest status message (bytes).
+    std::size_t maxStatusMessageBytes = 256;
+    /// Channels one connection may be subscribed to at once.
+    std::size_t maxSubscriptions = 16;
+    /// Users on one connection's presence list.
+    std::size_t maxFriends = 500;
+    /// Sustained frames per second per connection, and how many may come at once.
+    double framesPerSecond = 30.0;
+    double frameBurst = 60.0;
+    /// How long a new connection may take to send its hello.
+    std::chrono::milliseconds helloTimeout{10'000};
+    /// Connections the service holds at once (ENet allows at most 4095).
+    std::size_t maxConnections = 1024;
+};
+
+}  // namespace pool::services::chat

@@ -1,0 +1,181 @@
+#include "Lobby.h"
+
+#include <cstdio>
+
+namespace pool::services::rooms {
+
+namespace proto = protocol::rooms;
+using proto::FailureCode;
+using proto::Operation;
+
+Lobby::Lobby(int maxPlayersPerRoom, std::size_t maxProperties)
+    : maxPlayersPerRoom_(maxPlayersPerRoom), maxProperties_(maxProperties), names_(std::random_device{}()) {}
+
+void Lobby::fail(const PeerPtr& peer, Operation operation, FailureCode code, std::string message) {
+    peer->deliver(makeFrame(proto::OperationFailed{operation, static_cast<std::int32_t>(code), std::move(message)}));
+}
+
+Membership Lobby::enter(const PeerPtr& peer, const std::shared_ptr<Room>& room, bool created) {
+    // Caller holds room->mutex(): the new member's RoomJoined is queued before any later event.
+    std::int32_t actor = room->add(peer);
+    if (created) peer->deliver(makeFrame(proto::RoomCreated{room->name()}));
+    peer->deliver(makeFrame(proto::RoomJoined{room->stateFor(actor)}));
+    room->deliverToOthers(makeFrame(proto::PlayerEntered{{actor, peer->playerName()}}), peer.get());
+    return {room, actor};
+}
+
+Membership Lobby::joinRandom(const PeerPtr& peer, const std::string& lobbyKey, const proto::Properties& expected) {
+    {
+        std::lock_guard lock(mutex_);
+        auto lobby = lobbies_.find(lobbyKey);
+        if (lobby != lobbies_.end()) {
+            for (const auto& [age, room] : lobby->second.byAge) {
+                std::lock_guard roomLock(room->mutex());
+                if (room->matches(expected)) return enter(peer, room, false);
+            }
+        }
+    }
+    fail(peer, Operation::JoinRandomRoom, FailureCode::NoMatchFound, "No match found");
+    return {};
+}
+
+std::optional<std::string> Lobby::optionsProblem(proto::RoomOptions& options) const {
+    if (options.maxPlayers < 0 || options.maxPlayers > maxPlayersPerRoom_)
+        return "max players must be 0.." + std::to_string(maxPlayersPerRoom_);
+    if (options.maxPlayers == 0) options.maxPlayers = maxPlayersPerRoom_;
+    if (options.lobbyKeys.size() > maxProperties_) return "too many lobby-listed properties";
+    for (auto it = options.properties.begin(); it != options.properties.end();) {
+        // A none value means "no such property", as in a property change.
+        it = std::holds_alternative<std::monostate>(it->second) ? options.properties.erase(it) : std::next(it);
+    }
+    return std::nullopt;
+}
+
+std::string Lobby::uniqueName(const RoomsOfLobby& rooms) {
+    for (;;) {
+        char name[17];
+        std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(names_()));
+        if (!rooms.byName.contains(name)) return name;
+    }
+}
+
+Membership Lobby::createLocked(const PeerPtr& peer, const std::string& lobbyKey, std::string name,
+                               proto::RoomOptions options, Operation operation) {
+    if (auto problem = optionsProblem(options)) {
+        fail(peer, operation, FailureCode::InvalidOptions, *problem);
+        return {};
+    }
+    auto& rooms = lobbies_[lobbyKey];
+    if (name.empty()) name = uniqueName(rooms);
+    if (rooms.byName.contains(name)) {
+        fail(peer, operation, FailureCode::RoomExists, "A room with this name exists");
+        return {};
+    }
+    auto room = std::make_shared<Room>(lobbyKey, name, std::move(options));
+    std::uint64_t age = nextAge_++;
+    rooms.byName.emplace(name, room);
+    rooms.byAge.emplace(age, room);
+    ages_.emplace(room.get(), age);
+    std::lock_guard roomLock(room->mutex());
+    return enter(peer, room, true);
+}
+
+Membership Lobby::create(const PeerPtr& peer, const std::string& lobbyKey, const proto::CreateRoom& request) {
+    std::lock_guard lock(mutex_);
+    return createLocked(peer, lobbyKey, request.name, request.options, Operation::CreateRoom);
+}
+
+Membership Lobby::joinOrCreate(const PeerPtr& peer, const std::string& lobbyKey,
+                               const proto::JoinOrCreateRoom& request) {
+    if (request.name.empty()) {
+        fail(peer, Operation::JoinOrCreateRoom, FailureCode::InvalidOptions, "A room name is required");
+        return {};
+    }
+    std::lock_guard lock(mutex_);
+    auto lobby = lobbies_.find(lobbyKey);
+    if (lobby == lobbies_.end() || !lobby->second.byName.contains(request.name))
+        return createLocked(peer, lobbyKey, request.name, request.options, Operation::JoinOrCreateRoom);
+    auto room = lobby->second.byName.at(request.name);
+    std::lock_guard roomLock(room->mutex());
+    if (auto refusal = room->joinRefusal()) {
+        fail(peer, Operation::JoinOrCreateRoom, *refusal, *refusal == FailureCode::RoomFull ? "Room full" : "Room closed");
+        return {};
+    }
+    return enter(peer, room, false);
+}
+
+Membership Lobby::join(const PeerPtr& peer, const std::string& lobbyKey, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto lobby = lobbies_.find(lobbyKey);
+    if (lobby == lobbies_.end() || !lobby->second.byName.contains(name)) {
+        fail(peer, Operation::JoinRoom, FailureCode::RoomNotFound, "Room does not exist");
+        return {};
+    }
+    auto room = lobby->second.byName.at(name);
+    std::lock_guard roomLock(room->mutex());
+    if (auto refusal = room->joinRefusal()) {
+        fail(peer, Operation::JoinRoom, *refusal, *refusal == FailureCode::RoomFull ? "Room full" : "Room closed");
+        return {};
+    }
+    return enter(peer, room, false);
+}
+
+void Lobby::leave(Peer& peer, Room& room, bool tellLeaver) {
+    std::lock_guard lock(mutex_);
+    std::unique_lock roomLock(room.mutex());
+    auto info = room.remove(peer);
+    if (!info) return;
+    room.deliverToOthers(makeFrame(proto::PlayerLeft{*info}), nullptr);
+    bool empty = room.isEmpty();
+    roomLock.unlock();
+    if (empty) erase(room);
+    // Queued after PlayerLeft went to the others, but the leaver's own queue is what orders its view.
+    if (tellLeaver) peer.deliver(makeFrame(proto::RoomLeft{}));
+}
+
+void Lobby::erase(const Room& room) {
+    // Caller holds mutex_; the room is empty, so no member can reach it any more.
+    auto age = ages_.find(&room);
+    if (age == ages_.end()) return;
+    std::string lobbyKey = room.lobbyKey();
+    std::string name = room.name();
+    auto& rooms = lobbies_[lobbyKey];
+    rooms.byAge.erase(age->second);
+    ages_.erase(age);
+    rooms.byName.erase(name);  // may destroy the room: touch it no more
+    if (rooms.byName.empty()) lobbies_.erase(lobbyKey);
+}
+
+void Lobby::setProperties(Peer& peer, const Membership& where, const proto::Properties& changes) {
+    std::lock_guard roomLock(where.room->mutex());  // matching reads properties under this lock too
+    if (!where.room->applyChanges(changes, maxProperties_)) {
+        peer.deliver(makeFrame(proto::OperationFailed{
+            Operation::SetRoomProperties, static_cast<std::int32_t>(FailureCode::InvalidOptions), "Too many room properties"}));
+        return;
+    }
+    where.room->deliverToOthers(makeFrame(proto::RoomPropertiesChanged{where.actor, changes}), nullptr);
+}
+
+void Lobby::relay(const Peer& sender, Room& room, const Frame& frame) {
+    std::lock_guard roomLock(room.mutex());
+    room.deliverToOthers(frame, &sender);
+}
+
+std::size_t Lobby::roomCount() const {
+    std::lock_guard lock(mutex_);
+    return ages_.size();
+}
+
+void Lobby::clear() {
+    std::lock_guard lock(mutex_);
+    for (auto& [key, rooms] : lobbies_) {
+        for (auto& [name, room] : rooms.byName) {
+            std::lock_guard roomLock(room->mutex());
+            room->dropMembers();
+        }
+    }
+    lobbies_.clear();
+    ages_.clear();
+}
+
+}  // namespace pool::services::rooms

@@ -1,0 +1,79 @@
+#pragma once
+// The shared state of the room service: every room, grouped by application and game version, and
+// the matching. Safe from any thread. Each operation answers the caller and tells the other
+// members through their peers; frames are queued while the room is locked, so every member sees a
+// room's changes and events in the order the room made them (the socket writes happen later, on
+// each connection's own thread).
+
+#include "Peer.h"
+#include "Room.h"
+#include "protocol/rooms/RoomMessages.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <unordered_map>
+
+namespace pool::services::rooms {
+
+/// Where a join left the caller: its room and actor number, or no room.
+struct Membership {
+    std::shared_ptr<Room> room;
+    std::int32_t actor = 0;
+    explicit operator bool() const { return room != nullptr; }
+};
+
+class Lobby {
+public:
+    Lobby(int maxPlayersPerRoom, std::size_t maxProperties);
+
+    /// The oldest visible, open, not full room of the lobby whose lobby-listed properties equal `expected`.
+    Membership joinRandom(const PeerPtr& peer, const std::string& lobbyKey, const protocol::rooms::Properties& expected);
+    /// A new room; an empty name gets a generated one.
+    Membership create(const PeerPtr& peer, const std::string& lobbyKey, const protocol::rooms::CreateRoom& request);
+    /// Joins the named room, or creates it with the options when it does not exist.
+    Membership joinOrCreate(const PeerPtr& peer, const std::string& lobbyKey,
+                            const protocol::rooms::JoinOrCreateRoom& request);
+    /// Joins the named room, visible or not.
+    Membership join(const PeerPtr& peer, const std::string& lobbyKey, const std::string& name);
+
+    /// Removes the member; the others get PlayerLeft, the leaver RoomLeft when `tellLeaver`.
+    void leave(Peer& peer, Room& room, bool tellLeaver);
+    /// Merges property changes and tells every member, the setter included.
+    void setProperties(Peer& peer, const Membership& where, const protocol::rooms::Properties& changes);
+    /// Queues an event frame to every member but the sender.
+    void relay(const Peer& sender, Room& room, const Frame& frame);
+
+    /// Rooms alive now.
+    std::size_t roomCount() const;
+    /// Forgets every room (at shutdown, once no session runs).
+    void clear();
+
+private:
+    struct RoomsOfLobby {
+        std::map<std::string, std::shared_ptr<Room>> byName;
+        std::map<std::uint64_t, std::shared_ptr<Room>> byAge;  // creation order, for fair matching
+    };
+
+    Membership enter(const PeerPtr& peer, const std::shared_ptr<Room>& room, bool created);
+    Membership createLocked(const PeerPtr& peer, const std::string& lobbyKey, std::string name,
+                            protocol::rooms::RoomOptions options, protocol::rooms::Operation operation);
+    std::optional<std::string> optionsProblem(protocol::rooms::RoomOptions& options) const;
+    std::string uniqueName(const RoomsOfLobby& rooms);
+    void erase(const Room& room);
+    static void fail(const PeerPtr& peer, protocol::rooms::Operation operation, protocol::rooms::FailureCode code,
+                     std::string message);
+
+    const int maxPlayersPerRoom_;
+    const std::size_t maxProperties_;
+    mutable std::mutex mutex_;  // guards the tables; taken before any room's mutex
+    std::unordered_map<std::string, RoomsOfLobby> lobbies_;
+    std::unordered_map<const Room*, std::uint64_t> ages_;
+    std::uint64_t nextAge_ = 1;
+    std::mt19937_64 names_;
+};
+
+}  // namespace pool::services::rooms

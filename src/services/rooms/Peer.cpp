@@ -1,0 +1,11 @@
+#include "Peer.h"
+
+#include "protocol/rooms/RoomCodec.h"
+
+namespace pool::services::rooms {
+
+Frame makeFrame(const protocol::rooms::Message& message) {
+    return std::make_shared<const std::string>(protocol::rooms::encodeFrame(message));
+}
+
+}  // namespace pool::services::rooms

@@ -1,0 +1,28 @@
+#pragma once
+// What the shared room state knows of a connection: a name and a queue of frames to send.
+
+#include "protocol/rooms/RoomMessages.h"
+
+#include <memory>
+#include <string>
+
+namespace pool::services::rooms {
+
+/// An encoded frame shared by every recipient.
+using Frame = std::shared_ptr<const std::string>;
+
+class Peer {
+public:
+    virtual ~Peer() = default;
+    /// Queues a frame to send. Safe from any thread; never waits on the network.
+    virtual void deliver(Frame frame) = 0;
+    /// The authenticated player name (the back-end id).
+    virtual const std::string& playerName() const = 0;
+};
+
+using PeerPtr = std::shared_ptr<Peer>;
+
+/// Encodes a message once, for any number of recipients.
+Frame makeFrame(const protocol::rooms::Message& message);
+
+}  // namespace pool::services::rooms

@@ -1,0 +1,62 @@
+#pragma once
+// One room: its options, properties and members. Every method expects the caller to hold mutex();
+// the Lobby takes it.
+
+#include "Peer.h"
+#include "protocol/rooms/RoomMessages.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pool::services::rooms {
+
+class Room {
+public:
+    Room(std::string lobbyKey, std::string name, protocol::rooms::RoomOptions options)
+        : lobbyKey_(std::move(lobbyKey)), name_(std::move(name)), options_(std::move(options)) {}
+
+    /// Guards everything below.
+    std::mutex& mutex() const { return mutex_; }
+
+    const std::string& lobbyKey() const { return lobbyKey_; }
+    const std::string& name() const { return name_; }
+    bool isEmpty() const { return members_.empty(); }
+    bool isFull() const { return static_cast<std::int32_t>(members_.size()) >= options_.maxPlayers; }
+
+    /// Why a player cannot join by name, or nothing when it can.
+    std::optional<protocol::rooms::FailureCode> joinRefusal() const;
+    /// A random join may enter: visible, open, not full, and every expected value lobby-listed and equal.
+    bool matches(const protocol::rooms::Properties& expected) const;
+
+    /// Adds a member and returns its actor number.
+    std::int32_t add(PeerPtr peer);
+    /// Removes a member; its info when it was one.
+    std::optional<protocol::rooms::PlayerInfo> remove(const Peer& peer);
+    /// Forgets every member without telling anyone (at shutdown).
+    void dropMembers() { members_.clear(); }
+    /// Merges changes (a none value deletes the key); false when the result has too many keys.
+    bool applyChanges(const protocol::rooms::Properties& changes, std::size_t maxProperties);
+
+    /// The room as the given member sees it.
+    protocol::rooms::RoomState stateFor(std::int32_t localActor) const;
+    /// Queues a frame to every member but `except` (none: to all).
+    void deliverToOthers(const Frame& frame, const Peer* except) const;
+
+private:
+    struct Member {
+        std::int32_t actor;
+        PeerPtr peer;
+    };
+
+    mutable std::mutex mutex_;
+    std::string lobbyKey_;
+    std::string name_;
+    protocol::rooms::RoomOptions options_;
+    std::vector<Member> members_;  // in joining order, so the first is the master
+    std::int32_t nextActor_ = 1;
+};
+
+}  // namespace pool::services::rooms

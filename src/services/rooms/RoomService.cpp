@@ -1,0 +1,88 @@
+#include "RoomService.h"
+
+#include "Listener.h"
+#include "Lobby.h"
+#include "Session.h"
+#include "services/auth/RealtimeToken.h"
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <spdlog/spdlog.h>
+
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace pool::services::rooms {
+
+struct RoomService::Impl {
+    explicit Impl(RoomServiceConfig c)
+        : config(std::move(c)),
+          tokens(config.secret),
+          lobby(config.maxPlayersPerRoom, config.wire.maxProperties),
+          context{config, lobby, tokens, registry},
+          io(static_cast<int>(config.threads)) {}
+
+    RoomServiceConfig config;
+    RealtimeToken tokens;
+    Lobby lobby;
+    SessionRegistry registry;
+    SessionContext context;
+    asio::io_context io;  // after what its handlers use, so it is destroyed first
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::optional<Listener> listener;
+    std::vector<std::thread> threads;
+};
+
+namespace {
+
+void checkConfig(const RoomServiceConfig& config) {
+    if (config.secret.empty()) throw std::invalid_argument("the room service needs the server secret");
+    if (config.threads == 0) throw std::invalid_argument("the room service needs at least one thread");
+    if (config.maxPlayersPerRoom < 1) throw std::invalid_argument("rooms must hold at least one player");
+    if (config.maxEventsPerSecond < 1) throw std::invalid_argument("the event rate limit must be at least 1 per second");
+}
+
+}  // namespace
+
+RoomService::RoomService(RoomServiceConfig config) {
+    checkConfig(config);
+    impl_ = std::make_unique<Impl>(std::move(config));
+}
+
+RoomService::~RoomService() { stop(); }
+
+void RoomService::start() {
+    if (impl_->listener) return;
+    auto address = asio::ip::make_address(impl_->config.bindAddress);
+    impl_->listener.emplace(impl_->io, asio::ip::tcp::endpoint(address, impl_->config.port), impl_->context);
+    impl_->listener->start();
+    impl_->work.emplace(impl_->io.get_executor());
+    for (unsigned i = 0; i < impl_->config.threads; ++i) impl_->threads.emplace_back([this] { impl_->io.run(); });
+    spdlog::info("rooms: listening on {}:{}", impl_->config.bindAddress, port());
+}
+
+std::uint16_t RoomService::port() const { return impl_->listener ? impl_->listener->port() : 0; }
+
+void RoomService::stop() {
+    if (!impl_ || impl_->threads.empty()) return;
+    impl_->listener->stop();
+    impl_->registry.closeAll(protocol::rooms::CloseCode::ServerShutdown, "the room service is shutting down");
+    // Sessions close once their closing frame is out, or after the grace time.
+    auto deadline = std::chrono::steady_clock::now() + impl_->config.closeGrace * 2;
+    while (impl_->registry.count() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    impl_->work.reset();
+    impl_->io.stop();
+    for (auto& t : impl_->threads) t.join();
+    impl_->threads.clear();
+    impl_->lobby.clear();  // rooms and their members hold each other: break what is left
+    spdlog::info("rooms: stopped");
+}
+
+std::size_t RoomService::connectionCount() const { return impl_->registry.count(); }
+
+std::size_t RoomService::roomCount() const { return impl_->lobby.roomCount(); }
+
+}  // namespace pool::services::rooms

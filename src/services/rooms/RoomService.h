@@ -1,0 +1,38 @@
+#pragma once
+// The real-time room service: rooms of at most a few players, found by lobby-listed properties or
+// by name, relaying each player's events to the others reliably and in order. Runs in-process on
+// its own I/O threads.
+
+#include "RoomServiceConfig.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace pool::services::rooms {
+
+class RoomService {
+public:
+    /// Throws std::invalid_argument when the configuration cannot work (no secret, no thread).
+    explicit RoomService(RoomServiceConfig config);
+    ~RoomService();
+    RoomService(const RoomService&) = delete;
+    RoomService& operator=(const RoomService&) = delete;
+
+    /// Binds and starts serving; throws std::system_error when the address cannot be used.
+    void start();
+    /// The port listened on (the chosen one when the configuration said 0); 0 before start().
+    std::uint16_t port() const;
+    /// Tells every client that the service shuts down, closes the connections and joins the threads.
+    void stop();
+
+    /// Connections open now.
+    std::size_t connectionCount() const;
+    /// Rooms alive now.
+    std::size_t roomCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pool::services::rooms

@@ -1,0 +1,32 @@
+#pragma once
+// Settings of the room service: where it listens, the secret that signs real-time tokens, and the
+// limits that protect it from one misbehaving client.
+
+#include "protocol/rooms/WireLimits.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pool::services::rooms {
+
+struct RoomServiceConfig {
+    std::string bindAddress = "127.0.0.1";
+    std::uint16_t port = 0;  ///< 0: an ephemeral port, read back with RoomService::port()
+    std::string secret;      ///< the server secret of the real-time tokens; required
+    std::string applicationId;  ///< when set, connections with another application id are refused
+    unsigned threads = 2;       ///< I/O threads
+
+    protocol::rooms::WireLimits wire;
+    double maxEventsPerSecond = 240;  ///< frames per second per client (pings excepted), burst of one second
+    int maxPlayersPerRoom = 16;       ///< cap, and the value of a room created with 0 players
+    std::size_t maxConnections = 20000;
+    std::size_t maxQueuedBytes = 1 << 20;  ///< unsent bytes per client before it counts as too slow
+
+    std::chrono::milliseconds helloTimeout{5000};  ///< to authenticate after connecting
+    std::chrono::milliseconds readTimeout{10000};  ///< silence after which a client counts as dead
+    std::chrono::milliseconds closeGrace{1000};    ///< to flush a closing frame before the socket closes
+};
+
+}  // namespace pool::services::rooms

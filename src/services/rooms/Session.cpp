@@ -1,0 +1,331 @@
+// Sections: the registry, start and the three loops, the frame handlers, closing.
+#include "Session.h"
+
+#include "protocol/rooms/RoomCodec.h"
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/post.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+#include <spdlog/spdlog.h>
+
+#include <array>
+#include <vector>
+
+namespace pool::services::rooms {
+
+namespace proto = protocol::rooms;
+using proto::CloseCode;
+using proto::Operation;
+
+// ---------------------------------------------------------------- registry
+
+void SessionRegistry::add(const std::shared_ptr<Session>& session) {
+    std::lock_guard lock(mutex_);
+    sessions_.emplace(session.get(), session);
+}
+
+void SessionRegistry::remove(const Session* session) {
+    std::lock_guard lock(mutex_);
+    sessions_.erase(session);
+}
+
+std::size_t SessionRegistry::count() const {
+    std::lock_guard lock(mutex_);
+    return sessions_.size();
+}
+
+void SessionRegistry::closeAll(CloseCode code, const std::string& reason) {
+    std::vector<std::shared_ptr<Session>> live;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [key, weak] : sessions_)
+            if (auto s = weak.lock()) live.push_back(std::move(s));
+    }
+    for (auto& s : live) s->closeWith(code, reason);
+}
+
+// ---------------------------------------------------------------- loops
+
+Session::Session(asio::ip::tcp::socket socket, SessionContext& context)
+    : context_(context),
+      socket_(std::move(socket)),
+      writeSignal_(socket_.get_executor()),
+      watchdogTimer_(socket_.get_executor()),
+      decoder_(context.config.wire.maxFrameBytes),
+      limiter_(context.config.maxEventsPerSecond, context.config.maxEventsPerSecond) {}
+
+void Session::start() {
+    auto self = shared_from_this();
+    context_.registry.add(self);
+    auto executor = socket_.get_executor();
+    asio::co_spawn(executor, [self] { return self->readLoop(); }, asio::detached);
+    asio::co_spawn(executor, [self] { return self->writeLoop(); }, asio::detached);
+    asio::co_spawn(executor, [self] { return self->watchdog(); }, asio::detached);
+    if (context_.registry.count() > context_.config.maxConnections)
+        closeWith(CloseCode::ServerFull, "the room service has too many connections");
+}
+
+asio::awaitable<void> Session::readLoop() {
+    std::array<char, 16 * 1024> buffer;
+    for (;;) {
+        asio::error_code ec;
+        std::size_t n = co_await socket_.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            hardClose();  // the peer is gone: nothing more can be written either
+            break;
+        }
+        lastRead_ = Clock::now();
+        decoder_.feed({buffer.data(), n});
+        bool keepReading = true;
+        while (keepReading) {
+            auto body = decoder_.next();
+            if (!body) break;
+            keepReading = handleBody(*body);
+        }
+        if (decoder_.failed()) closeWith(CloseCode::LimitExceeded, decoder_.error());
+        if (!keepReading || decoder_.failed()) break;
+    }
+    release();
+}
+
+bool Session::handleBody(const std::string& body) {
+    auto decoded = proto::decodeBody(body, context_.config.wire);
+    if (!decoded) {
+        closeWith(decoded.overLimit ? CloseCode::LimitExceeded : CloseCode::ProtocolError, decoded.error);
+        return false;
+    }
+    const auto& message = *decoded.message;
+    bool isPing = std::holds_alternative<proto::Ping>(message);
+    auto now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    if (!isPing && !limiter_.allow(now)) {
+        closeWith(CloseCode::TooManyEvents,
+                  "more than " + std::to_string(static_cast<int>(context_.config.maxEventsPerSecond)) + " frames per second");
+        return false;
+    }
+    handle(message);
+    std::lock_guard lock(queueMutex_);
+    return !closing_;
+}
+
+asio::awaitable<void> Session::writeLoop() {
+    std::vector<Frame> batch;
+    std::vector<asio::const_buffer> buffers;
+    for (;;) {
+        bool closeAfter = false;
+        {
+            std::lock_guard lock(queueMutex_);
+            batch.assign(queue_.begin(), queue_.end());
+            queue_.clear();
+            wakePosted_ = false;
+            closeAfter = closing_;
+        }
+        if (batch.empty()) {
+            if (closeAfter || closed_) break;
+            writeSignal_.expires_at(Clock::time_point::max());
+            asio::error_code ignored;
+            co_await writeSignal_.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+            continue;
+        }
+        buffers.clear();
+        std::size_t bytes = 0;
+        for (const auto& f : batch) {
+            buffers.emplace_back(f->data(), f->size());
+            bytes += f->size();
+        }
+        asio::error_code ec;
+        co_await asio::async_write(socket_, buffers, asio::redirect_error(asio::use_awaitable, ec));
+        batch.clear();
+        {
+            std::lock_guard lock(queueMutex_);
+            queuedBytes_ -= std::min(queuedBytes_, bytes);
+        }
+        if (ec) break;
+    }
+    hardClose();
+}
+
+asio::awaitable<void> Session::watchdog() {
+    const auto& cfg = context_.config;
+    auto tick = std::max<std::chrono::milliseconds>(std::min({cfg.helloTimeout, cfg.readTimeout, cfg.closeGrace}) / 4,
+                                                    std::chrono::milliseconds(5));
+    while (!closed_) {
+        watchdogTimer_.expires_after(tick);
+        asio::error_code ignored;
+        co_await watchdogTimer_.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+        if (closed_) break;
+        auto now = Clock::now();
+        bool closing = false;
+        Clock::time_point closingSince;
+        {
+            std::lock_guard lock(queueMutex_);
+            closing = closing_;
+            closingSince = closingSince_;
+        }
+        if (closing) {
+            if (now - closingSince > cfg.closeGrace) hardClose();
+        } else if (!authenticated_ && now - started_ > cfg.helloTimeout) {
+            closeWith(CloseCode::Timeout, "no hello within the time limit");
+        } else if (now - lastRead_ > cfg.readTimeout) {
+            closeWith(CloseCode::Timeout, "no frame within the read timeout");
+        }
+    }
+}
+
+// ---------------------------------------------------------------- handlers
+
+void Session::handle(const proto::Message& message) {
+    if (!authenticated_) {
+        if (const auto* hello = std::get_if<proto::Hello>(&message))
+            onHello(*hello);
+        else
+            closeWith(CloseCode::ProtocolError, "the first frame must be a hello");
+        return;
+    }
+    std::visit(
+        [&](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, proto::JoinLobby>) {
+                deliver(makeFrame(proto::LobbyJoined{}));
+            } else if constexpr (std::is_same_v<T, proto::JoinRandomRoom> || std::is_same_v<T, proto::CreateRoom> ||
+                                 std::is_same_v<T, proto::JoinOrCreateRoom> || std::is_same_v<T, proto::JoinRoom>) {
+                onJoin(message);
+            } else if constexpr (std::is_same_v<T, proto::LeaveRoom>) {
+                onLeave();
+            } else if constexpr (std::is_same_v<T, proto::SetRoomProperties>) {
+                onSetProperties(m);
+            } else if constexpr (std::is_same_v<T, proto::RaiseEvent>) {
+                onRaiseEvent(m);
+            } else if constexpr (std::is_same_v<T, proto::Ping>) {
+                deliver(makeFrame(proto::Pong{m.token}));
+            } else {
+                closeWith(CloseCode::ProtocolError,
+                          "unexpected " + std::string(proto::messageName(message)) + " from a client");
+            }
+        },
+        message);
+}
+
+bool Session::authenticates(const proto::Hello& hello) const {
+    const auto& cfg = context_.config;
+    if (!cfg.applicationId.empty() && hello.applicationId != cfg.applicationId) return false;
+    auto token = hello.authParameters.find("Token");
+    if (token == hello.authParameters.end()) return false;
+    auto username = hello.authParameters.find("username");
+    if (username != hello.authParameters.end() && username->second != hello.userId) return false;
+    auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    auto claims = context_.tokens.verify(token->second, now.count());
+    return claims && claims->playerId == hello.userId;
+}
+
+void Session::onHello(const proto::Hello& hello) {
+    if (!authenticates(hello)) {
+        // The reason stays vague on purpose: it must not help to guess a token.
+        spdlog::info("rooms: refused a connection claiming user {}", hello.userId.substr(0, 64));
+        closeWith(CloseCode::AuthenticationFailed, "authentication failed");
+        return;
+    }
+    authenticated_ = true;
+    userId_ = hello.userId;
+    lobbyKey_ = hello.applicationId + '\n' + hello.gameVersion;
+    deliver(makeFrame(proto::Welcome{userId_}));
+}
+
+void Session::onJoin(const proto::Message& request) {
+    auto operation = static_cast<Operation>(proto::messageType(request));
+    if (membership_) {
+        deliver(makeFrame(proto::OperationFailed{
+            operation, static_cast<std::int32_t>(proto::FailureCode::AlreadyInRoom), "Already in a room"}));
+        return;
+    }
+    auto self = shared_from_this();
+    auto& lobby = context_.lobby;
+    if (const auto* random = std::get_if<proto::JoinRandomRoom>(&request))
+        membership_ = lobby.joinRandom(self, lobbyKey_, random->expected);
+    else if (const auto* create = std::get_if<proto::CreateRoom>(&request))
+        membership_ = lobby.create(self, lobbyKey_, *create);
+    else if (const auto* joinOrCreate = std::get_if<proto::JoinOrCreateRoom>(&request))
+        membership_ = lobby.joinOrCreate(self, lobbyKey_, *joinOrCreate);
+    else if (const auto* join = std::get_if<proto::JoinRoom>(&request))
+        membership_ = lobby.join(self, lobbyKey_, join->name);
+}
+
+void Session::failNotInRoom(Operation operation) {
+    deliver(makeFrame(
+        proto::OperationFailed{operation, static_cast<std::int32_t>(proto::FailureCode::NotInRoom), "Not in a room"}));
+}
+
+void Session::onLeave() {
+    if (!membership_) return failNotInRoom(Operation::LeaveRoom);
+    context_.lobby.leave(*this, *membership_.room, true);
+    membership_ = {};
+}
+
+void Session::onSetProperties(const proto::SetRoomProperties& request) {
+    if (!membership_) return failNotInRoom(Operation::SetRoomProperties);
+    context_.lobby.setProperties(*this, membership_, request.changes);
+}
+
+void Session::onRaiseEvent(const proto::RaiseEvent& request) {
+    if (!membership_) return failNotInRoom(Operation::RaiseEvent);
+    auto frame = makeFrame(proto::EventReceived{membership_.actor, request.code, request.content});
+    context_.lobby.relay(*this, *membership_.room, frame);
+}
+
+// ---------------------------------------------------------------- delivery and closing
+
+void Session::deliver(Frame frame) {
+    bool wake = false;
+    bool overflow = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (closing_) return;
+        if (queuedBytes_ + frame->size() > context_.config.maxQueuedBytes) {
+            overflow = true;
+        } else {
+            queuedBytes_ += frame->size();
+            queue_.push_back(std::move(frame));
+            wake = !wakePosted_;
+            wakePosted_ = true;
+        }
+    }
+    if (overflow) closeWith(CloseCode::SlowConsumer, "the client does not read its frames fast enough");
+    if (wake) asio::post(socket_.get_executor(), [self = shared_from_this()] { self->writeSignal_.cancel(); });
+}
+
+void Session::closeWith(CloseCode code, const std::string& reason) {
+    {
+        std::lock_guard lock(queueMutex_);
+        if (closing_) return;
+        closing_ = true;
+        closingSince_ = Clock::now();
+        // A closing frame goes out even past the queue limit: it is the last one.
+        queue_.push_back(makeFrame(proto::Closing{static_cast<std::int32_t>(code), reason}));
+    }
+    if (code != CloseCode::ServerShutdown)
+        spdlog::info("rooms: closing the connection of {}: {}", userId_.empty() ? "an unauthenticated client" : userId_, reason);
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->writeSignal_.cancel(); });
+}
+
+void Session::hardClose() {
+    if (closed_) return;
+    closed_ = true;
+    asio::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    writeSignal_.cancel();
+    watchdogTimer_.cancel();
+}
+
+void Session::release() {
+    // Runs once, when the reader stops: the other members learn at once that this player left.
+    if (released_) return;
+    released_ = true;
+    if (membership_) context_.lobby.leave(*this, *membership_.room, false);
+    membership_ = {};
+    context_.registry.remove(this);
+}
+
+}  // namespace pool::services::rooms

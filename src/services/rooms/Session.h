@@ -1,0 +1,106 @@
+#pragma once
+// One client connection: a read loop that decodes and handles frames in order, a write loop with
+// one write in flight and a queue, and a watchdog for the hello and read timeouts. Internal to
+// the service (it brings in Asio).
+
+#include "Lobby.h"
+#include "Peer.h"
+#include "RateLimiter.h"
+#include "RoomServiceConfig.h"
+#include "protocol/rooms/FrameDecoder.h"
+#include "protocol/rooms/RoomMessages.h"
+#include "services/auth/RealtimeToken.h"
+
+#include <asio/awaitable.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace pool::services::rooms {
+
+class Session;
+
+/// Every live session, to count them and to close them all on stop.
+class SessionRegistry {
+public:
+    void add(const std::shared_ptr<Session>& session);
+    void remove(const Session* session);
+    std::size_t count() const;
+    /// Closes every session with the given code and reason.
+    void closeAll(protocol::rooms::CloseCode code, const std::string& reason);
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<const Session*, std::weak_ptr<Session>> sessions_;
+};
+
+/// What every session shares.
+struct SessionContext {
+    const RoomServiceConfig& config;
+    Lobby& lobby;
+    const RealtimeToken& tokens;
+    SessionRegistry& registry;
+};
+
+class Session : public Peer, public std::enable_shared_from_this<Session> {
+public:
+    Session(asio::ip::tcp::socket socket, SessionContext& context);
+
+    /// Starts the loops; the session keeps itself alive until its connection ends.
+    void start();
+    void deliver(Frame frame) override;
+    const std::string& playerName() const override { return userId_; }
+    /// Sends a closing frame, then closes the connection once it is out (or after the grace time).
+    void closeWith(protocol::rooms::CloseCode code, const std::string& reason);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    asio::awaitable<void> readLoop();
+    asio::awaitable<void> writeLoop();
+    asio::awaitable<void> watchdog();
+    bool handleBody(const std::string& body);
+    void handle(const protocol::rooms::Message& message);
+    void onHello(const protocol::rooms::Hello& hello);
+    bool authenticates(const protocol::rooms::Hello& hello) const;
+    void onJoin(const protocol::rooms::Message& request);
+    void onLeave();
+    void onSetProperties(const protocol::rooms::SetRoomProperties& request);
+    void onRaiseEvent(const protocol::rooms::RaiseEvent& request);
+    void failNotInRoom(protocol::rooms::Operation operation);
+    void hardClose();
+    void release();
+
+    SessionContext& context_;
+    asio::ip::tcp::socket socket_;
+    asio::steady_timer writeSignal_;
+    asio::steady_timer watchdogTimer_;
+    protocol::rooms::FrameDecoder decoder_;
+    RateLimiter limiter_;
+    Clock::time_point started_ = Clock::now();
+    Clock::time_point lastRead_ = Clock::now();
+
+    // Reader's state (the session's strand only).
+    bool authenticated_ = false;
+    std::string userId_;
+    std::string lobbyKey_;
+    Membership membership_;
+    bool closed_ = false;
+    bool released_ = false;
+
+    // The outgoing queue, filled from any thread.
+    std::mutex queueMutex_;
+    std::deque<Frame> queue_;
+    std::size_t queuedBytes_ = 0;
+    bool wakePosted_ = false;
+    bool closing_ = false;
+    Clock::time_point closingSince_;
+};
+
+}  // namespace pool::services::rooms

@@ -1,0 +1,203 @@
+// The service through raw sockets: what a misbehaving or silent client gets, and that the others
+// carry on. The matching and relay as the game uses them are tested through the real client.
+#include "support/RoomTestSupport.h"
+
+#include "protocol/rooms/RoomCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace proto = pool::protocol::rooms;
+using pool::rooms_test::RawSocket;
+using pool::rooms_test::ServiceUnderTest;
+using pool::rooms_test::testConfig;
+
+namespace {
+
+std::string frameOf(const std::string& body) {
+    std::string frame(4, '\0');
+    frame[0] = static_cast<char>(body.size() >> 24);
+    frame[1] = static_cast<char>(body.size() >> 16);
+    frame[2] = static_cast<char>(body.size() >> 8);
+    frame[3] = static_cast<char>(body.size());
+    return frame + body;
+}
+
+proto::RoomOptions twoPlayers() { return proto::RoomOptions{2, true, true, {}, {}}; }
+
+// Two authenticated raw clients in one room, the first its creator.
+struct Pair {
+    explicit Pair(std::uint16_t port) : a(port), b(port) {
+        EXPECT_TRUE(a.authenticate("PlayerA"));
+        EXPECT_TRUE(b.authenticate("PlayerB"));
+        a.send(proto::CreateRoom{"duel", twoPlayers()});
+        EXPECT_TRUE(a.receiveA<proto::RoomJoined>());
+        b.send(proto::JoinRoom{"duel"});
+        EXPECT_TRUE(b.receiveA<proto::RoomJoined>());
+        EXPECT_TRUE(a.receiveA<proto::PlayerEntered>());
+    }
+    // A's event reaches B: the room still works.
+    bool relays() {
+        a.send(proto::RaiseEvent{42, std::int32_t{7}});
+        auto event = b.receiveA<proto::EventReceived>();
+        return event && event->code == 42 && event->content == proto::Value(std::int32_t{7});
+    }
+    RawSocket a;
+    RawSocket b;
+};
+
+}  // namespace
+
+TEST(RoomService, BrokenFramesCloseOnlyTheirOwnConnection) {
+    ServiceUnderTest server;
+    Pair pair(server.port());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        proto::CloseCode expected;
+    };
+    const Case cases[] = {
+        {"not msgpack", frameOf("\xc1\xc1\xc1"), proto::CloseCode::ProtocolError},
+        {"unknown message type", frameOf("\x92\x7f\x01"), proto::CloseCode::ProtocolError},
+        {"a server message from a client", proto::encodeFrame(proto::Welcome{"x"}), proto::CloseCode::ProtocolError},
+        {"zero length", std::string(4, '\0'), proto::CloseCode::LimitExceeded},
+        {"length over the frame limit", std::string("\x7f\xff\xff\xff", 4), proto::CloseCode::LimitExceeded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawSocket offender(server.port());
+        ASSERT_TRUE(offender.authenticate("Offender"));
+        offender.sendBytes(c.bytes);
+        auto closing = offender.receiveA<proto::Closing>();
+        ASSERT_TRUE(closing);
+        EXPECT_EQ(closing->code, static_cast<std::int32_t>(c.expected));
+        EXPECT_FALSE(closing->reason.empty());
+        EXPECT_TRUE(offender.closedByPeer());
+        EXPECT_TRUE(pair.relays());
+    }
+}
+
+TEST(RoomService, LimitsDisconnectTheOffenderWithAReason) {
+    auto config = testConfig();
+    config.wire.maxStringBytes = 64;
+    config.wire.maxArrayLength = 48;
+    config.maxEventsPerSecond = 50;
+    ServiceUnderTest server(config);
+    Pair pair(server.port());
+
+    struct Case {
+        const char* name;
+        std::function<void(RawSocket&)> misbehave;
+        proto::CloseCode expected;
+    };
+    const Case cases[] = {
+        {"a string over the limit", [](RawSocket& s) { s.send(proto::RaiseEvent{13, std::string(65, 'x')}); },
+         proto::CloseCode::LimitExceeded},
+        {"a vector array over the limit",
+         [](RawSocket& s) { s.send(proto::RaiseEvent{5, std::vector<proto::Vec3>(49)}); }, proto::CloseCode::LimitExceeded},
+        {"too many frames in a second",
+         [](RawSocket& s) {
+             std::string burst;
+             for (int i = 0; i < 200; ++i) burst += proto::encodeFrame(proto::JoinLobby{});
+             s.sendBytes(burst);
+         },
+         proto::CloseCode::TooManyEvents},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawSocket offender(server.port());
+        ASSERT_TRUE(offender.authenticate("Offender"));
+        c.misbehave(offender);
+        auto closing = offender.receiveA<proto::Closing>();
+        ASSERT_TRUE(closing);
+        EXPECT_EQ(closing->code, static_cast<std::int32_t>(c.expected)) << closing->reason;
+        EXPECT_TRUE(offender.closedByPeer());
+        EXPECT_TRUE(pair.relays());
+    }
+    // The limits allow exactly their own size.
+    pair.a.send(proto::RaiseEvent{5, std::vector<proto::Vec3>(48)});
+    auto full = pair.b.receiveA<proto::EventReceived>();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(std::get<std::vector<proto::Vec3>>(full->content).size(), 48u);
+}
+
+TEST(RoomService, RefusesFramesBeforeAuthenticationAndForeignApplications) {
+    auto config = testConfig();
+    config.applicationId = pool::rooms_test::kAppId;
+    ServiceUnderTest server(config);
+
+    RawSocket early(server.port());
+    early.send(proto::JoinLobby{});
+    auto closing = early.receiveA<proto::Closing>();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->code, static_cast<std::int32_t>(proto::CloseCode::ProtocolError));
+
+    RawSocket foreign(server.port());
+    foreign.send(proto::Hello{"another-application", "1.0", "best", "PlayerA",
+                              {{"username", "PlayerA"}, {"Token", pool::rooms_test::tokenFor("PlayerA")}}});
+    closing = foreign.receiveA<proto::Closing>();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->code, static_cast<std::int32_t>(proto::CloseCode::AuthenticationFailed));
+}
+
+TEST(RoomService, SilentClientsAreDroppedAndTheirRoomToldSo) {
+    ServiceUnderTest server;  // hello and read time-outs of one second
+    RawSocket mute(server.port());
+    auto closing = mute.receiveA<proto::Closing>();
+    ASSERT_TRUE(closing) << "a client that never says hello is dropped";
+    EXPECT_EQ(closing->code, static_cast<std::int32_t>(proto::CloseCode::Timeout));
+
+    Pair pair(server.port());
+    // B stops sending anything (no pings); A keeps pinging.
+    bool left = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (std::uint32_t i = 0; !left && std::chrono::steady_clock::now() < deadline; ++i) {
+        pair.a.send(proto::Ping{i});
+        while (auto m = pair.a.receive(std::chrono::milliseconds(100))) {
+            left = left || std::holds_alternative<proto::PlayerLeft>(*m);
+        }
+    }
+    EXPECT_TRUE(left) << "the room learns that the silent player left";
+    auto timeout = pair.b.receiveA<proto::Closing>();
+    ASSERT_TRUE(timeout);
+    EXPECT_EQ(timeout->code, static_cast<std::int32_t>(proto::CloseCode::Timeout));
+}
+
+TEST(RoomService, OperationsOutsideTheirStateFailWithoutClosing) {
+    ServiceUnderTest server;
+    RawSocket client(server.port());
+    ASSERT_TRUE(client.authenticate("PlayerA"));
+    const std::pair<proto::Message, proto::FailureCode> cases[] = {
+        {proto::RaiseEvent{1, {}}, proto::FailureCode::NotInRoom},
+        {proto::LeaveRoom{}, proto::FailureCode::NotInRoom},
+        {proto::JoinRoom{"nowhere"}, proto::FailureCode::RoomNotFound},
+        {proto::JoinOrCreateRoom{"", twoPlayers()}, proto::FailureCode::InvalidOptions},
+        {proto::CreateRoom{"", proto::RoomOptions{99, true, true, {}, {}}}, proto::FailureCode::InvalidOptions},
+    };
+    for (const auto& [request, code] : cases) {
+        SCOPED_TRACE(std::string(proto::messageName(request)));
+        client.send(request);
+        auto failed = client.receiveA<proto::OperationFailed>();
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->code, static_cast<std::int32_t>(code));
+    }
+    client.send(proto::CreateRoom{"", twoPlayers()});
+    auto created = client.receiveA<proto::RoomCreated>();
+    ASSERT_TRUE(created);
+    EXPECT_FALSE(created->name.empty()) << "the service names a room created without a name";
+    client.send(proto::CreateRoom{"second", twoPlayers()});
+    auto again = client.receiveA<proto::OperationFailed>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->code, static_cast<std::int32_t>(proto::FailureCode::AlreadyInRoom));
+    EXPECT_EQ(server.service().roomCount(), 1u);
+}
+
+TEST(RoomService, StopTellsEveryClient) {
+    ServiceUnderTest server;
+    RawSocket client(server.port());
+    ASSERT_TRUE(client.authenticate("PlayerA"));
+    server.service().stop();
+    auto closing = client.receiveA<proto::Closing>();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->code, static_cast<std::int32_t>(proto::CloseCode::ServerShutdown));
+    EXPECT_TRUE(client.closedByPeer());
+}
