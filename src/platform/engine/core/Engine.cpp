@@ -65,6 +65,7 @@ void Engine::runFrame() {
     for (auto& s : systems_) s->endFrame(*this);
     scenes_->flushDestroyed();
     scenes_->applyPendingLoad();
+    time_.endFrame();
 }
 
 int Engine::run(int maxFrames) {

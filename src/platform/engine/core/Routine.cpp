@@ -8,7 +8,13 @@
 namespace pool::engine {
 
 namespace {
-int currentFrame(Routine::Handle h) { return h.promise().time ? h.promise().time->frameCount() : 0; }
+// A wait that begins between frames counts as begun in the frame before the next one, so that
+// NextFrame started before the first frame resumes in the first frame.
+int currentFrame(Routine::Handle h) {
+    const Time* time = h.promise().time;
+    if (!time) return 0;
+    return time->inFrame() ? time->frameCount() : time->frameCount() - 1;
+}
 double currentTime(Routine::Handle h) { return h.promise().time ? h.promise().time->time() : 0.0; }
 
 void setWait(Routine::Handle h, WaitCondition::Kind kind) {

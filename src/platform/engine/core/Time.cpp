@@ -10,7 +10,7 @@ constexpr double kMaximumDeltaTime = 1.0 / 3.0;
 }  // namespace
 
 void Time::beginFrame(double unscaledDelta) {
-    ++frameCount_;
+    inFrame_ = true;
     unscaledDelta = std::clamp(unscaledDelta, 0.0, kMaximumDeltaTime);
     unscaledDeltaTime_ = static_cast<float>(unscaledDelta);
     unscaledTime_ += unscaledDelta;

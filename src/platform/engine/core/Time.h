@@ -14,8 +14,10 @@ public:
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     float fixedTime() const { return static_cast<float>(fixedTime_); }
     float timeScale() const { return timeScale_; }
-    /// Frames begun so far: 1 during the first frame, and still 1 between it and the second.
+    /// Frames finished so far: 0 during the first frame.
     int frameCount() const { return frameCount_; }
+    /// True from the start of a frame to its end; false between frames.
+    bool inFrame() const { return inFrame_; }
     bool inFixedStep() const { return inFixedStep_; }
 
     /// 0 pauses game time (and physics); 1 is normal speed.
@@ -26,6 +28,10 @@ public:
     void beginFrame(double unscaledDelta);
     bool consumeFixedStep();
     void setInFixedStep(bool inFixed) { inFixedStep_ = inFixed; }
+    void endFrame() {
+        ++frameCount_;
+        inFrame_ = false;
+    }
 
 private:
     double time_ = 0;
@@ -38,6 +44,7 @@ private:
     float timeScale_ = 1;
     int frameCount_ = 0;
     bool inFixedStep_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace pool::engine

@@ -113,7 +113,7 @@ TEST_F(SchedulerFixture, NextFrameAndWaitUntil) {
     EXPECT_EQ(resumed, -1);
     flag = true;
     engine.runFrame();
-    EXPECT_EQ(resumed, engine.time().frameCount());
+    EXPECT_EQ(resumed, engine.time().frameCount() - 1) << "resumed in the frame just run";
 }
 
 TEST_F(SchedulerFixture, AwaitedRoutineRunsAsChild) {
