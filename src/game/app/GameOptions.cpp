@@ -13,7 +13,6 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
     app.add_option("--scenario", o.scenario, "Play the shots of a JSON scenario file and print the events");
-    app.add_flag("--demo", o.demo, "Play an offline match by itself until the banner");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

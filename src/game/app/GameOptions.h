@@ -12,7 +12,6 @@ struct GameOptions {
     std::optional<int> frames;  // stop after this many frames
     std::string logLevel = "info";
     std::optional<std::string> scenario;  // play this scenario file and print what happens
-    bool demo = false;                    // play an offline match by itself
 };
 
 /// Parses argv; on --help or an error, returns the exit code the program should end with.

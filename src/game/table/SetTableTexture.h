@@ -1,0 +1,22 @@
+#pragma once
+// Dresses the table for the chosen stake: the table's picture and its `downside` copy show the
+// picture of the table number, once, when the scene starts.
+
+#include "platform/engine/core/Component.h"
+#include "platform/engine/render/Sprite.h"
+
+#include <vector>
+
+namespace pool::game {
+
+class SetTableTexture : public engine::Component {
+public:
+    /// Table pictures by table number.
+    std::vector<engine::Sprite> sprites;
+    /// A second picture object that shows the same table picture.
+    engine::GameObject* downside = nullptr;
+
+    void start() override;
+};
+
+}  // namespace pool::game
