@@ -179,6 +179,9 @@ void BulletWorld::addStaticOrGhost(ObjectEntry& entry, ColliderPart& part) {
     object->setUserPointer(&part);
     solveOnlyTouchingContacts(*object);
     applyMaterial(*object, part.collider->material());
+    // Static objects never wake, so Bullet skips their pairs with each other (cushion with cushion,
+    // pocket with cushion) and with sleeping balls.
+    if (!entry.body) object->setActivationState(ISLAND_SLEEPING);
     world_->addCollisionObject(object.get(), groupOf(entry),
                                static_cast<int>(collisionMask(entry.builtLayer)));
     part.object = std::move(object);
