@@ -1,4 +1,5 @@
 #include "game/app/GameOptions.h"
+#include "game/app/PhysicsDemoScene.h"
 #include "game/app/ScenarioCommand.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
@@ -19,7 +20,11 @@ int main(int argc, char** argv) {
         clock = std::make_unique<pool::engine::RealClock>();
     }
     pool::engine::Engine engine(std::move(clock));
+    // The physics test scene runs when nothing else was asked for.
+    auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
+    if (!engine.scenes().loadPending()) engine.scenes().loadScene(pool::game::kPhysicsDemoScene);
     int frames = engine.run(options.frames.value_or(-1));
     pool::log::info("ran {} frames", frames);
+    if (physicsDemo->started) std::cout << physicsDemo->summary() << '\n';
     return 0;
 }

@@ -1,0 +1,74 @@
+// Physics materials: the combine rules, and the rebound they give.
+
+#include "PhysicsTestScene.h"
+
+namespace pool::engine::testing {
+namespace {
+
+using M = MaterialCombine;
+
+struct CombineCase {
+    float a;
+    M ruleA;
+    float b;
+    M ruleB;
+    float expected;
+};
+
+class CombineTest : public ::testing::TestWithParam<CombineCase> {};
+
+TEST_P(CombineTest, TheHigherRuleDecides) {
+    const CombineCase& c = GetParam();
+    EXPECT_FLOAT_EQ(combineMaterialValues(c.a, c.ruleA, c.b, c.ruleB), c.expected);
+    EXPECT_FLOAT_EQ(combineMaterialValues(c.b, c.ruleB, c.a, c.ruleA), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, CombineTest,
+                         ::testing::Values(CombineCase{0.2f, M::Average, 0.6f, M::Average, 0.4f},
+                                           CombineCase{0.2f, M::Minimum, 0.6f, M::Average, 0.2f},
+                                           CombineCase{0.2f, M::Average, 0.6f, M::Multiply, 0.12f},
+                                           CombineCase{0.2f, M::Minimum, 0.6f, M::Maximum, 0.6f},
+                                           CombineCase{0.2f, M::Multiply, 0.6f, M::Minimum, 0.12f}));
+
+struct ReboundCase {
+    float ball;
+    float cushion;
+    M rule;
+    float expectedShare;  // of the speed kept
+};
+
+class ReboundTest : public PhysicsTestScene, public ::testing::WithParamInterface<ReboundCase> {};
+
+TEST_P(ReboundTest, TheCombinedBouncinessSetsTheRebound) {
+    const ReboundCase& c = GetParam();
+    GameObject& ball = scene().createObject("ball");
+    ball.transform().setPosition({0, 0, kBallDepth});
+    ball.addComponent<SphereCollider>(
+        SphereColliderDef{kBallRadius, {}, false, {c.ball, 0, c.rule, M::Average}});
+    ball.addComponent<Rigidbody>(ballBody());
+    addBox("cushion", {1, 0, kBallDepth}, {0.5f, 4, 1}, false, {c.cushion, 0, c.rule, M::Average});
+    body(ball).setVelocity({3, 0, 0});
+    runSeconds(0.6f);
+    EXPECT_NEAR(-body(ball).velocity().x / 3, c.expectedShare, 0.03f);
+    EXPECT_NEAR(body(ball).velocity().y, 0, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rebounds, ReboundTest,
+                         ::testing::Values(ReboundCase{1, 1, M::Average, 1},
+                                           ReboundCase{0, 1, M::Average, 0.5f},
+                                           ReboundCase{0, 1, M::Maximum, 1},
+                                           ReboundCase{0.5f, 0.5f, M::Multiply, 0.25f},
+                                           ReboundCase{0.9f, 0.8f, M::Minimum, 0.8f}));
+
+TEST_F(ReboundTest, ChangingTheMaterialTakesEffect) {
+    GameObject& ball = addBall("ball", 0, 0);
+    GameObject& cushion = addBox("cushion", {1, 0, kBallDepth}, {0.5f, 4, 1}, false, {1, 0, M::Maximum});
+    runSteps(1);
+    cushion.getComponent<Collider>()->setMaterial({0, 0, M::Minimum});
+    body(ball).setVelocity({3, 0, 0});
+    runSeconds(0.6f);
+    EXPECT_NEAR(body(ball).velocity().x, 0, 0.05f);
+}
+
+}  // namespace
+}  // namespace pool::engine::testing
