@@ -3,6 +3,7 @@
 #include "services/http/JsonRoutes.h"
 
 #include <spdlog/spdlog.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -39,6 +40,12 @@ HttpHost::HttpHost(HttpHostOptions options) : options_(std::move(options)) {
     unsigned threads = std::max(2u, options_.threads);
     server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server_.set_tcp_nodelay(true);
+    // httplib's default also sets SO_REUSEPORT, which lets a second server bind the same port
+    // and silently share its connections; a port in use must be an error instead.
+    server_.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server_.set_keep_alive_max_count(100'000);
     server_.set_keep_alive_timeout(5);
     server_.set_read_timeout(10);
