@@ -21,6 +21,7 @@ find_package(CURL REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(msgpack CONFIG REQUIRED) # target msgpackc-cxx
 find_package(SQLite3 REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(glm REQUIRED CONFIG)
 find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)

@@ -1,7 +1,12 @@
 #include "services/server/PoolServer.h"
 
+#include "services/auth/SecretTokens.h"
+#include "services/backend/BackendService.h"
+#include "services/backend/SocialTokenVerifier.h"
 #include "services/chat/ChatService.h"
+#include "services/mail/Mailer.h"
 #include "services/server/DevelopmentSettings.h"
+#include "services/social/SocialService.h"
 #include "services/storage/Database.h"
 
 #include <spdlog/spdlog.h>
@@ -18,10 +23,46 @@ struct FactoryEntry {
     ServiceFactory make;
 };
 
+// Where a service started here is reached from this host.
+std::string loopbackUrl(const ServerConfig& config, std::uint16_t port) {
+    std::string host = config.bindAddress;
+    if (host == "0.0.0.0") host = "127.0.0.1";
+    else if (host == "::") host = "[::1]";
+    else if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    return "http://" + host + ":" + std::to_string(port);
+}
+
+// What the back-end shows the social stand-in to check a token: a setting, or derived from the
+// server secret so both sides agree without another setting.
+std::string socialAppSecret(const ServerConfig& config) {
+    if (!config.social.appSecret.empty()) return config.social.appSecret;
+    return sha256Hex("social-app-secret:" + config.serverSecret);
+}
+
+std::unique_ptr<Service> makeSocial(ServiceContext& c) {
+    social::SocialOptions options{c.config.bindAddress, c.config.ports.social, socialAppSecret(c.config), 16,
+                                  c.config.backend.passwordHash, c.config.social};
+    return std::make_unique<social::SocialService>(std::move(options), c.database(), c.clock);
+}
+
+std::unique_ptr<Service> makeBackend(ServiceContext& c) {
+    const auto& config = c.config;
+    std::string socialUrl = config.social.url;
+    if (socialUrl.empty() && c.portOf("social") != 0) socialUrl = loopbackUrl(config, c.portOf("social"));
+    if (socialUrl.empty()) spdlog::warn("backend: no social network to check tokens with; set --social-url");
+    backend::BackendOptions options{config.bindAddress, config.ports.backend, config.titleId, config.serverSecret,
+                                    config.mail.from, config.backend};
+    return std::make_unique<backend::BackendService>(
+        std::move(options), c.database(), mail::makeMailer(config.mail.outbox, config.mail.smtpUrl),
+        std::make_unique<backend::HttpSocialTokenVerifier>(socialUrl, socialAppSecret(config)), c.clock);
+}
+
 // Every service this build can host, in start order (a service may use the ports of those
 // before it: the back-end verifies social-network tokens with the stand-in started first).
 std::vector<FactoryEntry> serviceFactories() {
     return {
+        {"social", makeSocial},
+        {"backend", makeBackend},
         {"chat", [](ServiceContext& c) { return std::make_unique<chat::ChatService>(chat::ChatServiceConfig{
                      .bindAddress = c.config.bindAddress, .port = c.config.ports.chat,
                      .secret = c.config.serverSecret, .clock = &c.clock}); }},

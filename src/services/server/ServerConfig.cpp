@@ -95,7 +95,7 @@ void readPorts(const toml::table& table, ServicePorts& ports) {
     r.rejectUnknownKeys();
 }
 
-void readThrottle(const toml::table& table, ThrottleSettings& t) {
+void readThrottle(const toml::table& table, backend::ThrottleSettings& t) {
     TableReader r(table, "backend.throttle.");
     r.integer("login_failures_per_account", t.loginFailuresPerAccount, 1, kMaxInt);
     r.integer("login_failures_per_address", t.loginFailuresPerAddress, 1, kMaxInt);
@@ -114,7 +114,7 @@ void readPasswordHash(const toml::table& table, PasswordHashSettings& p) {
     r.rejectUnknownKeys();
 }
 
-void readBackend(const toml::table& table, BackendSettings& b) {
+void readBackend(const toml::table& table, backend::BackendSettings& b) {
     TableReader r(table, "backend.");
     r.text("public_url", b.publicUrl);
     r.integer("session_ttl_seconds", b.sessionTtlSeconds, 60, kMaxInt);
@@ -126,10 +126,11 @@ void readBackend(const toml::table& table, BackendSettings& b) {
     r.rejectUnknownKeys();
 }
 
-void readSocial(const toml::table& table, SocialSettings& s) {
+void readSocial(const toml::table& table, social::SocialSettings& s) {
     TableReader r(table, "social.");
     r.text("public_url", s.publicUrl);
     r.text("url", s.url);
+    r.text("app_secret", s.appSecret);
     r.integer("access_token_ttl_seconds", s.accessTokenTtlSeconds, 60, kMaxInt);
     r.rejectUnknownKeys();
 }

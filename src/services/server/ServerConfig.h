@@ -2,6 +2,9 @@
 // Every setting of pool-server, with its default. Filled from an optional TOML file, then from
 // the command line (ServerCommandLine), then completed by resolveServerDefaults.
 
+#include "services/backend/BackendSettings.h"
+#include "services/social/SocialSettings.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,41 +21,6 @@ struct ServicePorts {
     std::uint16_t social = 8081;   // HTTP + JSON, the social-network stand-in
     std::uint16_t rooms = 5056;    // TCP
     std::uint16_t chat = 5057;     // UDP
-};
-
-/// Argon2id cost; the defaults are libsodium's interactive limits.
-struct PasswordHashSettings {
-    std::uint64_t opsLimit = 2;                    // crypto_pwhash_OPSLIMIT_INTERACTIVE
-    std::size_t memLimitBytes = 64u * 1024 * 1024;  // crypto_pwhash_MEMLIMIT_INTERACTIVE
-    unsigned concurrency = 0;                      // hashes at once; 0 = half the cores (1..8)
-};
-
-/// Failed logins and recovery e-mails allowed per window before HTTP 429.
-struct ThrottleSettings {
-    int loginFailuresPerAccount = 5;
-    int loginFailuresPerAddress = 20;
-    int loginWindowSeconds = 60;
-    int recoveryPerEmail = 3;
-    int recoveryPerAddress = 10;
-    int recoveryWindowSeconds = 3600;
-};
-
-/// The back-end service's own settings.
-struct BackendSettings {
-    std::string publicUrl;  // base of links in e-mails; empty = http://<bind>:<port>
-    std::int64_t sessionTtlSeconds = 24 * 3600;
-    std::int64_t realtimeTokenTtlSeconds = 24 * 3600;
-    std::int64_t passwordResetTtlSeconds = 3600;
-    unsigned httpThreads = 64;  // keep-alive connections each hold one
-    PasswordHashSettings passwordHash;
-    ThrottleSettings throttle;
-};
-
-/// The social-network stand-in's settings.
-struct SocialSettings {
-    std::string publicUrl;  // base of its picture addresses; empty = http://<bind>:<port>
-    std::string url;        // where the back-end reaches it; empty = the one started here
-    std::int64_t accessTokenTtlSeconds = 60 * 24 * 3600;
 };
 
 /// The mail outbox and the optional SMTP relay.
@@ -72,8 +40,8 @@ struct ServerConfig {
     std::string titleId;             // empty = the development title id kept in <dataDir>
     std::string logLevel = "info";
     std::filesystem::path portsFile;  // when set, the bound ports are written there once serving
-    BackendSettings backend;
-    SocialSettings social;
+    backend::BackendSettings backend;
+    social::SocialSettings social;
     MailSettings mail;
 
     /// True when --services names this service.

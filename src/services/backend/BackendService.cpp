@@ -1,0 +1,76 @@
+#include "services/backend/BackendService.h"
+
+#include "protocol/backend/BackendProtocol.h"
+#include "services/auth/RealtimeToken.h"
+#include "services/backend/Accounts.h"
+#include "services/backend/BackendRoutes.h"
+#include "services/auth/PasswordHasher.h"
+#include "services/backend/PlayerRecords.h"
+#include "services/backend/SqliteBackendStore.h"
+#include "services/backend/SocialTokenVerifier.h"
+#include "services/http/HttpHost.h"
+#include "services/mail/Mailer.h"
+
+#include <spdlog/spdlog.h>
+
+namespace pool::services::backend {
+
+// Everything that exists while the service runs, in the order it is built.
+struct BackendService::Running {
+    Running(const BackendOptions& options, storage::Database& database, mail::Mailer& mailer,
+            SocialTokenVerifier& social, const ServiceClock& clock)
+        : host({"backend", options.bindAddress, options.port, options.settings.httpThreads,
+                protocol::backend::limit::kBodyBytes}),
+          store(database),
+          hasher(options.settings.passwordHash),
+          tokens(options.serverSecret) {
+        host.bind();
+        std::string base = options.settings.publicUrl.empty() ? host.localUrl() : options.settings.publicUrl;
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        AccountsOptions accountsOptions{options.titleId,
+                                        options.settings.sessionTtlSeconds,
+                                        options.settings.passwordResetTtlSeconds,
+                                        base + std::string(protocol::backend::route::kResetPassword),
+                                        options.mailFrom,
+                                        options.settings.throttle};
+        accounts = std::make_unique<Accounts>(store, hasher, social, mailer, clock, std::move(accountsOptions));
+        records = std::make_unique<PlayerRecords>(store, tokens, clock, options.settings.realtimeTokenTtlSeconds);
+        addClientRoutes(host.server(), *accounts, *records);
+        addResetPasswordPage(host.server(), *accounts);
+    }
+
+    http::HttpHost host;
+    SqliteBackendStore store;
+    PasswordHasher hasher;
+    RealtimeToken tokens;
+    std::unique_ptr<Accounts> accounts;
+    std::unique_ptr<PlayerRecords> records;
+};
+
+BackendService::BackendService(BackendOptions options, storage::Database& database,
+                               std::unique_ptr<mail::Mailer> mailer, std::unique_ptr<SocialTokenVerifier> social,
+                               const ServiceClock& clock)
+    : options_(std::move(options)),
+      database_(database),
+      mailer_(std::move(mailer)),
+      social_(std::move(social)),
+      clock_(clock) {}
+
+BackendService::~BackendService() { stop(); }
+
+void BackendService::start() {
+    if (running_) return;
+    running_ = std::make_unique<Running>(options_, database_, *mailer_, *social_, clock_);
+    running_->host.start();
+    spdlog::info("backend: title {}, {} password hashes at once", options_.titleId, running_->hasher.concurrency());
+}
+
+void BackendService::stop() {
+    if (!running_) return;
+    running_->host.stop();
+    running_.reset();
+}
+
+std::uint16_t BackendService::port() const { return running_ ? running_->host.port() : 0; }
+
+}  // namespace pool::services::backend

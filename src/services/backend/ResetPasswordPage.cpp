@@ -1,0 +1,89 @@
+// The page the recovery e-mail links to: GET shows a new-password form for a live token, POST
+// (the form) sets the password. Plain HTML without scripts; the token never reaches a log line
+// or another site (no referrer, no outside resources).
+
+#include "protocol/backend/BackendProtocol.h"
+#include "services/backend/Accounts.h"
+#include "services/backend/BackendRoutes.h"
+
+#include <httplib.h>
+
+namespace pool::services::backend {
+
+namespace {
+
+std::string escapeHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string page(const std::string& title, const std::string& content) {
+    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>" + escapeHtml(title) + "</title>"
+           "<style>body{font-family:sans-serif;max-width:26em;margin:3em auto;padding:0 1em}"
+           "input{display:block;width:100%;margin:.3em 0 1em;padding:.4em}</style></head>"
+           "<body><h1>" + escapeHtml(title) + "</h1>" + content + "</body></html>\n";
+}
+
+std::string form(const std::string& token, const std::string& problem) {
+    std::string notice = problem.empty() ? "" : "<p role=\"alert\">" + escapeHtml(problem) + "</p>";
+    return page("Choose a new password",
+                notice + "<form method=\"post\" action=\"" + std::string(protocol::backend::route::kResetPassword) + "\">"
+                "<input type=\"hidden\" name=\"token\" value=\"" + escapeHtml(token) + "\">"
+                "<label>New password<input type=\"password\" name=\"password\" minlength=\"6\" maxlength=\"128\" "
+                "autocomplete=\"new-password\" required></label>"
+                "<label>Repeat it<input type=\"password\" name=\"confirm\" minlength=\"6\" maxlength=\"128\" "
+                "autocomplete=\"new-password\" required></label>"
+                "<button type=\"submit\">Set password</button></form>");
+}
+
+const std::string& expiredPage() {
+    static const std::string text =
+        page("Link expired", "<p>This link has expired or was already used. Ask for a new e-mail in the game.</p>");
+    return text;
+}
+
+void sendPage(httplib::Response& res, int status, const std::string& html) {
+    res.status = status;
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("Referrer-Policy", "no-referrer");
+    res.set_header("X-Frame-Options", "DENY");
+    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    res.set_content(html, "text/html; charset=utf-8");
+}
+
+}  // namespace
+
+void addResetPasswordPage(httplib::Server& server, Accounts& accounts) {
+    std::string path(protocol::backend::route::kResetPassword);
+    server.Get(path, [&accounts](const httplib::Request& req, httplib::Response& res) {
+        std::string token = req.get_param_value("token");
+        if (!accounts.resetTokenValid(token)) return sendPage(res, 404, expiredPage());
+        sendPage(res, 200, form(token, ""));
+    });
+    server.Post(path, [&accounts](const httplib::Request& req, httplib::Response& res) {
+        std::string token = req.get_param_value("token");
+        std::string password = req.get_param_value("password");
+        if (password != req.get_param_value("confirm"))
+            return sendPage(res, 400, form(token, "The two passwords differ."));
+        try {
+            if (!accounts.resetPassword(token, password)) return sendPage(res, 404, expiredPage());
+        } catch (const ApiError& error) {
+            return sendPage(res, 400, form(token, "The password must have 6 to 128 characters."));
+        }
+        sendPage(res, 200, page("Password changed", "<p>Your password has been changed. Log in with it in the game.</p>"));
+    });
+}
+
+}  // namespace pool::services::backend

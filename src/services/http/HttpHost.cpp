@@ -1,0 +1,113 @@
+#include "services/http/HttpHost.h"
+
+#include "services/http/JsonRoutes.h"
+
+#include <spdlog/spdlog.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace pool::services::http {
+
+namespace {
+
+const char* statusText(int status) {
+    switch (status) {
+        case 400: return "the request is malformed";
+        case 404: return "no such route";
+        case 405: return "method not allowed on this route";
+        case 413: return "the request body is too large";
+        case 414: return "the request address is too long";
+        default: return status >= 500 ? "the server failed to answer this request" : "the request was refused";
+    }
+}
+
+const char* errorCodeFor(int status) {
+    switch (status) {
+        case 400: return "InvalidRequest";
+        case 404: return "NotFound";
+        case 405: return "MethodNotAllowed";
+        case 413: return "PayloadTooLarge";
+        case 414: return "UriTooLong";
+        default: return status >= 500 ? "InternalError" : "InvalidRequest";
+    }
+}
+
+}  // namespace
+
+HttpHost::HttpHost(HttpHostOptions options) : options_(std::move(options)) {
+    unsigned threads = std::max(2u, options_.threads);
+    server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    server_.set_tcp_nodelay(true);
+    // httplib's default also sets SO_REUSEPORT, which lets a second server bind the same port
+    // and silently share its connections; a port in use must be an error instead.
+    server_.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    server_.set_keep_alive_max_count(100'000);
+    server_.set_keep_alive_timeout(5);
+    server_.set_read_timeout(10);
+    server_.set_write_timeout(10);
+    server_.set_payload_max_length(options_.maxBodyBytes);
+    // httplib answers some errors itself (no route, body too large, bad request line) with an
+    // empty body; give those the same JSON shape as ours.
+    server_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        sendError(res, HttpError(res.status, errorCodeFor(res.status), statusText(res.status)));
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+    server_.set_exception_handler([name = options_.name](const httplib::Request& req, httplib::Response& res,
+                                                          std::exception_ptr error) {
+        try {
+            if (error) std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            spdlog::error("{}: {} {} failed: {}", name, req.method, req.path, e.what());
+        } catch (...) {
+            spdlog::error("{}: {} {} failed", name, req.method, req.path);
+        }
+        sendError(res, HttpError(500, "InternalError", "the server failed to answer this request"));
+    });
+    // Paths only: query strings may carry tokens, bodies carry passwords.
+    server_.set_logger([name = options_.name](const httplib::Request& req, const httplib::Response& res) {
+        spdlog::debug("{}: {} {} -> {}", name, req.method, req.path, res.status);
+    });
+}
+
+HttpHost::~HttpHost() { stop(); }
+
+void HttpHost::bind() {
+    int port = options_.port == 0 ? server_.bind_to_any_port(options_.bindAddress)
+                                  : (server_.bind_to_port(options_.bindAddress, options_.port) ? options_.port : -1);
+    if (port <= 0)
+        throw std::runtime_error(options_.name + ": cannot listen on " + options_.bindAddress + ":" +
+                                 std::to_string(options_.port));
+    port_ = static_cast<std::uint16_t>(port);
+}
+
+void HttpHost::start() {
+    if (port_ == 0) bind();
+    listener_ = std::thread([this] {
+        if (!server_.listen_after_bind()) spdlog::error("{}: the listener stopped with an error", options_.name);
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error(options_.name + ": listener did not start");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void HttpHost::stop() {
+    if (!listener_.joinable()) return;
+    server_.stop();
+    listener_.join();
+}
+
+std::string HttpHost::localUrl() const {
+    bool ipv6 = options_.bindAddress.find(':') != std::string::npos;
+    std::string host = ipv6 ? "[" + options_.bindAddress + "]" : options_.bindAddress;
+    return "http://" + host + ":" + std::to_string(port_);
+}
+
+}  // namespace pool::services::http

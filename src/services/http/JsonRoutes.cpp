@@ -1,0 +1,108 @@
+#include "services/http/JsonRoutes.h"
+
+#include <spdlog/spdlog.h>
+
+namespace pool::services::http {
+
+namespace {
+
+constexpr int kMaxDepth = 16;
+
+HttpError badField(std::string_view name, const char* what) {
+    return HttpError(400, "InvalidParams", "'" + std::string(name) + "' " + what);
+}
+
+// Refuses deep nesting before parsing, so a body of brackets costs nothing.
+bool nestsTooDeep(const std::string& body) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        char c = body[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+JsonRequest::JsonRequest(const std::string& body) {
+    if (nestsTooDeep(body)) throw HttpError(400, "InvalidRequest", "the body nests deeper than 16 levels");
+    object_ = nlohmann::json::parse(body, nullptr, false);
+    if (object_.is_discarded()) throw HttpError(400, "InvalidRequest", "the body is not valid JSON");
+    if (!object_.is_object()) throw HttpError(400, "InvalidRequest", "the body must be a JSON object");
+}
+
+const nlohmann::json* JsonRequest::find(std::string_view name) const {
+    auto found = object_.find(name);
+    if (found == object_.end() || found->is_null()) return nullptr;
+    return &*found;
+}
+
+std::string JsonRequest::text(std::string_view name) const {
+    auto value = optionalText(name);
+    if (!value) throw badField(name, "is missing");
+    return *value;
+}
+
+std::optional<std::string> JsonRequest::optionalText(std::string_view name) const {
+    const auto* value = find(name);
+    if (!value) return std::nullopt;
+    if (!value->is_string()) throw badField(name, "must be a string");
+    return value->get<std::string>();
+}
+
+bool JsonRequest::flag(std::string_view name) const {
+    const auto* value = find(name);
+    if (!value) throw badField(name, "is missing");
+    if (!value->is_boolean()) throw badField(name, "must be true or false");
+    return value->get<bool>();
+}
+
+bool JsonRequest::optionalFlag(std::string_view name, bool fallback) const {
+    return find(name) ? flag(name) : fallback;
+}
+
+std::map<std::string, std::string> JsonRequest::textMap(std::string_view name) const {
+    const auto* value = find(name);
+    if (!value) throw badField(name, "is missing");
+    if (!value->is_object()) throw badField(name, "must be an object of strings");
+    std::map<std::string, std::string> map;
+    for (const auto& [key, item] : value->items()) {
+        if (!item.is_string()) throw HttpError(400, "InvalidParams", "the value of '" + key + "' must be a string");
+        map.emplace(key, item.get<std::string>());
+    }
+    return map;
+}
+
+void postJson(httplib::Server& server, std::string_view path, JsonHandler handler) {
+    server.Post(std::string(path), [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+        try {
+            JsonRequest body(req.body);
+            sendJson(res, 200, handler(body, req));
+        } catch (const HttpError& error) {
+            sendError(res, error);
+        }
+    });
+}
+
+void sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
+    res.status = status;
+    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
+}
+
+void sendError(httplib::Response& res, const HttpError& error) {
+    if (error.status() == 429 && error.retryAfterSeconds() > 0)
+        res.set_header("Retry-After", std::to_string(error.retryAfterSeconds()));
+    sendJson(res, error.status(), {{"error", error.code()}, {"message", error.what()}});
+}
+
+}  // namespace pool::services::http

@@ -1,0 +1,49 @@
+#pragma once
+// JSON request bodies and answers for the HTTP services: a reader of typed fields that refuses
+// malformed bodies, missing fields and wrong types with a 400 naming the field, and the route
+// wrapper that turns a handler's HttpError into the error answer.
+
+#include "services/http/HttpError.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pool::services::http {
+
+/// The fields of a JSON object body. Every getter throws HttpError 400 on a missing or mistyped field.
+class JsonRequest {
+public:
+    /// Parses `body`: 400 when it is not JSON, nests too deep, or is not an object.
+    explicit JsonRequest(const std::string& body);
+
+    std::string text(std::string_view name) const;
+    std::optional<std::string> optionalText(std::string_view name) const;
+    bool flag(std::string_view name) const;
+    bool optionalFlag(std::string_view name, bool fallback) const;
+    /// An object whose every value is a string.
+    std::map<std::string, std::string> textMap(std::string_view name) const;
+
+private:
+    const nlohmann::json* find(std::string_view name) const;
+    nlohmann::json object_;
+};
+
+/// The handler of a JSON route: the parsed body and the raw request in, the answer out.
+using JsonHandler = std::function<nlohmann::json(const JsonRequest&, const httplib::Request&)>;
+
+/// Registers POST `path`: answers 200 with the handler's JSON, or the error it throws.
+void postJson(httplib::Server& server, std::string_view path, JsonHandler handler);
+
+/// Writes a JSON answer.
+void sendJson(httplib::Response& res, int status, const nlohmann::json& body);
+
+/// Writes an error answer {"error": code, "message": message} (and Retry-After for a 429).
+void sendError(httplib::Response& res, const HttpError& error);
+
+}  // namespace pool::services::http

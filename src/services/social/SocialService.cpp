@@ -1,0 +1,145 @@
+#include "services/social/SocialService.h"
+
+#include "protocol/social/SocialProtocol.h"
+#include "services/http/HttpHost.h"
+#include "services/http/JsonRoutes.h"
+#include "services/social/AvatarPainter.h"
+#include "services/social/GraphFields.h"
+#include "services/social/SocialNetwork.h"
+#include "services/social/SqliteSocialStore.h"
+
+#include <sodium.h>
+#include <spdlog/spdlog.h>
+
+#include <charconv>
+
+namespace pool::services::social {
+
+namespace api = pool::protocol::social;
+using nlohmann::json;
+
+namespace {
+
+std::string bearerToken(const httplib::Request& req) {
+    std::string header = req.get_header_value("Authorization");
+    constexpr std::string_view kBearer = "Bearer ";
+    if (header.starts_with(kBearer)) return header.substr(kBearer.size());
+    return req.get_param_value("access_token");
+}
+
+bool sameSecret(const std::string& given, const std::string& expected) {
+    return given.size() == expected.size() && sodium_memcmp(given.data(), expected.data(), given.size()) == 0;
+}
+
+int sideParameter(const httplib::Request& req, const char* name, int fallback) {
+    std::string text = req.get_param_value(name);
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return fallback;
+    return value;
+}
+
+json graphAnswer(const SocialUser& user, const GraphFields& fields, const std::string& pictureBase) {
+    json answer = {{"id", user.userId}};
+    if (fields.name) answer["name"] = user.name;
+    if (fields.firstName) answer["first_name"] = user.firstName;
+    if (fields.picture) {
+        std::string url = pictureBase + "/" + user.userId + "?width=" + std::to_string(fields.picture->width) +
+                          "&height=" + std::to_string(fields.picture->height);
+        answer["picture"] = {{"data",
+                              {{"url", url},
+                               {"width", fields.picture->width},
+                               {"height", fields.picture->height},
+                               {"is_silhouette", false}}}};
+    }
+    return answer;
+}
+
+}  // namespace
+
+struct SocialService::Running {
+    Running(const SocialOptions& options, storage::Database& database, const ServiceClock& clock)
+        : host({"social", options.bindAddress, options.port, options.httpThreads, 16 * 1024}),
+          store(database),
+          hasher(options.passwordHash),
+          network(store, hasher, clock, options.settings.accessTokenTtlSeconds),
+          appSecret(options.appSecret) {
+        host.bind();
+        std::string base = options.settings.publicUrl.empty() ? host.localUrl() : options.settings.publicUrl;
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        pictureBase = base + std::string(api::route::kPicture);
+        addRoutes();
+    }
+
+    void addRoutes() {
+        auto& server = host.server();
+        http::postJson(server, api::route::kSignIn, [this](const http::JsonRequest& in, const httplib::Request&) {
+            auto signIn = network.signIn(in.text(api::field::kUserName), in.text(api::field::kPassword));
+            return json{{api::field::kAccessToken, signIn.accessToken},
+                        {api::field::kUserId, signIn.userId},
+                        {api::field::kExpiresAt, signIn.expiresAt}};
+        });
+        http::postJson(server, api::route::kDebugToken, [this](const http::JsonRequest& in, const httplib::Request& req) {
+            if (!sameSecret(bearerToken(req), appSecret))
+                throw http::HttpError(401, "InvalidAppSecret", "the token check needs the app secret");
+            auto user = network.userOfToken(in.text(api::field::kInputToken));
+            json data = {{"is_valid", user.has_value()}};
+            if (user) data["user_id"] = user->userId;
+            return json{{"data", data}};
+        });
+        server.Get(std::string(api::route::kGraph) + "/me", [this](const httplib::Request& req, httplib::Response& res) {
+            try {
+                auto user = network.userOfToken(bearerToken(req));
+                if (!user) throw http::HttpError(401, "InvalidAccessToken", "the access token is unknown or expired");
+                http::sendJson(res, 200, graphAnswer(*user, parseGraphFields(req.get_param_value("fields")), pictureBase));
+            } catch (const http::HttpError& error) {
+                http::sendError(res, error);
+            }
+        });
+        server.Get(std::string(api::route::kPicture) + R"(/(\d{1,20}))",
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       if (!network.user(req.matches[1])) {
+                           return http::sendError(res, http::HttpError(404, "NotFound", "no such user"));
+                       }
+                       int width = sideParameter(req, "width", 200);
+                       int height = sideParameter(req, "height", width);
+                       res.set_header("Cache-Control", "public, max-age=86400");
+                       res.set_content(encodePng(paintAvatar(req.matches[1].str(), width, height)), "image/png");
+                   });
+    }
+
+    http::HttpHost host;
+    SqliteSocialStore store;
+    PasswordHasher hasher;
+    SocialNetwork network;
+    std::string appSecret;
+    std::string pictureBase;
+};
+
+SocialService::SocialService(SocialOptions options, storage::Database& database, const ServiceClock& clock)
+    : options_(std::move(options)), database_(database), clock_(clock) {
+    if (options_.appSecret.empty()) throw std::invalid_argument("the social stand-in needs an app secret");
+}
+
+SocialService::~SocialService() { stop(); }
+
+void SocialService::start() {
+    if (running_) return;
+    running_ = std::make_unique<Running>(options_, database_, clock_);
+    running_->host.start();
+}
+
+void SocialService::stop() {
+    if (!running_) return;
+    running_->host.stop();
+    running_.reset();
+}
+
+std::uint16_t SocialService::port() const { return running_ ? running_->host.port() : 0; }
+
+SocialNetwork& SocialService::network() {
+    if (!running_) throw std::logic_error("the social stand-in is not running");
+    return running_->network;
+}
+
+}  // namespace pool::services::social

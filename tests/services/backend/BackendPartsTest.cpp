@@ -1,0 +1,222 @@
+// The back-end's parts on their own: throttling against the manual clock, input rules,
+// password hashes and the SQLite store.
+
+#include "services/auth/PasswordHasher.h"
+#include "services/backend/ApiError.h"
+#include "services/backend/AttemptThrottle.h"
+#include "services/backend/InputRules.h"
+#include "services/backend/PlayerIds.h"
+#include "services/backend/SqliteBackendStore.h"
+#include "services/storage/Database.h"
+#include "support/TestPoolServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace pool::services::backend {
+namespace {
+
+TEST(AttemptThrottle, RefusesOnceTheWindowIsFullAndFreesAsAttemptsAge) {
+    ManualServiceClock clock;
+    AttemptThrottle throttle(clock, 3, 60);
+    EXPECT_FALSE(throttle.retryAfter("k"));
+    throttle.record("k");
+    clock.advance(10);
+    throttle.record("k");
+    clock.advance(10);
+    EXPECT_FALSE(throttle.retryAfter("k"));
+    throttle.record("k");
+    EXPECT_EQ(throttle.retryAfter("k"), 40);  // the first attempt leaves the window at +60
+    EXPECT_FALSE(throttle.retryAfter("other"));
+    clock.advance(40);
+    EXPECT_FALSE(throttle.retryAfter("k"));
+    throttle.record("k");
+    EXPECT_EQ(throttle.retryAfter("k"), 10);
+    throttle.clear("k");
+    EXPECT_FALSE(throttle.retryAfter("k"));
+}
+
+TEST(AttemptThrottle, AFloodOfKeysIsForgottenOldestFirst) {
+    ManualServiceClock clock;
+    AttemptThrottle throttle(clock, 1, 60, 100);
+    throttle.record("victim");
+    for (int i = 0; i < 99; ++i) throttle.record("key" + std::to_string(i));
+    EXPECT_TRUE(throttle.retryAfter("victim"));
+    clock.advance(1);
+    for (int i = 0; i < 500; ++i) throttle.record("flood" + std::to_string(i));
+    EXPECT_TRUE(throttle.retryAfter("flood499")) << "the newest keys are kept";
+    EXPECT_FALSE(throttle.retryAfter("victim")) << "the oldest keys are forgotten";
+}
+
+TEST(InputRules, EmailAddresses) {
+    EXPECT_EQ(normalizeEmail("Anna.Smith@Example.COM"), "anna.smith@example.com");
+    EXPECT_EQ(normalizeEmail("\"a b\"@example.com"), "\"a b\"@example.com");
+    for (const std::string& bad : std::vector<std::string>{"", "a@b", "anna", "@example.com", "anna@", "anna@example..com", "anna@.example.com",
+                            "anna@example.com\r\nBcc: eve@example.com", "<anna@example.com>", "a,b@example.com",
+                            std::string(250, 'a') + "@example.com"}) {
+        EXPECT_THROW(normalizeEmail(bad), ApiError) << bad;
+    }
+}
+
+TEST(InputRules, LengthsAndCharacters) {
+    struct Case {
+        std::function<void()> check;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {[] { requireCustomId("3f2504e0-4f89-11d3-9a0c-0305e82c3301"); }, true},
+        {[] { requireCustomId(""); }, false},
+        {[] { requireCustomId(std::string(100, 'g')); }, true},
+        {[] { requireCustomId(std::string(101, 'g')); }, false},
+        {[] { requireCustomId("tab\there"); }, false},
+        {[] { requireNewPassword("12345"); }, false},
+        {[] { requireNewPassword("123456"); }, true},
+        {[] { requireNewPassword(std::string(129, 'p')); }, false},
+        {[] { requireLoginPassword("1"); }, true},
+        {[] { requireDisplayName("0123456789ABCDEF"); }, true},
+        {[] { requireDisplayName("Anna_1"); }, false},
+        {[] { requireDisplayName(std::string(33, 'a')); }, false},
+        {[] { requirePlayerId("playerId", "0123456789ABCDEF"); }, true},
+        {[] { requirePlayerId("playerId", "0123456789abcdef"); }, false},
+        {[] { requirePlayerId("playerId", "0123456789ABCDE"); }, false},
+        {[] { requireUserDataKey("sentTo0123456789ABCDEF"); }, true},
+        {[] { requireUserDataKey(""); }, false},
+        {[] { requireUserDataKey("line\nbreak"); }, false},
+        {[] { requireUserDataValue("k", std::string(4096, 'v')); }, true},
+        {[] { requireUserDataValue("k", std::string(4097, 'v')); }, false},
+        {[] { requireAppId(" padded"); }, false},
+        {[] { requireTitleId("7E57", "7E57"); }, true},
+        {[] { requireTitleId("7E57", "7e57"); }, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].accepted) EXPECT_NO_THROW(cases[i].check()) << "case " << i;
+        else EXPECT_THROW(cases[i].check(), ApiError) << "case " << i;
+    }
+}
+
+TEST(PlayerIds, AreSixteenUpperCaseHexDigitsAndDiffer) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 1000; ++i) {
+        auto id = newPlayerId();
+        EXPECT_TRUE(isPlayerIdFormat(id)) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST(PasswordHasher, VerifiesTheRightPasswordOnly) {
+    PasswordHasher hasher({1, 8192, 2});
+    std::string hash = hasher.hash("correct horse");
+    EXPECT_TRUE(hash.starts_with("$argon2id$"));
+    EXPECT_EQ(hash.find("correct"), std::string::npos);
+    EXPECT_TRUE(hasher.verify(hash, "correct horse"));
+    EXPECT_FALSE(hasher.verify(hash, "correct horsf"));
+    EXPECT_FALSE(hasher.verify("not a hash", "correct horse"));
+    EXPECT_FALSE(hasher.verify(std::string(500, '$'), "correct horse"));
+    EXPECT_NE(hasher.hash("correct horse"), hash) << "every hash has its own salt";
+}
+
+TEST(PasswordHasher, DefaultsAreInteractiveOrStronger) {
+    PasswordHashSettings defaults;
+    EXPECT_GE(defaults.opsLimit, 2u);
+    EXPECT_GE(defaults.memLimitBytes, 64u * 1024 * 1024);
+    EXPECT_THROW(PasswordHasher({0, 8192, 1}), std::invalid_argument);
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    testing::TempFolder folder;
+    storage::Database database{folder.path() / "store.sqlite3", 4};
+    SqliteBackendStore store{database};
+    PlayerIdSource ids = newPlayerId;
+
+    std::string account(const std::string& customId) {
+        return store.loginWithCustomId(customId, true, ids, 100)->playerId;
+    }
+};
+
+TEST_F(StoreTest, RacingFirstLoginsOfOneDeviceMakeOneAccount) {
+    std::vector<std::thread> threads;
+    std::vector<std::string> idsSeen(8);
+    std::atomic<int> created = 0;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] {
+            auto login = store.loginWithCustomId("same-device", true, ids, 100);
+            idsSeen[i] = login->playerId;
+            if (login->created) ++created;
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(created, 1);
+    for (const auto& id : idsSeen) EXPECT_EQ(id, idsSeen[0]);
+}
+
+TEST_F(StoreTest, TakenPlayerIdsAreDrawnAgain) {
+    std::string first = account("a");
+    std::vector<std::string> draws = {first, first, "00000000000000B2"};
+    std::size_t next = 0;
+    PlayerIdSource repeating = [&] { return draws[next++]; };
+    auto second = store.loginWithCustomId("b", true, repeating, 100);
+    EXPECT_EQ(second->playerId, "00000000000000B2");
+}
+
+TEST_F(StoreTest, AnUpdatePastTheKeyLimitWritesNothing) {
+    std::string id = account("a");
+    ASSERT_EQ(store.updateUserData(id, {{"a", "1"}, {"b", "2"}}, true, 3, 100), StoreResult::Ok);
+    EXPECT_EQ(store.updateUserData(id, {{"a", "9"}, {"c", "3"}, {"d", "4"}}, true, 3, 101), StoreResult::LimitReached);
+    auto data = store.userData(id);
+    EXPECT_EQ(data->size(), 2u);
+    EXPECT_EQ(data->at("a").value, "1");
+    EXPECT_EQ(store.updateUserData(id, {{"a", "9"}, {"c", "3"}}, false, 3, 102), StoreResult::Ok);
+    EXPECT_EQ(store.userData(id)->at("a").value, "9");
+    EXPECT_FALSE(store.userData(id)->at("a").isPublic);
+}
+
+TEST_F(StoreTest, FriendsKeepTheirOrderAndLimit) {
+    std::string me = account("me");
+    std::vector<std::string> friends;
+    for (int i = 0; i < 4; ++i) friends.push_back(account("f" + std::to_string(i)));
+    for (int i = 3; i >= 1; --i) ASSERT_EQ(store.addFriend(me, friends[i], 3, 100), StoreResult::Ok);
+    EXPECT_EQ(store.addFriend(me, friends[0], 3, 100), StoreResult::LimitReached);
+    EXPECT_EQ(store.addFriend(me, friends[3], 3, 100), StoreResult::Conflict);
+    ASSERT_EQ(store.removeFriend(me, friends[2]), StoreResult::Ok);
+    ASSERT_EQ(store.addFriend(me, friends[0], 3, 100), StoreResult::Ok);
+    auto list = store.friends(me);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].playerId, friends[3]);
+    EXPECT_EQ(list[1].playerId, friends[1]);
+    EXPECT_EQ(list[2].playerId, friends[0]);
+}
+
+TEST_F(StoreTest, SessionsExpire) {
+    std::string id = account("a");
+    store.addSession("h1", id, 200, 100);
+    EXPECT_EQ(store.sessionPlayer("h1", 199), id);
+    EXPECT_FALSE(store.sessionPlayer("h1", 200));
+    EXPECT_FALSE(store.sessionPlayer("unknown", 100));
+}
+
+TEST(Database, AThrowingWriteLeavesNothingBehind) {
+    testing::TempFolder folder;
+    storage::Database database(folder.path() / "db.sqlite3", 2);
+    database.migrate("t", {{1, "CREATE TABLE t (k TEXT PRIMARY KEY)"}});
+    database.write([](storage::Connection& c) { c.execute("INSERT INTO t (k) VALUES (?)", "kept"); });
+    EXPECT_THROW(database.write([](storage::Connection& c) {
+        c.execute("INSERT INTO t (k) VALUES (?)", "lost");
+        c.execute("INSERT INTO t (k) VALUES (?)", "kept");  // unique key: throws
+    }),
+                 storage::ConstraintError);
+    int rows = database.read([](storage::Connection& c) {
+        auto q = c.query("SELECT COUNT(*) FROM t");
+        q.next();
+        return static_cast<int>(q.integer(0));
+    });
+    EXPECT_EQ(rows, 1);
+    // Migrations run once.
+    database.migrate("t", {{1, "CREATE TABLE t (k TEXT PRIMARY KEY)"}});
+}
+
+}  // namespace
+}  // namespace pool::services::backend
