@@ -69,7 +69,8 @@ void Session::start() {
 }
 
 asio::awaitable<void> Session::readLoop() {
-    std::array<char, 16 * 1024> buffer;
+    // Game frames are well under a kilobyte; a small buffer keeps thousands of sessions light.
+    std::array<char, 4096> buffer;
     for (;;) {
         asio::error_code ec;
         std::size_t n = co_await socket_.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
