@@ -45,6 +45,7 @@ struct Conn {
     std::deque<const std::string*> queue;
     std::string writing;
     bool busy = false;
+    std::chrono::steady_clock::time_point lastSend = std::chrono::steady_clock::now();
 };
 
 awaitable<proto::Message> nextMessage(Conn& c) {
@@ -72,6 +73,7 @@ awaitable<T> expect(Conn& c) {
 
 void pump(Conn& c) {
     if (c.busy || c.queue.empty()) return;
+    c.lastSend = Clock::now();
     c.writing.clear();
     for (const auto* frame : c.queue) c.writing += *frame;
     c.queue.clear();
@@ -89,6 +91,7 @@ struct RoomLoad {
     std::unique_ptr<Conn> ends[2];
     std::deque<Clock::time_point> inFlight[2];  // sent by that end, not yet received by the other
     std::int64_t next = 0;
+    bool ready = false;  // set up: from now on the ticker writes to its connections
 };
 
 struct Worker {
@@ -106,7 +109,7 @@ struct Worker {
 struct Shared {
     const DriverOptions& options;
     services::RealtimeToken tokens;
-    std::string aimFrame, ballFrame;
+    std::string aimFrame, ballFrame, pingFrame;
     std::atomic<int> ready{0};
     std::atomic<int> failed{0};
 };
@@ -158,6 +161,7 @@ awaitable<void> setUp(Worker& w, Shared& shared, RoomLoad& room) {
     co_await expect<proto::PlayerEntered>(*room.ends[0]);
     asio::co_spawn(w.io, relayReader(w, room, 0), asio::detached);
     asio::co_spawn(w.io, relayReader(w, room, 1), asio::detached);
+    room.ready = true;
 }
 
 awaitable<void> setUpWorker(Worker& w, Shared& shared) {
@@ -178,8 +182,8 @@ void tick(Worker& w, Shared& shared) {
     auto now = Clock::now();
     double elapsed = std::chrono::duration<double>(now - w.start).count();
     for (auto& room : w.rooms) {
-        if (!room->ends[1]) continue;
-        while (eventDue(room->index, room->next) <= elapsed) {
+        if (!room->ready) continue;
+        while (w.running && eventDue(room->index, room->next) <= elapsed) {
             int side = eventSender(room->next);
             const std::string& frame = isBallState(room->next) ? shared.ballFrame : shared.aimFrame;
             room->inFlight[side].push_back(now);
@@ -187,8 +191,15 @@ void tick(Worker& w, Shared& shared) {
             pump(*room->ends[side]);
             ++room->next;
         }
+        // Keep-alive, as the game's client does: the player who waits sends nothing else for seconds.
+        for (auto& end : room->ends) {
+            if (now - end->lastSend > std::chrono::seconds(1)) {
+                end->queue.push_back(&shared.pingFrame);
+                pump(*end);
+            }
+        }
     }
-    if (now >= w.measureTo) return;
+    if (w.running && now >= w.measureTo) return;
     w.ticker.expires_after(std::chrono::milliseconds(1));
     w.ticker.async_wait([&w, &shared](asio::error_code ec) {
         if (!ec) tick(w, shared);
@@ -206,6 +217,7 @@ std::string encodedEvent(std::uint8_t code, proto::Value value) {
 int runRelayDriver(const DriverOptions& options, LinePipe& pipe) {
     Shared shared{options, services::RealtimeToken(options.secret), {}, {}};
     shared.aimFrame = encodedEvent(kAimCode, proto::Quat{0, 0, 0.3826834f, 0.9238795f});
+    shared.pingFrame = proto::encodeFrame(proto::Ping{1});
     shared.ballFrame = encodedEvent(kBallStateCode, std::vector<proto::Vec3>(48, proto::Vec3{0.5f, -0.25f, -0.24f}));
 
     std::vector<std::unique_ptr<Worker>> workers;
@@ -220,6 +232,7 @@ int runRelayDriver(const DriverOptions& options, LinePipe& pipe) {
     for (auto& w : workers) {
         guards.emplace_back(w->io.get_executor());
         for (int k = 0; k < 64; ++k) asio::co_spawn(w->io, setUpWorker(*w, shared), asio::detached);
+        asio::post(w->io, [&w = *w, &shared] { tick(w, shared); });  // keep-alive from the start
         threads.emplace_back([&io = w->io] { io.run(); });
     }
     auto setUpUntil = Clock::now() + std::chrono::seconds(180);
@@ -235,7 +248,6 @@ int runRelayDriver(const DriverOptions& options, LinePipe& pipe) {
             w.measureFrom = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.warmupSeconds));
             w.measureTo = w.measureFrom + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
             w.running = true;
-            tick(w, shared);
         });
     }
     std::this_thread::sleep_for(std::chrono::duration<double>(options.warmupSeconds + options.seconds + 0.5));
