@@ -129,7 +129,7 @@ asio::awaitable<void> Connection::run(std::string host, std::uint16_t port) {
     }
 }
 
-bool Connection::handleFrame(const std::string& body) {
+bool Connection::handleFrame(std::string_view body) {
     auto decoded = proto::decodeBody(body, limits_);
     if (!decoded) {
         finish(DisconnectCause::ProtocolError, "a frame from the service did not decode: " + decoded.error);

@@ -51,7 +51,7 @@ private:
     asio::awaitable<void> keepAlive();
     void enqueue(std::string frame);
     void pump();
-    bool handleFrame(const std::string& body);
+    bool handleFrame(std::string_view body);
     void finish(DisconnectCause cause, std::string reason);
     void releaseFlushWaiters();
 

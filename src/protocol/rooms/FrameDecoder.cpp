@@ -16,7 +16,7 @@ void FrameDecoder::feed(std::string_view bytes) {
     buffer_.append(bytes);
 }
 
-std::optional<std::string> FrameDecoder::next() {
+std::optional<std::string_view> FrameDecoder::next() {
     if (failed() || buffered() < kFrameHeaderBytes) return std::nullopt;
     auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(buffer_[readOffset_ + i])); };
     std::size_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
@@ -25,7 +25,7 @@ std::optional<std::string> FrameDecoder::next() {
         return std::nullopt;
     }
     if (buffered() < kFrameHeaderBytes + length) return std::nullopt;
-    std::string body = buffer_.substr(readOffset_ + kFrameHeaderBytes, length);
+    std::string_view body = std::string_view(buffer_).substr(readOffset_ + kFrameHeaderBytes, length);
     readOffset_ += kFrameHeaderBytes + length;
     return body;
 }

@@ -16,8 +16,9 @@ public:
     /// Appends received bytes.
     void feed(std::string_view bytes);
 
-    /// The next whole frame body, or nothing when more bytes are needed or the stream failed.
-    std::optional<std::string> next();
+    /// The next whole frame body, or nothing when more bytes are needed or the stream failed. The view
+    /// stays valid until the next feed().
+    std::optional<std::string_view> next();
 
     /// True once a bad length was seen; error() says why.
     bool failed() const { return !error_.empty(); }

@@ -29,9 +29,15 @@ void putFloat(std::string& out, float value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xff));
 }
 
+// msgpack's packer writes into anything with write(); a string saves the copy out of an sbuffer.
+struct StringSink {
+    std::string& out;
+    void write(const char* data, std::size_t size) { out.append(data, size); }
+};
+
 class Writer {
 public:
-    explicit Writer(msgpack::sbuffer& buffer) : pk_(buffer) {}
+    explicit Writer(StringSink& sink) : pk_(sink) {}
 
     void header(const Message& message, std::uint32_t fields) {
         pk_.pack_array(fields + 1);
@@ -100,7 +106,11 @@ private:
     void valueOf(const std::vector<Vec3>& list) {
         std::string bytes;
         bytes.reserve(list.size() * kVectorBytes);
-        for (const auto& v : list) bytes += floats({v.x, v.y, v.z});
+        for (const auto& v : list) {
+            putFloat(bytes, v.x);
+            putFloat(bytes, v.y);
+            putFloat(bytes, v.z);
+        }
         ext(kExtVectorArray, bytes);
     }
     static std::string floats(std::initializer_list<float> values) {
@@ -113,7 +123,7 @@ private:
         pk_.pack_ext_body(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     }
 
-    msgpack::packer<msgpack::sbuffer> pk_;
+    msgpack::packer<StringSink> pk_;
 };
 
 void writeFields(Writer& w, const Message& m) {
@@ -382,17 +392,18 @@ Message readMessage(const Reader& r, const msgpack::object& root) {
 }  // namespace
 
 std::string encodeFrame(const Message& message) {
-    msgpack::sbuffer buffer;
-    buffer.write("\0\0\0\0", kFrameHeaderBytes);
-    Writer writer(buffer);
+    std::string frame;
+    frame.reserve(128);
+    frame.append(kFrameHeaderBytes, '\0');
+    StringSink sink{frame};
+    Writer writer(sink);
     writeFields(writer, message);
-    std::size_t length = buffer.size() - kFrameHeaderBytes;
-    char* p = buffer.data();
-    p[0] = static_cast<char>((length >> 24) & 0xff);
-    p[1] = static_cast<char>((length >> 16) & 0xff);
-    p[2] = static_cast<char>((length >> 8) & 0xff);
-    p[3] = static_cast<char>(length & 0xff);
-    return std::string(buffer.data(), buffer.size());
+    std::size_t length = frame.size() - kFrameHeaderBytes;
+    frame[0] = static_cast<char>((length >> 24) & 0xff);
+    frame[1] = static_cast<char>((length >> 16) & 0xff);
+    frame[2] = static_cast<char>((length >> 8) & 0xff);
+    frame[3] = static_cast<char>(length & 0xff);
+    return frame;
 }
 
 DecodeResult decodeBody(std::string_view body, const WireLimits& limits) {

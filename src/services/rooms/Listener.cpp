@@ -5,14 +5,14 @@
 #include <asio/post.hpp>
 #include <asio/redirect_error.hpp>
 #include <asio/steady_timer.hpp>
-#include <asio/strand.hpp>
 #include <asio/use_awaitable.hpp>
 #include <spdlog/spdlog.h>
 
 namespace pool::services::rooms {
 
-Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, SessionContext& context)
-    : io_(io), acceptor_(asio::make_strand(io)), context_(context) {
+Listener::Listener(const std::vector<std::unique_ptr<asio::io_context>>& contexts,
+                   const asio::ip::tcp::endpoint& endpoint, SessionContext& context)
+    : contexts_(contexts), acceptor_(*contexts.front()), context_(context) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
     acceptor_.bind(endpoint);
@@ -33,8 +33,8 @@ asio::awaitable<void> Listener::acceptLoop() {
     asio::steady_timer backoff(acceptor_.get_executor());
     while (acceptor_.is_open()) {
         asio::error_code ec;
-        asio::ip::tcp::socket socket =
-            co_await acceptor_.async_accept(asio::make_strand(io_), asio::redirect_error(asio::use_awaitable, ec));
+        auto& target = *contexts_[nextContext_++ % contexts_.size()];
+        asio::ip::tcp::socket socket = co_await acceptor_.async_accept(target, asio::redirect_error(asio::use_awaitable, ec));
         if (ec == asio::error::operation_aborted || !acceptor_.is_open()) break;
         if (ec) {
             // Out of descriptors, most likely: wait a little instead of spinning.

@@ -1,17 +1,24 @@
 #pragma once
-// Accepts connections and starts a session on its own strand for each. Internal to the service.
+// Accepts connections and starts a session for each, spreading them over the I/O threads (one
+// io_context each, so a session's handlers never need a lock against each other). Internal to the
+// service.
 
 #include "Session.h"
 
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 
+#include <memory>
+#include <vector>
+
 namespace pool::services::rooms {
 
 class Listener {
 public:
     /// Binds and listens at once; throws std::system_error when the address cannot be used.
-    Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, SessionContext& context);
+    /// The first context accepts; sessions go to each context in turn.
+    Listener(const std::vector<std::unique_ptr<asio::io_context>>& contexts, const asio::ip::tcp::endpoint& endpoint,
+             SessionContext& context);
 
     /// Starts accepting.
     void start();
@@ -22,7 +29,8 @@ public:
 private:
     asio::awaitable<void> acceptLoop();
 
-    asio::io_context& io_;
+    const std::vector<std::unique_ptr<asio::io_context>>& contexts_;
+    std::size_t nextContext_ = 0;
     asio::ip::tcp::acceptor acceptor_;
     SessionContext& context_;
     std::uint16_t port_ = 0;

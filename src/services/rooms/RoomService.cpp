@@ -21,16 +21,18 @@ struct RoomService::Impl {
         : config(std::move(c)),
           tokens(config.secret),
           lobby(config.maxPlayersPerRoom, config.wire.maxProperties),
-          context{config, lobby, tokens, registry},
-          io(static_cast<int>(config.threads)) {}
+          context{config, lobby, tokens, registry} {
+        for (unsigned i = 0; i < config.threads; ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
+    }
 
     RoomServiceConfig config;
     RealtimeToken tokens;
     Lobby lobby;
     SessionRegistry registry;
     SessionContext context;
-    asio::io_context io;  // after what its handlers use, so it is destroyed first
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    // One context per thread; after what their handlers use, so they are destroyed first.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::optional<Listener> listener;
     std::vector<std::thread> threads;
 };
@@ -56,10 +58,12 @@ RoomService::~RoomService() { stop(); }
 void RoomService::start() {
     if (impl_->listener) return;
     auto address = asio::ip::make_address(impl_->config.bindAddress);
-    impl_->listener.emplace(impl_->io, asio::ip::tcp::endpoint(address, impl_->config.port), impl_->context);
+    impl_->listener.emplace(impl_->contexts, asio::ip::tcp::endpoint(address, impl_->config.port), impl_->context);
     impl_->listener->start();
-    impl_->work.emplace(impl_->io.get_executor());
-    for (unsigned i = 0; i < impl_->config.threads; ++i) impl_->threads.emplace_back([this] { impl_->io.run(); });
+    for (auto& io : impl_->contexts) {
+        impl_->work.emplace_back(io->get_executor());
+        impl_->threads.emplace_back([&io = *io] { io.run(); });
+    }
     spdlog::info("rooms: listening on {}:{}", impl_->config.bindAddress, port());
 }
 
@@ -73,8 +77,8 @@ void RoomService::stop() {
     auto deadline = std::chrono::steady_clock::now() + impl_->config.closeGrace * 2;
     while (impl_->registry.count() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    impl_->work.reset();
-    impl_->io.stop();
+    impl_->work.clear();
+    for (auto& io : impl_->contexts) io->stop();
     for (auto& t : impl_->threads) t.join();
     impl_->threads.clear();
     impl_->lobby.clear();  // rooms and their members hold each other: break what is left

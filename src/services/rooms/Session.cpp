@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace pool::services::rooms {
@@ -52,7 +53,6 @@ void SessionRegistry::closeAll(CloseCode code, const std::string& reason) {
 Session::Session(asio::ip::tcp::socket socket, SessionContext& context)
     : context_(context),
       socket_(std::move(socket)),
-      writeSignal_(socket_.get_executor()),
       watchdogTimer_(socket_.get_executor()),
       decoder_(context.config.wire.maxFrameBytes),
       limiter_(context.config.maxEventsPerSecond, context.config.maxEventsPerSecond) {}
@@ -62,14 +62,14 @@ void Session::start() {
     context_.registry.add(self);
     auto executor = socket_.get_executor();
     asio::co_spawn(executor, [self] { return self->readLoop(); }, asio::detached);
-    asio::co_spawn(executor, [self] { return self->writeLoop(); }, asio::detached);
     asio::co_spawn(executor, [self] { return self->watchdog(); }, asio::detached);
     if (context_.registry.count() > context_.config.maxConnections)
         closeWith(CloseCode::ServerFull, "the room service has too many connections");
 }
 
 asio::awaitable<void> Session::readLoop() {
-    std::array<char, 16 * 1024> buffer;
+    // Game frames are well under a kilobyte; a small buffer keeps thousands of sessions light.
+    std::array<char, 4096> buffer;
     for (;;) {
         asio::error_code ec;
         std::size_t n = co_await socket_.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
@@ -91,7 +91,7 @@ asio::awaitable<void> Session::readLoop() {
     release();
 }
 
-bool Session::handleBody(const std::string& body) {
+bool Session::handleBody(std::string_view body) {
     auto decoded = proto::decodeBody(body, context_.config.wire);
     if (!decoded) {
         closeWith(decoded.overLimit ? CloseCode::LimitExceeded : CloseCode::ProtocolError, decoded.error);
@@ -108,43 +108,6 @@ bool Session::handleBody(const std::string& body) {
     handle(message);
     std::lock_guard lock(queueMutex_);
     return !closing_;
-}
-
-asio::awaitable<void> Session::writeLoop() {
-    std::vector<Frame> batch;
-    std::vector<asio::const_buffer> buffers;
-    for (;;) {
-        bool closeAfter = false;
-        {
-            std::lock_guard lock(queueMutex_);
-            batch.assign(queue_.begin(), queue_.end());
-            queue_.clear();
-            wakePosted_ = false;
-            closeAfter = closing_;
-        }
-        if (batch.empty()) {
-            if (closeAfter || closed_) break;
-            writeSignal_.expires_at(Clock::time_point::max());
-            asio::error_code ignored;
-            co_await writeSignal_.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-            continue;
-        }
-        buffers.clear();
-        std::size_t bytes = 0;
-        for (const auto& f : batch) {
-            buffers.emplace_back(f->data(), f->size());
-            bytes += f->size();
-        }
-        asio::error_code ec;
-        co_await asio::async_write(socket_, buffers, asio::redirect_error(asio::use_awaitable, ec));
-        batch.clear();
-        {
-            std::lock_guard lock(queueMutex_);
-            queuedBytes_ -= std::min(queuedBytes_, bytes);
-        }
-        if (ec) break;
-    }
-    hardClose();
 }
 
 asio::awaitable<void> Session::watchdog() {
@@ -277,7 +240,7 @@ void Session::onRaiseEvent(const proto::RaiseEvent& request) {
 // ---------------------------------------------------------------- delivery and closing
 
 void Session::deliver(Frame frame) {
-    bool wake = false;
+    bool schedule = false;
     bool overflow = false;
     {
         std::lock_guard lock(queueMutex_);
@@ -287,15 +250,15 @@ void Session::deliver(Frame frame) {
         } else {
             queuedBytes_ += frame->size();
             queue_.push_back(std::move(frame));
-            wake = !wakePosted_;
-            wakePosted_ = true;
+            schedule = !std::exchange(writeScheduled_, true);
         }
     }
     if (overflow) closeWith(CloseCode::SlowConsumer, "the client does not read its frames fast enough");
-    if (wake) asio::post(socket_.get_executor(), [self = shared_from_this()] { self->writeSignal_.cancel(); });
+    if (schedule) scheduleWrite();
 }
 
 void Session::closeWith(CloseCode code, const std::string& reason) {
+    bool schedule = false;
     {
         std::lock_guard lock(queueMutex_);
         if (closing_) return;
@@ -303,10 +266,45 @@ void Session::closeWith(CloseCode code, const std::string& reason) {
         closingSince_ = Clock::now();
         // A closing frame goes out even past the queue limit: it is the last one.
         queue_.push_back(makeFrame(proto::Closing{static_cast<std::int32_t>(code), reason}));
+        schedule = !std::exchange(writeScheduled_, true);
     }
     if (code != CloseCode::ServerShutdown)
         spdlog::info("rooms: closing the connection of {}: {}", userId_.empty() ? "an unauthenticated client" : userId_, reason);
-    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->writeSignal_.cancel(); });
+    if (schedule) scheduleWrite();
+}
+
+void Session::scheduleWrite() {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->writeQueued(); });
+}
+
+void Session::writeQueued() {
+    // Everything queued so far goes out in one gathered write; what comes meanwhile waits for the next.
+    bool closeNow = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        writing_.assign(queue_.begin(), queue_.end());
+        queue_.clear();
+        if (writing_.empty()) {
+            writeScheduled_ = false;
+            closeNow = closing_;
+        }
+    }
+    if (closed_) return;
+    if (writing_.empty()) {
+        if (closeNow) hardClose();
+        return;
+    }
+    buffers_.clear();
+    for (const auto& f : writing_) buffers_.emplace_back(f->data(), f->size());
+    asio::async_write(socket_, buffers_, [self = shared_from_this()](asio::error_code ec, std::size_t bytes) {
+        {
+            std::lock_guard lock(self->queueMutex_);
+            self->queuedBytes_ -= std::min(self->queuedBytes_, bytes);
+        }
+        self->writing_.clear();
+        if (ec) return self->hardClose();
+        self->writeQueued();
+    });
 }
 
 void Session::hardClose() {
@@ -315,7 +313,6 @@ void Session::hardClose() {
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    writeSignal_.cancel();
     watchdogTimer_.cancel();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// One client connection: a read loop that decodes and handles frames in order, a write loop with
-// one write in flight and a queue, and a watchdog for the hello and read timeouts. Internal to
-// the service (it brings in Asio).
+// One client connection, served by one I/O thread: a read loop that decodes and handles frames in
+// order, one write in flight with a queue behind it, and a watchdog for the hello and read
+// time-outs. Internal to the service (it brings in Asio).
 
 #include "Lobby.h"
 #include "Peer.h"
@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace pool::services::rooms {
 
@@ -63,9 +64,10 @@ private:
     using Clock = std::chrono::steady_clock;
 
     asio::awaitable<void> readLoop();
-    asio::awaitable<void> writeLoop();
     asio::awaitable<void> watchdog();
-    bool handleBody(const std::string& body);
+    void scheduleWrite();
+    void writeQueued();
+    bool handleBody(std::string_view body);
     void handle(const protocol::rooms::Message& message);
     void onHello(const protocol::rooms::Hello& hello);
     bool authenticates(const protocol::rooms::Hello& hello) const;
@@ -79,26 +81,27 @@ private:
 
     SessionContext& context_;
     asio::ip::tcp::socket socket_;
-    asio::steady_timer writeSignal_;
     asio::steady_timer watchdogTimer_;
     protocol::rooms::FrameDecoder decoder_;
     RateLimiter limiter_;
     Clock::time_point started_ = Clock::now();
     Clock::time_point lastRead_ = Clock::now();
 
-    // Reader's state (the session's strand only).
+    // The session's own thread only.
     bool authenticated_ = false;
     std::string userId_;
     std::string lobbyKey_;
     Membership membership_;
     bool closed_ = false;
     bool released_ = false;
+    std::vector<Frame> writing_;  // the batch of the write in flight
+    std::vector<asio::const_buffer> buffers_;
 
     // The outgoing queue, filled from any thread.
     std::mutex queueMutex_;
     std::deque<Frame> queue_;
     std::size_t queuedBytes_ = 0;
-    bool wakePosted_ = false;
+    bool writeScheduled_ = false;  // a write is posted or in flight; it looks at the queue again when done
     bool closing_ = false;
     Clock::time_point closingSince_;
 };

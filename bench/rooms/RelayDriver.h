@@ -1,0 +1,26 @@
+#pragma once
+// The load of the relay benchmark against our room service: many two-player rooms, each set up the
+// way the game does it (the creator makes a room of its table, the joiner finds it by a random
+// join), then streaming at a match's pace while the driver measures every relay's latency.
+
+#include "ChildProcess.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pool::bench {
+
+struct DriverOptions {
+    std::uint16_t port = 0;
+    int rooms = 5000;
+    int threads = 4;
+    double warmupSeconds = 3;
+    double seconds = 20;
+    std::string secret;
+};
+
+/// Runs in a child process: sets up the rooms, reports "connected N" and waits for "go", streams, and
+/// reports "result <received> <seconds> <histogram>". Returns the exit code.
+int runRelayDriver(const DriverOptions& options, LinePipe& pipe);
+
+}  // namespace pool::bench

@@ -1,0 +1,60 @@
+#include "RelayWorkload.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace pool::bench {
+
+double eventDue(int room, std::int64_t n) {
+    double offset = static_cast<double>((room * 7919) % 1000) / 1000.0 * 2 * kTurnSeconds;
+    std::int64_t turn = n / kEventsPerTurn;
+    int k = static_cast<int>(n % kEventsPerTurn);
+    double within = k < kAimEvents ? k / 60.0 : 2.0 + (k - kAimEvents + 1) / 7.5;
+    return offset + static_cast<double>(turn) * kTurnSeconds + within;
+}
+
+void LatencyHistogram::add(double micros) {
+    auto bucket = static_cast<std::size_t>(std::max(0.0, micros) / kBucketMicros);
+    ++counts_[std::min(bucket, kBuckets)];
+    ++total_;
+}
+
+void LatencyHistogram::merge(const LatencyHistogram& other) {
+    for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
+    total_ += other.total_;
+}
+
+double LatencyHistogram::quantile(double q) const {
+    if (total_ == 0) return 0;
+    auto target = static_cast<std::uint64_t>(q * static_cast<double>(total_));
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+        seen += counts_[i];
+        if (seen > target) return (static_cast<double>(i) + 0.5) * kBucketMicros;
+    }
+    return static_cast<double>(kBuckets) * kBucketMicros;
+}
+
+std::string LatencyHistogram::serialize() const {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < counts_.size(); ++i)
+        if (counts_[i]) out << i << ':' << counts_[i] << ' ';
+    return out.str();
+}
+
+LatencyHistogram LatencyHistogram::parse(const std::string& text) {
+    LatencyHistogram h;
+    std::istringstream in(text);
+    std::string pair;
+    while (in >> pair) {
+        auto colon = pair.find(':');
+        if (colon == std::string::npos) continue;
+        std::size_t bucket = std::min<std::size_t>(std::stoull(pair.substr(0, colon)), kBuckets);
+        std::uint64_t count = std::stoull(pair.substr(colon + 1));
+        h.counts_[bucket] += count;
+        h.total_ += count;
+    }
+    return h;
+}
+
+}  // namespace pool::bench

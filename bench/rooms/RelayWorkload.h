@@ -1,0 +1,48 @@
+#pragma once
+// The pace of one match, the same for every system measured: the shooter turns the cue at 60 Hz for
+// two seconds (quaternion events), then streams twenty ball-state arrays of 48 vectors at 7.5 per
+// second (every 16 physics steps at 120 Hz); then the other player shoots. Rooms start spread over
+// two turns so that they do not beat in step.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pool::bench {
+
+inline constexpr int kAimEvents = 120;
+inline constexpr int kShotEvents = 20;
+inline constexpr int kEventsPerTurn = kAimEvents + kShotEvents;
+inline constexpr double kTurnSeconds = 2.0 + kShotEvents / 7.5;
+inline constexpr std::uint8_t kAimCode = 7;
+inline constexpr std::uint8_t kBallStateCode = 5;
+
+/// When event n of room r is due, in seconds after the start.
+double eventDue(int room, std::int64_t n);
+/// Who sends event n: 0 the room's creator, 1 the joiner.
+inline int eventSender(std::int64_t n) { return static_cast<int>((n / kEventsPerTurn) % 2); }
+/// Whether event n is a ball-state array (else an aim rotation).
+inline bool isBallState(std::int64_t n) { return n % kEventsPerTurn >= kAimEvents; }
+
+/// Relay latencies in 10-microsecond buckets up to 200 ms, the last one open-ended.
+class LatencyHistogram {
+public:
+    static constexpr double kBucketMicros = 10;
+    static constexpr std::size_t kBuckets = 20000;
+
+    LatencyHistogram() : counts_(kBuckets + 1, 0) {}
+    void add(double micros);
+    void merge(const LatencyHistogram& other);
+    std::uint64_t count() const { return total_; }
+    /// The latency below which the fraction q of samples lie, in microseconds.
+    double quantile(double q) const;
+    /// "bucket:count" pairs, for passing between processes.
+    std::string serialize() const;
+    static LatencyHistogram parse(const std::string& text);
+
+private:
+    std::vector<std::uint64_t> counts_;
+    std::uint64_t total_ = 0;
+};
+
+}  // namespace pool::bench

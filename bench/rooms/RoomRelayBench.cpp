@@ -1,0 +1,235 @@
+// The room relay benchmark: many concurrent two-player rooms on loopback at a match's pace, first
+// against our room service, then (same run, same workload) against a Colyseus relay room. Prints
+// connections held, relayed events per second, p50/p99 relay latency and memory per connection.
+//
+//   rooms_relay_bench [--rooms 5000] [--seconds 20] [--warmup 3] [--service-threads 4]
+//                     [--driver-threads 4] [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus]
+// run-relay-bench.sh beside this file installs Colyseus with npm and runs it.
+#include "ChildProcess.h"
+#include "RelayDriver.h"
+#include "RelayWorkload.h"
+#include "services/rooms/RoomService.h"
+
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace pool::bench;
+using namespace std::chrono_literals;
+
+struct Options {
+    int rooms = 5000;
+    double seconds = 20;
+    double warmup = 3;
+    int serviceThreads = 4;
+    int driverThreads = 4;
+    int colyseusDrivers = 4;
+    std::string colyseusDir;
+    bool colyseus = true;
+};
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--rooms") o.rooms = std::stoi(value());
+        else if (a == "--seconds") o.seconds = std::stod(value());
+        else if (a == "--warmup") o.warmup = std::stod(value());
+        else if (a == "--service-threads") o.serviceThreads = std::stoi(value());
+        else if (a == "--driver-threads") o.driverThreads = std::stoi(value());
+        else if (a == "--colyseus-drivers") o.colyseusDrivers = std::stoi(value());
+        else if (a == "--colyseus-dir") o.colyseusDir = value();
+        else if (a == "--no-colyseus") o.colyseus = false;
+        else throw std::invalid_argument("unknown option " + a);
+    }
+    return o;
+}
+
+// Each process holds one end of every connection: the soft limit goes up to the hard one.
+rlim_t raiseDescriptorLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
+}
+
+struct Figures {
+    std::string system;
+    int connections = 0;
+    int failedRooms = 0;
+    double eventsPerSecond = 0;
+    double p50Micros = 0;
+    double p99Micros = 0;
+    double kbPerConnection = 0;
+};
+
+void print(const Figures& f) {
+    std::printf("%-22s connections %6d (rooms failed %d)  events/s %9.0f  p50 %8.3f ms  p99 %8.3f ms  memory %6.1f KiB/connection\n",
+                f.system.c_str(), f.connections, f.failedRooms, f.eventsPerSecond, f.p50Micros / 1000, f.p99Micros / 1000,
+                f.kbPerConnection);
+    std::fflush(stdout);
+}
+
+// "connected N failed F"
+std::pair<int, int> parseConnected(const std::string& line) {
+    std::istringstream in(line);
+    std::string word, failedWord;
+    int connections = 0, failed = 0;
+    in >> word >> connections >> failedWord >> failed;
+    return {connections, failed};
+}
+
+// "result RECEIVED SECONDS HISTOGRAM..."
+std::pair<std::uint64_t, LatencyHistogram> parseResult(const std::string& line) {
+    std::istringstream in(line);
+    std::string word;
+    std::uint64_t received = 0;
+    double seconds = 0;
+    in >> word >> received >> seconds;
+    std::string rest;
+    std::getline(in, rest);
+    return {received, LatencyHistogram::parse(rest)};
+}
+
+std::string need(std::optional<std::string> line, const char* what) {
+    if (!line) throw std::runtime_error(std::string("no answer from the ") + what);
+    return *line;
+}
+
+Figures benchOurService(const Options& o, ChildProcess& driver) {
+    pool::services::rooms::RoomServiceConfig config;
+    config.secret = "bench-secret";
+    config.threads = static_cast<unsigned>(o.serviceThreads);
+    config.maxConnections = 1 << 20;
+    pool::services::rooms::RoomService service(config);
+    service.start();
+    long before = residentKbOf(getpid());
+    driver.pipe().writeLine("port " + std::to_string(service.port()));
+    auto [connections, failed] = parseConnected(need(driver.pipe().readLine(10min), "room driver"));
+    long after = residentKbOf(getpid());
+    Figures f{"pool room service", static_cast<int>(service.connectionCount()), failed};
+    f.kbPerConnection = connections ? static_cast<double>(after - before) / connections : 0;
+    driver.pipe().writeLine("go");
+    auto [received, histogram] =
+        parseResult(need(driver.pipe().readLine(std::chrono::seconds(static_cast<int>(o.warmup + o.seconds) + 120)), "room driver"));
+    f.eventsPerSecond = static_cast<double>(received) / o.seconds;
+    f.p50Micros = histogram.quantile(0.50);
+    f.p99Micros = histogram.quantile(0.99);
+    service.stop();
+    return f;
+}
+
+std::uint16_t freePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+std::optional<Figures> benchColyseus(const Options& o) {
+    if (!std::filesystem::exists(std::filesystem::path(o.colyseusDir) / "node_modules" / "@colyseus" / "core")) {
+        std::printf("Colyseus: not installed in %s (run-relay-bench.sh installs it with npm); skipped\n", o.colyseusDir.c_str());
+        return std::nullopt;
+    }
+    std::uint16_t port = freePort();
+    ChildProcess server = ChildProcess::spawn({"node", "server.js", std::to_string(port)}, o.colyseusDir);
+    for (;;) {
+        auto line = server.pipe().readLine(60s);
+        if (!line) throw std::runtime_error("the Colyseus server did not start");
+        if (line->rfind("listening", 0) == 0) break;
+    }
+    long before = server.residentKb();
+    std::vector<ChildProcess> drivers;
+    int perDriver = o.rooms / o.colyseusDrivers;
+    for (int d = 0; d < o.colyseusDrivers; ++d) {
+        int count = d == o.colyseusDrivers - 1 ? o.rooms - perDriver * d : perDriver;
+        drivers.push_back(ChildProcess::spawn({"node", "driver.js", std::to_string(port), std::to_string(count),
+                                               std::to_string(perDriver * d), std::to_string(o.warmup), std::to_string(o.seconds)},
+                                              o.colyseusDir));
+    }
+    Figures f{"Colyseus 0.17 relay"};
+    for (auto& d : drivers) {
+        auto [connections, failed] = parseConnected(need(d.pipe().readLine(20min), "Colyseus driver"));
+        f.connections += connections;
+        f.failedRooms += failed;
+    }
+    long after = server.residentKb();
+    f.kbPerConnection = f.connections ? static_cast<double>(after - before) / f.connections : 0;
+    for (auto& d : drivers) d.pipe().writeLine("go");
+    LatencyHistogram all;
+    std::uint64_t received = 0;
+    for (auto& d : drivers) {
+        auto [count, histogram] =
+            parseResult(need(d.pipe().readLine(std::chrono::seconds(static_cast<int>(o.warmup + o.seconds) + 120)), "Colyseus driver"));
+        received += count;
+        all.merge(histogram);
+    }
+    f.eventsPerSecond = static_cast<double>(received) / o.seconds;
+    f.p50Micros = all.quantile(0.50);
+    f.p99Micros = all.quantile(0.99);
+    for (auto& d : drivers) d.stop();
+    server.stop();
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        Options o = parse(argc, argv);
+        if (o.colyseusDir.empty())
+            o.colyseusDir = (std::filesystem::path(argv[0]).parent_path() / "colyseus").string();
+        rlim_t limit = raiseDescriptorLimit();
+        std::printf("room relay: %d rooms (%d connections), %.0f s measured after %.0f s warm-up; descriptor limit %llu\n",
+                    o.rooms, 2 * o.rooms, o.seconds, o.warmup, static_cast<unsigned long long>(limit));
+        std::printf("pace: aim rotations at 60 Hz for 2 s, then 20 ball-state arrays (48 vectors) at 7.5/s, players alternating\n");
+        std::fflush(stdout);
+
+        // The driver is forked before any thread starts.
+        DriverOptions driverOptions{0, o.rooms, o.driverThreads, o.warmup, o.seconds, "bench-secret"};
+        ChildProcess driver = ChildProcess::fork([&](LinePipe& pipe) {
+            auto port = pipe.readLine(10min);
+            if (!port) return 1;
+            driverOptions.port = static_cast<std::uint16_t>(std::stoi(port->substr(5)));
+            return runRelayDriver(driverOptions, pipe);
+        });
+        Figures ours = benchOurService(o, driver);
+        driver.stop();
+        print(ours);
+
+        if (!o.colyseus) return 0;
+        auto theirs = benchColyseus(o);
+        if (!theirs) return 0;
+        print(*theirs);
+        std::printf("ratio (pool / Colyseus): events/s %.2f, p50 %.2f, p99 %.2f, memory per connection %.2f\n",
+                    ours.eventsPerSecond / std::max(1.0, theirs->eventsPerSecond), ours.p50Micros / std::max(1.0, theirs->p50Micros),
+                    ours.p99Micros / std::max(1.0, theirs->p99Micros),
+                    ours.kbPerConnection / std::max(0.001, theirs->kbPerConnection));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rooms_relay_bench: %s\n", e.what());
+        return 1;
+    }
+}

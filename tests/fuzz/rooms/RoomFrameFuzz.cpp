@@ -1,0 +1,37 @@
+// libFuzzer target of the room frame decoder. The first input byte picks how the rest is cut into
+// reads; every frame body that comes out is decoded, and what decodes must re-encode to a frame that
+// decodes to the same bytes again.
+//   rooms_frame_fuzz -max_len=4096 SEEDS_DIR   (SEEDS_DIR from rooms_fuzz_seeds)
+#include "protocol/rooms/FrameDecoder.h"
+#include "protocol/rooms/RoomCodec.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace proto = pool::protocol::rooms;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    std::size_t chunk = data[0] % 17 + 1;
+    std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+    proto::WireLimits limits;
+    limits.maxFrameBytes = 4096;
+
+    // The whole input as one body, too: the decoder must hold whatever it is given.
+    (void)proto::decodeBody(input, limits);
+
+    proto::FrameDecoder decoder(limits.maxFrameBytes);
+    for (std::size_t at = 0; at < input.size(); at += chunk) {
+        decoder.feed(input.substr(at, chunk));
+        while (auto body = decoder.next()) {
+            auto decoded = proto::decodeBody(*body, limits);
+            if (!decoded) continue;
+            std::string again = proto::encodeFrame(*decoded.message);
+            auto redecoded = proto::decodeBody(std::string_view(again).substr(proto::kFrameHeaderBytes), limits);
+            if (!redecoded || proto::encodeFrame(*redecoded.message) != again) std::abort();
+        }
+        if (decoder.failed()) break;
+    }
+    return 0;
+}
