@@ -1,3 +1,4 @@
+#include "game/app/Drawing.h"
 #include "game/app/GameOptions.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
@@ -9,13 +10,14 @@ int main(int argc, char** argv) {
     pool::log::setLevel(options.logLevel);
 
     std::unique_ptr<pool::engine::Clock> clock;
-    if (options.headless) {
+    if (options.headless || options.screenshot) {
         clock = std::make_unique<pool::engine::VirtualClock>();
     } else {
         clock = std::make_unique<pool::engine::RealClock>();
     }
     pool::engine::Engine engine(std::move(clock));
+    if (!pool::game::setUpDrawing(engine, options)) return 2;
     int frames = engine.run(options.frames.value_or(-1));
     pool::log::info("ran {} frames", frames);
-    return 0;
+    return pool::game::drawingExitCode(engine, options);
 }
