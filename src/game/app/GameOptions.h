@@ -12,6 +12,9 @@ struct GameOptions {
     std::optional<int> frames;  // stop after this many frames
     std::string logLevel = "info";
     std::optional<std::string> scenario;  // play this scenario file and print what happens
+    std::optional<std::string> screenshot;  // draw offscreen and write this PNG after the last frame
+    std::string scene;                      // the scene to load first
+    std::string size = "1920x1080";         // the window's or the screenshot's size
 };
 
 /// Parses argv; on --help or an error, returns the exit code the program should end with.

@@ -1,3 +1,4 @@
+#include "game/app/Drawing.h"
 #include "game/app/GameOptions.h"
 #include "game/app/PhysicsDemoScene.h"
 #include "game/app/ScenarioCommand.h"
@@ -14,17 +15,18 @@ int main(int argc, char** argv) {
     if (options.scenario) return pool::game::runScenarioCommand(*options.scenario, std::cout, std::cerr);
 
     std::unique_ptr<pool::engine::Clock> clock;
-    if (options.headless) {
+    if (options.headless || options.screenshot) {
         clock = std::make_unique<pool::engine::VirtualClock>();
     } else {
         clock = std::make_unique<pool::engine::RealClock>();
     }
     pool::engine::Engine engine(std::move(clock));
+    if (!pool::game::setUpDrawing(engine, options)) return 2;
     // The physics test scene runs when nothing else was asked for.
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
     if (!engine.scenes().loadPending()) engine.scenes().loadScene(pool::game::kPhysicsDemoScene);
     int frames = engine.run(options.frames.value_or(-1));
     pool::log::info("ran {} frames", frames);
     if (physicsDemo->started) std::cout << physicsDemo->summary() << '\n';
-    return 0;
+    return pool::game::drawingExitCode(engine, options);
 }

@@ -67,24 +67,29 @@ void LineRenderer::render(Painter& painter, const View& view) {
     pixels.reserve(world.size());
     for (Vector3 p : world) pixels.push_back(view.toPixels(p));
 
+    // Four vertices a point: a solid core and a one-pixel feather on each side that fades to
+    // clear, so the line is smooth without the renderer's antialiasing.
     std::size_t n = pixels.size();
     std::vector<Vertex> vertices;
-    vertices.reserve(2 * n + 2);
+    vertices.reserve(4 * n + 4);
     for (std::size_t i = 0; i <= n; ++i) {
         if (i == n && !loop) break;
         std::size_t k = i % n;
         float t = loop ? static_cast<float>(i) / n : static_cast<float>(k) / (n - 1);
         float halfWidth = view.toPixels(startWidth + (endWidth - startWidth) * t) / 2;
         Color c = Color::lerp(startColor, endColor, t);
-        // Screen y runs down, so the world's left normal flips; either side works for a strip.
-        Vector3 off = miter(pixels, k, loop) * halfWidth;
-        vertices.push_back({pixels[k].x + off.x, pixels[k].y + off.y, c});
-        vertices.push_back({pixels[k].x - off.x, pixels[k].y - off.y, c});
+        c.a *= std::min(2 * halfWidth, 1.0f);  // thinner than a pixel: fainter instead
+        Vector3 m = miter(pixels, k, loop);
+        float core = std::max(halfWidth - 0.5f, 0.0f), edge = std::max(halfWidth, 0.5f) + 0.5f;
+        Vector3 p = pixels[k];
+        for (float side : {edge, core, -core, -edge})
+            vertices.push_back({p.x + m.x * side, p.y + m.y * side, std::abs(side) == edge ? c.withAlpha(0) : c});
     }
     std::vector<int> indices;
-    for (int s = 0; s + 1 < static_cast<int>(vertices.size() / 2); ++s) {
-        int a = 2 * s;
-        indices.insert(indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+    for (int s = 0; s + 1 < static_cast<int>(vertices.size() / 4); ++s) {
+        int a = 4 * s, b = a + 4;
+        for (int j = 0; j < 3; ++j)
+            indices.insert(indices.end(), {a + j, a + j + 1, b + j + 1, a + j, b + j + 1, b + j});
     }
     painter.drawGeometry(nullptr, vertices, indices);
 }

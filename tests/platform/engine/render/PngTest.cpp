@@ -1,6 +1,10 @@
 // PNG pictures written and read back, and bytes that are no picture.
 
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Png.h"
+#include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/render/ScreenshotSystem.h"
 #include "platform/engine/render/Texture.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +48,33 @@ TEST(PngTest, BytesThatAreNoPngGiveNothing) {
 TEST(PngTest, AnUnwritablePathOrEmptyPictureFailsCleanly) {
     EXPECT_FALSE(savePng(Image(2, 2), "/nonexistent-folder/x.png"));
     EXPECT_FALSE(savePng(Image(), (std::filesystem::path(::testing::TempDir()) / "empty.png").string()));
+}
+
+TEST(ScreenshotTest, WritesTheFrameItNamesOffscreen) {
+    Engine engine;
+    engine.addSystem<RenderSystem>(engine, RenderSettings{RenderSettings::Target::Offscreen, {32, 16}});
+    auto path = (std::filesystem::path(::testing::TempDir()) / "screenshot_frame.png").string();
+    auto& shot = engine.addSystem<ScreenshotSystem>(path, 2);
+    auto& camera = engine.scenes().activeScene().createObject("cam").addComponent<Camera>();
+    camera.backgroundColor = Color::red();
+    engine.runFrame();
+    engine.runFrame();
+    camera.backgroundColor = Color::blue();  // frame 2 is the one written
+    engine.runFrame();
+    engine.runFrame();
+    ASSERT_EQ(shot.result(), std::optional<bool>(true));
+    auto image = decodePng(readAll(path));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 32);
+    EXPECT_EQ(image->pixel(5, 5), Color::blue());
+}
+
+TEST(ScreenshotTest, HeadlessHasNothingToWrite) {
+    Engine engine;
+    engine.addSystem<RenderSystem>(engine, RenderSettings{});
+    auto& shot = engine.addSystem<ScreenshotSystem>((std::filesystem::path(::testing::TempDir()) / "none.png").string(), 0);
+    engine.runFrame();
+    EXPECT_EQ(shot.result(), std::optional<bool>(false));
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "Drawing.h"
+
+#include "TestScene.h"
+#include "platform/engine/app/EngineSetup.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/render/ScreenshotSystem.h"
+
+#include <charconv>
+
+namespace pool::game {
+
+std::optional<engine::Screen> parseScreenSize(const std::string& text) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    int w = 0, h = 0;
+    auto [wEnd, wErr] = std::from_chars(text.data(), text.data() + x, w);
+    auto [hEnd, hErr] = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    bool whole = wErr == std::errc() && hErr == std::errc() && wEnd == text.data() + x && hEnd == text.data() + text.size();
+    if (!whole || w < 16 || h < 16 || w > 8192 || h > 8192) return std::nullopt;
+    return engine::Screen{w, h};
+}
+
+bool setUpDrawing(engine::Engine& engine, const GameOptions& options) {
+    auto size = parseScreenSize(options.size);
+    if (!size) {
+        log::error("--size must read WIDTHxHEIGHT, 16 to 8192 pixels each, not '{}'", options.size);
+        return false;
+    }
+    engine::EngineSetup setup;
+    setup.size = *size;
+    setup.mode = options.screenshot ? engine::EngineSetup::Mode::Offscreen
+                 : options.headless ? engine::EngineSetup::Mode::Headless
+                                    : engine::EngineSetup::Mode::Window;
+    engine::addEngineSystems(engine, setup);
+    if (options.screenshot) engine.addSystem<engine::ScreenshotSystem>(*options.screenshot, options.frames.value_or(1) - 1);
+
+    registerRenderTestScene(engine.scenes());
+    std::string scene = options.scene;
+    if (scene.empty() && options.screenshot) scene = std::string(kRenderTestScene);
+    return scene.empty() || engine.scenes().loadScene(scene);
+}
+
+int drawingExitCode(const engine::Engine& engine, const GameOptions& options) {
+    if (!options.screenshot) return 0;
+    auto* shot = engine.system<engine::ScreenshotSystem>();
+    return shot && shot->result().value_or(false) ? 0 : 1;
+}
+
+}  // namespace pool::game

@@ -1,0 +1,28 @@
+#pragma once
+// The engine's systems for the three ways the game runs, added in the order the frame needs:
+//   Window     a person plays: SDL events, a resizable window, the real clock paced to the rate
+//   Offscreen  screenshots: scripted input only, drawing into a picture in memory (no display)
+//   Headless   tests and demos: scripted input only, nothing drawn, no display
+// The clock (real or virtual) is the Engine's own and chosen by whoever makes it.
+
+#include "platform/engine/render/Screen.h"
+
+#include <string>
+
+namespace pool::engine {
+
+class Engine;
+
+struct EngineSetup {
+    enum class Mode { Window, Offscreen, Headless };
+    Mode mode = Mode::Headless;
+    Screen size;  // the window's first size, or the picture's
+    std::string title = "pool";
+    bool vsync = true;
+    double framesPerSecond = 60;  // the pacer's rate in a window
+};
+
+/// Adds input, drawing, UI and application systems (and the frame pacer in a window).
+void addEngineSystems(Engine& engine, const EngineSetup& setup);
+
+}  // namespace pool::engine
