@@ -1,8 +1,8 @@
 #include "platform/engine/storage/CredentialStore.h"
 
-#include "LogCapture.h"
-#include "ScopedEnvironment.h"
-#include "TempFolder.h"
+#include "platform/engine/testing/LogCapture.h"
+#include "platform/engine/testing/ScopedEnvironment.h"
+#include "platform/engine/testing/TempFolder.h"
 #include "platform/engine/storage/FileCredentialBackend.h"
 
 #include <gtest/gtest.h>

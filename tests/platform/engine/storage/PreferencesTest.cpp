@@ -1,7 +1,7 @@
 #include "platform/engine/storage/Preferences.h"
 
-#include "LogCapture.h"
-#include "TempFolder.h"
+#include "platform/engine/testing/LogCapture.h"
+#include "platform/engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,8 +3,8 @@
 
 #include "platform/engine/storage/SecretServiceBackend.h"
 
-#include "LogCapture.h"
-#include "TempFolder.h"
+#include "platform/engine/testing/LogCapture.h"
+#include "platform/engine/testing/TempFolder.h"
 #include "platform/engine/storage/CredentialStore.h"
 
 #include <gtest/gtest.h>

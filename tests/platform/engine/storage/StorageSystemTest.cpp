@@ -1,7 +1,7 @@
 #include "platform/engine/storage/StorageSystem.h"
 
-#include "ScopedEnvironment.h"
-#include "TempFolder.h"
+#include "platform/engine/testing/ScopedEnvironment.h"
+#include "platform/engine/testing/TempFolder.h"
 #include "platform/engine/core/Engine.h"
 
 #include <gtest/gtest.h>
