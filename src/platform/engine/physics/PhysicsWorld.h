@@ -20,6 +20,8 @@
 
 namespace pool::engine {
 
+class Collider;
+class Rigidbody;
 namespace detail {
 class BulletWorld;
 }
@@ -70,10 +72,12 @@ class PhysicsWorld : public EngineSystem {
 
     void fixedStep(Engine& engine, float fixedDeltaTime) override;
 
-    /// The Bullet side, for the physics components only.
+  private:
+    friend class Collider;
+    friend class Rigidbody;
+    /// The Bullet side, for the physics components.
     detail::BulletWorld& bullet() { return *bullet_; }
 
-  private:
     struct StepHook {
         StepHookId id;
         std::function<void(float)> call;

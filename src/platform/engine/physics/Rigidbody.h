@@ -96,7 +96,7 @@ class Rigidbody : public Component {
 
     // State.
     Vector3 velocity() const;
-    /// Frozen position axes of the value are ignored.
+    /// Frozen position axes of the value are ignored; a kinematic body ignores it (its moves set it).
     void setVelocity(Vector3 velocity);
     Vector3 angularVelocity() const;
     /// Frozen rotation axes are ignored; the length is capped at maxAngularVelocity.
@@ -112,7 +112,7 @@ class Rigidbody : public Component {
     void movePosition(Vector3 position);
     void moveRotation(Quaternion rotation);
 
-    // Forces.
+    // Forces. A kinematic body ignores them all.
     void addForce(Vector3 force, ForceMode mode = ForceMode::Force);
     /// A force or impulse at a world point: it also turns the body about its centre.
     void addForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode = ForceMode::Force);

@@ -60,6 +60,43 @@ INSTANTIATE_TEST_SUITE_P(Rebounds, ReboundTest,
                                            ReboundCase{0.5f, 0.5f, M::Multiply, 0.25f},
                                            ReboundCase{0.9f, 0.8f, M::Minimum, 0.8f}));
 
+struct SpeedCase {
+    int substeps;
+    float speed;
+};
+
+PhysicsSettings withSubsteps(int substeps) {
+    PhysicsSettings settings;
+    settings.substeps = substeps;
+    return settings;
+}
+
+class ReboundSpeedTest : public PhysicsTestScene, public ::testing::WithParamInterface<SpeedCase> {
+protected:
+    ReboundSpeedTest() : PhysicsTestScene(withSubsteps(GetParam().substeps)) {}
+};
+
+// Whatever the substeps and the speed, a ball leaves the cushion with its bounciness share of the
+// speed: no gap taken off, no push added.
+TEST_P(ReboundSpeedTest, TheReboundIsTheBouncinessShare) {
+    const SpeedCase& c = GetParam();
+    GameObject& ball = scene().createObject("ball");
+    ball.transform().setPosition({0, 0, kBallDepth});
+    ball.addComponent<SphereCollider>(SphereColliderDef{kBallRadius, {}, false, {0.8f, 0, M::Average}});
+    ball.addComponent<Rigidbody>(ballBody());
+    recorder(ball);
+    addBox("cushion", {1, 0, kBallDepth}, {0.5f, 4, 1}, false, {0.8f, 0, M::Average});
+    body(ball).setVelocity({c.speed, 0, 0});
+    runSeconds(0.55f / c.speed + 0.05f);  // the way to the cushion and a little more
+    ASSERT_EQ(recorder(ball).contacts.size(), 1u);
+    EXPECT_NEAR(-body(ball).velocity().x / c.speed, 0.8f, 0.005f);
+}
+
+INSTANTIATE_TEST_SUITE_P(SubstepsAndSpeeds, ReboundSpeedTest,
+                         ::testing::Values(SpeedCase{1, 0.5f}, SpeedCase{1, 3}, SpeedCase{1, 50}, SpeedCase{2, 3},
+                                           SpeedCase{4, 0.5f}, SpeedCase{4, 3}, SpeedCase{4, 50}, SpeedCase{8, 3},
+                                           SpeedCase{8, 50}));
+
 TEST_F(ReboundTest, ChangingTheMaterialTakesEffect) {
     GameObject& ball = addBall("ball", 0, 0);
     GameObject& cushion = addBox("cushion", {1, 0, kBallDepth}, {0.5f, 4, 1}, false, {1, 0, M::Maximum});

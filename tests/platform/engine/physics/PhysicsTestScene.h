@@ -91,7 +91,9 @@ class PhysicsTestScene : public ::testing::Test {
         std::uint64_t target = physics.stepCount() + static_cast<std::uint64_t>(steps);
         while (physics.stepCount() < target) engine.runFrame();
     }
-    void runSeconds(float seconds) { runSteps(static_cast<int>(seconds * 120.0f + 0.5f)); }
+    void runSeconds(float seconds) {
+        runSteps(static_cast<int>(seconds / engine.time().fixedDeltaTime() + 0.5f));
+    }
 
     Engine engine;
     PhysicsWorld& physics;

@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  {}},
         CastCase{"cushion face", {0, 0}, {-1, 0}, 15, kAll, kHitTriggers, "cushion", 2.32f, {1, 0, 0}},
+        CastCase{"cushion face from afar", {4, -2}, {-6.5f, 2.5f}, 15, kAll, kHitTriggers, "cushion",
+                 std::sqrt(6.5f * 6.5f + 2.5f * 2.5f) * 6.32f / 6.5f, {1, 0, 0}},
         CastCase{"cushion corner",
                  {0, 3.1f},
                  {-1, 0},
@@ -176,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CastCase{"ball", {0, 0.1f}, {1, 0}, 15, kAll, kHitTriggers, "ball", 1.82f, {-1, 0, 0}},
         CastCase{"cushion", {0, 0}, {-1, 0}, 15, kAll, kHitTriggers, "cushion", 2.5f, {1, 0, 0}},
+        CastCase{"cushion from afar", {4, -2}, {-6.5f, 2.5f}, 15, kAll, kHitTriggers, "cushion",
+                 std::sqrt(6.5f * 6.5f + 2.5f * 2.5f), {1, 0, 0}},
         CastCase{"from inside the ball, out through it",
                  {2, 0.1f},
                  {-1, 0},

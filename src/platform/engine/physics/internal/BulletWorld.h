@@ -3,8 +3,10 @@
 // the contact and trigger bookkeeping. Only the physics .cpp files include this header.
 //
 // Sections: conversions; ColliderPart and ObjectEntry (what one scene object is made of in Bullet);
+// PendingEvent; DynamicsWorld;
 // BulletWorld (registration, rebuilding, the step, notifications, queries).
 
+#include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Quaternion.h"
 #include "platform/engine/core/Vector3.h"
 #include "platform/engine/physics/LayerMask.h"
@@ -23,7 +25,6 @@
 
 namespace pool::engine {
 class Collider;
-class GameObject;
 class Rigidbody;
 }  // namespace pool::engine
 
@@ -42,7 +43,19 @@ inline Quaternion toQuaternion(const btQuaternion& q) {
     return {q.x(), q.y(), q.z(), q.w()};
 }
 
+/// Where a scene object stands, as a Bullet transform (its scale goes into the shapes).
+inline btTransform transformOf(const GameObject& object) {
+    const Transform& t = object.transform();
+    return btTransform(toBt(t.rotation()), toBt(t.position()));
+}
+
 struct ObjectEntry;
+struct ColliderPart;
+
+/// The collider part a Bullet object stands for (null for a body without a collider).
+inline ColliderPart* partOf(const btCollisionObject* object) {
+    return object ? static_cast<ColliderPart*>(object->getUserPointer()) : nullptr;
+}
 
 /// One collider as Bullet sees it.
 struct ColliderPart {
@@ -174,6 +187,7 @@ class BulletWorld {
     enum class SyncFor { Step, Query };
     void pushTransforms(SyncFor purpose);
     void pushTransform(ObjectEntry& entry, SyncFor purpose);
+    void teleport(ObjectEntry& entry, const btTransform& goal);
     void beforeSubstep(int substep);
     void afterSubstep();
     void pullTransforms();

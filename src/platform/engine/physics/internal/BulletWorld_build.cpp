@@ -35,11 +35,6 @@ Vector3 absolute(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
-btTransform transformOf(const GameObject& object) {
-    const Transform& t = object.transform();
-    return btTransform(toBt(t.rotation()), toBt(t.position()));
-}
-
 std::unique_ptr<btCollisionShape> shapeFor(const ColliderGeometry& geometry, Vector3 scale) {
     if (geometry.kind == ColliderGeometry::Kind::Sphere) {
         float radius = geometry.radius * std::max({scale.x, scale.y, scale.z});

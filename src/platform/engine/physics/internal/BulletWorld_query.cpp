@@ -19,10 +19,6 @@ constexpr float kLongestCast = 1000.0f;
 // A sphere that already overlaps a collider deeper than this at its start skips that collider.
 constexpr float kStartOverlap = 1e-4f;
 
-const ColliderPart* partOf(const btCollisionObject* object) {
-    return object ? static_cast<const ColliderPart*>(object->getUserPointer()) : nullptr;
-}
-
 bool accepted(const btBroadphaseProxy* proxy, LayerMask mask, QueryTriggers triggers) {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const ColliderPart* part = partOf(object);

@@ -13,15 +13,6 @@ namespace pool::engine::detail {
 
 namespace {
 
-ColliderPart* partOf(const btCollisionObject* object) {
-    return object ? static_cast<ColliderPart*>(object->getUserPointer()) : nullptr;
-}
-
-btTransform transformOf(const GameObject& object) {
-    const Transform& t = object.transform();
-    return btTransform(toBt(t.rotation()), toBt(t.position()));
-}
-
 btVector3 velocityOf(const ColliderPart& part) {
     ObjectEntry& entry = *part.entry;
     return entry.body && entry.bodyPart == &part ? entry.velocityBeforeSubstep : btVector3(0, 0, 0);
@@ -43,6 +34,19 @@ const btManifoldPoint& deepestPoint(const btPersistentManifold& manifold) {
         if (manifold.getContactPoint(i).getDistance() < manifold.getContactPoint(deepest).getDistance())
             deepest = i;
     return manifold.getContactPoint(deepest);
+}
+
+PendingEvent contactEvent(const btPersistentManifold& manifold, const ColliderPart& a,
+                          const ColliderPart& b) {
+    const btManifoldPoint& point = deepestPoint(manifold);
+    PendingEvent event;
+    event.kind = PendingEvent::Kind::Contact;
+    event.a = a.collider;
+    event.b = b.collider;
+    event.point = toVector3((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+    event.normalOnB = toVector3(point.m_normalWorldOnB);
+    event.relativeVelocity = toVector3(velocityOf(a) - velocityOf(b));
+    return event;
 }
 
 template <typename Pair>
@@ -70,16 +74,10 @@ void BulletWorld::pushTransform(ObjectEntry& entry, SyncFor purpose) {
     bool moved = version != entry.syncedVersion;
     btRigidBody* body = entry.body.get();
     if (!body) {
-        if (!moved) return;
-        btTransform t = transformOf(*entry.object);
-        for (auto& part : entry.parts) {
-            part->object->setWorldTransform(t * part->offset);
-            world_->updateSingleAabb(part->object.get());
-        }
+        if (moved) teleport(entry, transformOf(*entry.object));
         entry.syncedVersion = version;
         return;
     }
-
     Rigidbody& rigidbody = *entry.rigidbody;
     bool kinematic = rigidbody.isKinematic();
     if (kinematic && purpose == SyncFor::Query) return;
@@ -97,19 +95,26 @@ void BulletWorld::pushTransform(ObjectEntry& entry, SyncFor purpose) {
             entry.kinematicTo = goal;
             entry.kinematicMoving = true;
         } else {
-            body->setWorldTransform(goal);
-            body->setInterpolationWorldTransform(goal);
-            body->activate(true);
-            world_->updateSingleAabb(body);
-            for (auto& part : entry.parts) {
-                if (!part->object) continue;
-                part->object->setWorldTransform(goal * part->offset);
-                world_->updateSingleAabb(part->object.get());
-            }
+            teleport(entry, goal);
         }
         entry.syncedVersion = version;
     }
     entry.lockedOrigin = body->getWorldTransform().getOrigin();
+}
+
+// Puts the entry's body (woken) and its static or trigger parts at `goal` at once.
+void BulletWorld::teleport(ObjectEntry& entry, const btTransform& goal) {
+    if (btRigidBody* body = entry.body.get()) {
+        body->setWorldTransform(goal);
+        body->setInterpolationWorldTransform(goal);
+        body->activate(true);
+        world_->updateSingleAabb(body);
+    }
+    for (auto& part : entry.parts) {
+        if (!part->object) continue;
+        part->object->setWorldTransform(goal * part->offset);
+        world_->updateSingleAabb(part->object.get());
+    }
 }
 
 void BulletWorld::simulate(float deltaTime) {
@@ -149,32 +154,46 @@ void BulletWorld::beforeSubstep(int substep) {
     }
 }
 
-// Frozen axes stay exactly where they were, spin stays under its cap, triggers follow their body.
-void BulletWorld::afterSubstep() {
+namespace {
+
+// Frozen axes stay exactly where the step found them, whatever the solver did.
+void holdFrozenAxes(ObjectEntry& entry) {
     using C = RigidbodyConstraints;
     constexpr C kAxes[3] = {C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ};
+    btRigidBody& body = *entry.body;
+    btVector3 origin = body.getWorldTransform().getOrigin();
+    btVector3 velocity = body.getLinearVelocity();
+    bool corrected = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!hasConstraint(entry.rigidbody->constraints(), kAxes[axis])) continue;
+        corrected = corrected || origin[axis] != entry.lockedOrigin[axis] || velocity[axis] != 0;
+        origin[axis] = entry.lockedOrigin[axis];
+        velocity[axis] = 0;
+    }
+    if (!corrected) return;
+    body.getWorldTransform().setOrigin(origin);
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    body.setLinearVelocity(velocity);
+}
+
+void capSpin(ObjectEntry& entry) {
+    btRigidBody& body = *entry.body;
+    btVector3 spin = body.getAngularVelocity();
+    btScalar cap = entry.rigidbody->maxAngularVelocity();
+    if (spin.length2() > cap * cap) body.setAngularVelocity(spin * (cap / spin.length()));
+}
+
+}  // namespace
+
+// Frozen axes and the spin cap hold after every substep, triggers follow their body, and the
+// substep's touches and overlaps are compared with the previous substep's.
+void BulletWorld::afterSubstep() {
     for (auto& entry : entries_) {
         btRigidBody* body = entry->body.get();
         if (!body) continue;
-        const Rigidbody& rigidbody = *entry->rigidbody;
-        if (body->isActive() && !rigidbody.isKinematic()) {
-            btVector3 origin = body->getWorldTransform().getOrigin();
-            btVector3 velocity = body->getLinearVelocity();
-            bool fixedAny = false;
-            for (int axis = 0; axis < 3; ++axis) {
-                if (!hasConstraint(rigidbody.constraints(), kAxes[axis])) continue;
-                fixedAny = fixedAny || origin[axis] != entry->lockedOrigin[axis] || velocity[axis] != 0;
-                origin[axis] = entry->lockedOrigin[axis];
-                velocity[axis] = 0;
-            }
-            if (fixedAny) {
-                body->getWorldTransform().setOrigin(origin);
-                body->setInterpolationWorldTransform(body->getWorldTransform());
-                body->setLinearVelocity(velocity);
-            }
-            btVector3 spin = body->getAngularVelocity();
-            btScalar cap = rigidbody.maxAngularVelocity();
-            if (spin.length2() > cap * cap) body->setAngularVelocity(spin * (cap / spin.length()));
+        if (body->isActive() && !entry->rigidbody->isKinematic()) {
+            holdFrozenAxes(*entry);
+            capSpin(*entry);
         }
         for (auto& part : entry->parts) {
             if (part->object) part->object->setWorldTransform(body->getWorldTransform() * part->offset);
@@ -217,15 +236,7 @@ void BulletWorld::collectContacts() {
         if (seenThisSubstep) continue;
         touchingNow_.push_back(pair);
         if (wasTouching) continue;
-        const btManifoldPoint& point = deepestPoint(manifold);
-        PendingEvent event;
-        event.kind = PendingEvent::Kind::Contact;
-        event.a = a->collider;
-        event.b = b->collider;
-        event.point = toVector3((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
-        event.normalOnB = toVector3(point.m_normalWorldOnB);
-        event.relativeVelocity = toVector3(velocityOf(*a) - velocityOf(*b));
-        events_.push_back(event);
+        events_.push_back(contactEvent(manifold, *a, *b));
     }
     std::sort(touchingNow_.begin(), touchingNow_.end());
     touching_.swap(touchingNow_);
