@@ -93,22 +93,27 @@ void BallRenderer::paint(const Key& key, int size) {
     if (out.width() != size) out = Image(size, size);
     std::fill(out.bytes().begin(), out.bytes().end(), 0);
     const Image& surface = picture->image();
+    // The inverse rotation as a matrix: one per frame instead of a quaternion product per pixel.
     Quaternion toLocal = key.rotation.normalized().inverse();
+    const Vector3 ax = toLocal * Vector3::right(), ay = toLocal * Vector3::up(), az = toLocal * Vector3::forward();
     float r = key.radiusPixels;
     for (int j = 0; j < size; ++j) {
+        float dy = -(j + 0.5f - key.offsetY) / r;
         for (int i = 0; i < size; ++i) {
-            float dx = (i + 0.5f - key.offsetX) / r, dy = -(j + 0.5f - key.offsetY) / r;
+            float dx = (i + 0.5f - key.offsetX) / r;
             float d2 = dx * dx + dy * dy;
             float coverage = std::clamp(r - std::sqrt(d2) * r + 0.5f, 0.0f, 1.0f);
             if (coverage <= 0) continue;
             Vector3 normal{dx, dy, -std::sqrt(std::max(0.0f, 1 - d2))};
             if (d2 > 1) normal = Vector3(dx, dy, 0).normalized();
+            Vector3 local = ax * normal.x + ay * normal.y + az * normal.z;
             float u, v;
-            mapping(toLocal * normal, u, v);
+            mapping(local, u, v);
             Texel t = sample(surface, u, v);
             float diffuse = std::max(Vector3::dot(normal, kToLight), 0.0f);
             float light = 1 + key.shading * (kAmbient + (1 - kAmbient) * diffuse - 1);
-            float shine = key.shading * kHighlight * std::pow(std::max(Vector3::dot(normal, kHalfway), 0.0f), 40.0f);
+            float h = std::max(Vector3::dot(normal, kHalfway), 0.0f), h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+            float shine = key.shading * kHighlight * (h8 * h8 * h8 * h8 * h8);  // h to the 40th
             std::uint8_t* px = out.bytes().data() + (static_cast<std::size_t>(j) * size + i) * 4;
             px[0] = toByte(t.r * key.color.r * light + shine);
             px[1] = toByte(t.g * key.color.g * light + shine);

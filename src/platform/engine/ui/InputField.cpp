@@ -62,9 +62,14 @@ void InputField::activateInputField() {
 
 void InputField::deactivateInputField() {
     if (!focused_) return;
+    releaseFocus();
+    onEndEdit.invoke(text_);
+}
+
+void InputField::releaseFocus() {
+    if (!focused_) return;
     focused_ = false;
     if (auto* ui = engine().system<UiSystem>()) ui->unfocus(this);
-    onEndEdit.invoke(text_);
 }
 
 void InputField::onPointerDown(const PointerEvent&) { activateInputField(); }

@@ -45,10 +45,13 @@ public:
     void awake() override;
     void update() override;
     void lateUpdate() override;
-    void onDisable() override { deactivateInputField(); }
+    /// Going away (or hidden) drops the focus quietly: no end-of-edit call during teardown.
+    void onDisable() override { releaseFocus(); }
     void onPointerDown(const PointerEvent&) override;
 
 private:
+    void releaseFocus();
+
     std::string text_;
     bool focused_ = false;
 };

@@ -133,6 +133,14 @@ TEST_F(InputFieldTest, TheCharacterLimitCutsTypedAndSetText) {
     EXPECT_EQ(field->text(), "\xC3\xA9\xC3\xA9\xC3\xA9");
 }
 
+TEST_F(InputFieldTest, HidingTheFocusedFieldDropsTheFocusQuietly) {
+    click({150, 120});
+    field->gameObject().setActive(false);
+    EXPECT_EQ(ui.focused(), nullptr);
+    EXPECT_FALSE(input.textInputOn());
+    EXPECT_EQ(ended, std::vector<std::string>{});
+}
+
 TEST_F(InputFieldTest, LineBreaksAreNotTyped) {
     click({150, 120});
     frame({InputEvent::typed("a\nb\tc")});
