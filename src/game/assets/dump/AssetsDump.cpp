@@ -1,7 +1,10 @@
 // pool-assets-dump DIR: writes every procedural picture as PNG and every sound as WAV into DIR,
 // so that a person can look at and listen to what the game generates.
 
+#include "game/assets/AvatarPictures.h"
 #include "game/assets/BallPictures.h"
+#include "game/assets/CuePictures.h"
+#include "game/assets/GameSounds.h"
 #include "game/assets/TablePictures.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/web/PictureCodec.h"
@@ -10,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 
@@ -69,6 +73,69 @@ bool dumpTables(const std::filesystem::path& dir) {
     return ok;
 }
 
+// Every cue one under the other on one sheet, and each on its own.
+bool dumpCues(const std::filesystem::path& dir) {
+    using namespace game::assets;
+    engine::Image sheet(kCuePictureWidth + 20, cueCount() * (kCuePictureHeight + 10) + 10,
+                        engine::Color{0.1f, 0.35f, 0.2f, 1});
+    bool ok = true;
+    for (int i = 0; i < cueCount(); ++i) {
+        engine::Image cue = cuePicture(i);
+        ok &= save(cue, dir / ("cue" + std::to_string(i) + ".png"));
+        for (int y = 0; y < cue.height(); ++y)
+            for (int x = 0; x < cue.width(); ++x)
+                sheet.blendPixel(10 + x, 10 + i * (kCuePictureHeight + 10) + y, cue.pixel(x, y));
+    }
+    return ok && save(sheet, dir / "cues.png");
+}
+
+// Every portrait on one sheet, and each on its own.
+bool dumpAvatars(const std::filesystem::path& dir) {
+    using namespace game::assets;
+    constexpr int kColumns = 8;
+    int rows = (avatarCount() + 1 + kColumns - 1) / kColumns;
+    engine::Image sheet(kColumns * (kAvatarPictureSize + 8) + 8, rows * (kAvatarPictureSize + 8) + 8,
+                        engine::Color::white());
+    bool ok = save(noAvatarPicture(), dir / "avatar-none.png");
+    for (int i = 0; i <= avatarCount(); ++i) {
+        engine::Image avatar = i < avatarCount() ? avatarPicture(i) : noAvatarPicture();
+        if (i < avatarCount()) ok &= save(avatar, dir / ("avatar" + std::to_string(i) + ".png"));
+        int left = 8 + (i % kColumns) * (kAvatarPictureSize + 8),
+            top = 8 + (i / kColumns) * (kAvatarPictureSize + 8);
+        for (int y = 0; y < avatar.height(); ++y)
+            for (int x = 0; x < avatar.width(); ++x) sheet.setPixel(left + x, top + y, avatar.pixel(x, y));
+    }
+    return ok && save(sheet, dir / "avatars.png");
+}
+
+// A 16-bit mono WAV file of the clip.
+bool saveWav(const engine::AudioClip& clip, const std::filesystem::path& file) {
+    auto put32 = [](std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [](std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    std::ofstream out(file, std::ios::binary);
+    auto dataBytes = static_cast<std::uint32_t>(clip.samples().size() * 2);
+    auto rate = static_cast<std::uint32_t>(clip.sampleRate());
+    auto channels = static_cast<std::uint16_t>(clip.channels());
+    out.write("RIFF", 4), put32(out, 36 + dataBytes), out.write("WAVEfmt ", 8), put32(out, 16), put16(out, 1);
+    put16(out, channels), put32(out, rate), put32(out, rate * channels * 2),
+        put16(out, static_cast<std::uint16_t>(channels * 2));
+    put16(out, 16), out.write("data", 4), put32(out, dataBytes);
+    out.write(reinterpret_cast<const char*>(clip.samples().data()),
+              dataBytes);  // little-endian on our machines
+    if (!out) return false;
+    std::printf("%s %.3f s\n", file.string().c_str(), clip.length());
+    return true;
+}
+
+bool dumpSounds(const std::filesystem::path& dir) {
+    bool ok = true;
+    for (game::assets::GameSound sound : game::assets::allGameSounds()) {
+        auto clip = game::assets::gameSoundClip(sound);
+        ok &= clip && saveWav(*clip, dir / (std::string(game::assets::gameSoundName(sound)) + ".wav"));
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,5 +153,8 @@ int main(int argc, char** argv) {
     }
     bool ok = dumpBalls(dir);
     ok &= dumpTables(dir);
+    ok &= dumpCues(dir);
+    ok &= dumpAvatars(dir);
+    ok &= dumpSounds(dir);
     return ok ? 0 : 1;
 }
