@@ -4,7 +4,9 @@
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/ScreenshotSystem.h"
+#include "platform/engine/render/Window.h"
 
 #include <charconv>
 
@@ -33,6 +35,11 @@ bool setUpDrawing(engine::Engine& engine, const GameOptions& options) {
                  : options.headless ? engine::EngineSetup::Mode::Headless
                                     : engine::EngineSetup::Mode::Window;
     engine::addEngineSystems(engine, setup);
+    auto* window = engine.system<engine::RenderSystem>()->window();
+    if (window && !window->ok()) {
+        log::error("no window could open; --headless or --screenshot FILE run without a display");
+        return false;
+    }
     if (options.screenshot) engine.addSystem<engine::ScreenshotSystem>(*options.screenshot, options.frames.value_or(1) - 1);
 
     registerRenderTestScene(engine.scenes());

@@ -80,59 +80,79 @@ struct NumberMark {
     }
 };
 
+/// Where the parts of the table lie in its picture, in pixels.
+struct TableLayout {
+    float width, height, ppu;
+    float rail, cushion;
+    float feltL, feltR, feltT, feltB;
+
+    TableLayout(int w, int h, float pixelsPerUnit)
+        : width(static_cast<float>(w)), height(static_cast<float>(h)), ppu(pixelsPerUnit), rail(0.62f * ppu),
+          cushion(0.24f * ppu), feltL(rail + cushion), feltR(width - rail - cushion), feltT(rail + cushion),
+          feltB(height - rail - cushion) {}
+};
+
+Color tablePixel(const TableLayout& t, int x, int y) {
+    const Color wood = Color::fromBytes(104, 58, 30), felt = Color::fromBytes(24, 122, 64),
+                cushionColor = Color::fromBytes(18, 96, 50);
+    float px = x + 0.5f, py = y + 0.5f, cx = t.width / 2, cy = t.height / 2;
+    float outer = roundedBoxDistance(px - cx, py - cy, cx, cy, 0.5f * t.ppu);
+    float inRail = roundedBoxDistance(px - cx, py - cy, cx - t.rail, cy - t.rail, 0.08f * t.ppu);
+    Color c;
+    if (inRail > 0) {  // the wooden rail, lighter towards its inner edge
+        c = shade(wood, 0.75f + 0.35f * std::clamp(-outer / t.rail, 0.0f, 1.0f) + 0.04f * grain(x / 3, y));
+    } else if (px < t.feltL || px > t.feltR || py < t.feltT || py > t.feltB) {
+        float edge = std::min({px - t.rail, t.width - t.rail - px, py - t.rail, t.height - t.rail - py});
+        c = shade(cushionColor, 0.8f + 0.3f * std::clamp(edge / t.cushion, 0.0f, 1.0f));
+    } else {  // the felt, a little darker towards the rails
+        float dx = (px - cx) / cx, dy = (py - cy) / cy;
+        c = shade(felt, 1.08f - 0.22f * (dx * dx + dy * dy) + 0.015f * grain(x, y));
+    }
+    return c.withAlpha(std::clamp(0.5f - outer, 0.0f, 1.0f));
+}
+
+/// Three diamonds between neighbouring pockets on every rail; the head string and the foot spot.
+void paintMarks(Image& image, const TableLayout& t) {
+    const Color ivory = Color::fromBytes(236, 226, 196);
+    const float r = 0.06f * t.ppu;
+    for (int i = 1; i < 8; ++i) {
+        if (i == 4) continue;
+        float x = t.feltL + (t.feltR - t.feltL) * i / 8.0f;
+        fillCircle(image, x, t.rail / 2, r, ivory);
+        fillCircle(image, x, t.height - t.rail / 2, r, ivory);
+    }
+    for (int i = 1; i < 4; ++i) {
+        float y = t.feltT + (t.feltB - t.feltT) * i / 4.0f;
+        fillCircle(image, t.rail / 2, y, r, ivory);
+        fillCircle(image, t.width - t.rail / 2, y, r, ivory);
+    }
+    int headX = static_cast<int>(t.feltL + (t.feltR - t.feltL) / 4);
+    for (int y = static_cast<int>(t.feltT); y < static_cast<int>(t.feltB); ++y)
+        image.blendPixel(headX, y, Color::white().withAlpha(0.18f));
+    fillCircle(image, t.feltL + (t.feltR - t.feltL) * 0.75f, t.height / 2, 0.05f * t.ppu, Color::white().withAlpha(0.5f));
+}
+
+/// Six pockets: the corners and the middles of the long sides.
+void paintPockets(Image& image, const TableLayout& t) {
+    const float r = 0.34f * t.ppu, corner = 0.08f * t.ppu, side = 0.16f * t.ppu, cx = t.width / 2;
+    const float pockets[6][2] = {{t.feltL - corner, t.feltT - corner}, {cx, t.feltT - side},
+                                 {t.feltR + corner, t.feltT - corner}, {t.feltL - corner, t.feltB + corner},
+                                 {cx, t.feltB + side},                 {t.feltR + corner, t.feltB + corner}};
+    for (const auto& p : pockets) {
+        fillCircle(image, p[0], p[1], r * 1.18f, Color::fromBytes(40, 30, 22));
+        fillCircle(image, p[0], p[1], r, Color::fromBytes(8, 8, 8));
+    }
+}
+
 }  // namespace
 
 Image tablePicture(int width, int height, float ppu) {
     Image image(width, height, Color::clear());
-    const float rail = 0.62f * ppu, cushion = 0.24f * ppu, pocketR = 0.34f * ppu;
-    const float cx = width / 2.0f, cy = height / 2.0f;
-    const Color wood = Color::fromBytes(104, 58, 30), felt = Color::fromBytes(24, 122, 64),
-                cushionColor = Color::fromBytes(18, 96, 50);
-    const float feltL = rail + cushion, feltR = width - rail - cushion, feltT = rail + cushion, feltB = height - rail - cushion;
+    TableLayout layout(width, height, ppu);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float px = x + 0.5f, py = y + 0.5f;
-            float outer = roundedBoxDistance(px - cx, py - cy, width / 2.0f, height / 2.0f, 0.5f * ppu);
-            if (outer > 0.5f) continue;
-            float inRail = roundedBoxDistance(px - cx, py - cy, width / 2.0f - rail, height / 2.0f - rail, 0.08f * ppu);
-            Color c;
-            if (inRail > 0) {  // the wooden rail, lighter towards its inner edge
-                float t = std::clamp(-outer / rail, 0.0f, 1.0f);
-                c = shade(wood, 0.75f + 0.35f * t + 0.04f * grain(x / 3, y));
-            } else if (px < feltL || px > feltR || py < feltT || py > feltB) {
-                float edge = std::min({px - rail, width - rail - px, py - rail, height - rail - py});
-                c = shade(cushionColor, 0.8f + 0.3f * std::clamp(edge / cushion, 0.0f, 1.0f));
-            } else {
-                float dx = (px - cx) / (width / 2.0f), dy = (py - cy) / (height / 2.0f);
-                c = shade(felt, 1.08f - 0.22f * (dx * dx + dy * dy) + 0.015f * grain(x, y));
-            }
-            c.a = std::clamp(0.5f - outer, 0.0f, 1.0f);
-            image.setPixel(x, y, c);
-        }
-    // Diamonds on the rails, three between neighbouring pockets.
-    for (int i = 1; i < 8; ++i) {
-        if (i == 4) continue;
-        float x = feltL + (feltR - feltL) * i / 8.0f;
-        fillCircle(image, x, rail / 2, 0.06f * ppu, Color::fromBytes(236, 226, 196));
-        fillCircle(image, x, height - rail / 2, 0.06f * ppu, Color::fromBytes(236, 226, 196));
-    }
-    for (int i = 1; i < 4; ++i) {
-        float y = feltT + (feltB - feltT) * i / 4.0f;
-        fillCircle(image, rail / 2, y, 0.06f * ppu, Color::fromBytes(236, 226, 196));
-        fillCircle(image, width - rail / 2, y, 0.06f * ppu, Color::fromBytes(236, 226, 196));
-    }
-    // The head string and the foot spot.
-    float headX = feltL + (feltR - feltL) / 4;
-    for (int y = static_cast<int>(feltT); y < static_cast<int>(feltB); ++y) image.blendPixel(static_cast<int>(headX), y, Color::white().withAlpha(0.18f));
-    fillCircle(image, feltL + (feltR - feltL) * 0.75f, cy, 0.05f * ppu, Color::white().withAlpha(0.5f));
-    // Six pockets: the corners and the middles of the long sides.
-    const float pockets[6][2] = {{feltL - 0.08f * ppu, feltT - 0.08f * ppu}, {cx, feltT - 0.16f * ppu},
-                                 {feltR + 0.08f * ppu, feltT - 0.08f * ppu}, {feltL - 0.08f * ppu, feltB + 0.08f * ppu},
-                                 {cx, feltB + 0.16f * ppu},                  {feltR + 0.08f * ppu, feltB + 0.08f * ppu}};
-    for (const auto& p : pockets) {
-        fillCircle(image, p[0], p[1], pocketR * 1.18f, Color::fromBytes(40, 30, 22));
-        fillCircle(image, p[0], p[1], pocketR, Color::fromBytes(8, 8, 8));
-    }
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, tablePixel(layout, x, y));
+    paintMarks(image, layout);
+    paintPockets(image, layout);
     return image;
 }
 

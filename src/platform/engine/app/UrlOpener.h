@@ -14,8 +14,9 @@ public:
     explicit UrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
     UrlOpener(const UrlOpener&) = delete;
     UrlOpener& operator=(const UrlOpener&) = delete;
-    /// Waits for the openers still running (they end as soon as they handed the address over).
-    ~UrlOpener() { reap(true); }
+    /// Collects the openers that have ended; one still running (a browser started in the
+    /// foreground) is left to finish on its own rather than holding the game's exit.
+    ~UrlOpener() { reap(false); }
 
     /// Whether the address may be handed to the opener: an http, https or mailto address without
     /// blanks or control characters.

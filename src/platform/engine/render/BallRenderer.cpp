@@ -52,9 +52,6 @@ std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.
 
 }  // namespace
 
-BallRenderer::BallRenderer(const BallRenderer& other)
-    : Renderer(other), picture(other.picture), radius(other.radius), color(other.color), shading(other.shading) {}
-
 float BallRenderer::worldRadius() const { return radius * std::abs(transform().lossyScale().x); }
 
 bool BallRenderer::covers(Vector3 p) const {
@@ -81,15 +78,16 @@ void BallRenderer::render(Painter& painter, const View& view) {
     int size = static_cast<int>(std::ceil(2 * radiusPixels)) + 3;
     Key key{transform().rotation(), radiusPixels, centre.x - left, centre.y - top, color, shading,
             picture->version(), picture.get()};
-    if (!canvas_ || !(key == painted_)) paint(key, size);
+    if (!painted_.value.canvas || !(key == painted_.value.key)) paint(key, size);
     TextureDraw how;
     how.dest = {left, top, static_cast<float>(size), static_cast<float>(size)};
-    painter.drawTexture(*canvas_, how);
+    painter.drawTexture(*painted_.value.canvas, how);
 }
 
 void BallRenderer::paint(const Key& key, int size) {
-    if (!canvas_) canvas_ = Texture::fromImage(Image(size, size), Texture::Filter::Nearest);
-    Image& out = canvas_->editImage();
+    auto& canvas = painted_.value.canvas;
+    if (!canvas) canvas = Texture::fromImage(Image(size, size), Texture::Filter::Nearest);
+    Image& out = canvas->editImage();
     if (out.width() != size) out = Image(size, size);
     std::fill(out.bytes().begin(), out.bytes().end(), 0);
     const Image& surface = picture->image();
@@ -121,7 +119,7 @@ void BallRenderer::paint(const Key& key, int size) {
             px[3] = toByte(t.a * key.color.a * coverage);
         }
     }
-    painted_ = key;
+    painted_.value.key = key;
 }
 
 }  // namespace pool::engine

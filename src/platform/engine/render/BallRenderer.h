@@ -10,6 +10,7 @@
 
 #include "Renderer.h"
 #include "Texture.h"
+#include "Uncopied.h"
 #include "platform/engine/core/Color.h"
 #include "platform/engine/core/Quaternion.h"
 
@@ -19,10 +20,6 @@ namespace pool::engine {
 
 class BallRenderer : public Renderer {
 public:
-    BallRenderer() = default;
-    /// Copies the settings, not the picture drawn last frame.
-    BallRenderer(const BallRenderer& other);
-
     /// The ball's surface (see above).
     std::shared_ptr<Texture> picture;
     /// In world units before the object's scale along x.
@@ -50,10 +47,13 @@ private:
         const Texture* picture = nullptr;
         bool operator==(const Key&) const = default;
     };
+    struct Painted {
+        std::shared_ptr<Texture> canvas;  // the disc as drawn for `key`
+        Key key;
+    };
     void paint(const Key& key, int size);
 
-    std::shared_ptr<Texture> canvas_;
-    Key painted_;
+    Uncopied<Painted> painted_;
 };
 
 }  // namespace pool::engine

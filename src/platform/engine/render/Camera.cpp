@@ -23,8 +23,8 @@ Vector3 Camera::worldToScreenPoint(Vector3 w, Screen screen) const {
 
 View Camera::view(Screen screen) const { return {transform().position(), pixelsPerUnit(screen), screen}; }
 
-Camera* Camera::main(const Engine& engine) {
-    auto& scenes = const_cast<Engine&>(engine).scenes();  // only reads
+Camera* Camera::main(Engine& engine) {
+    auto& scenes = engine.scenes();
     Camera* first = nullptr;
     for (const Scene* scene : {&scenes.activeScene(), &scenes.persistentScene()}) {
         for (Component* c : scene->activeComponents()) {

@@ -32,7 +32,7 @@ public:
 
     /// The camera the game draws with: the first enabled camera tagged "MainCamera", else the
     /// first enabled camera (active scene before the persistent one); null when there is none.
-    static Camera* main(const Engine& engine);
+    static Camera* main(Engine& engine);
 
 private:
     float size() const { return orthographicSize > 1e-4f ? orthographicSize : 1e-4f; }

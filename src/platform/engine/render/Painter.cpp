@@ -57,7 +57,7 @@ void Painter::clear(Color color) {
 
 SDL_Texture* Painter::prepare(const Texture& texture) {
     if (texture.image().empty()) return nullptr;
-    auto& upload = const_cast<Texture&>(texture).upload_;  // the pixels stay as they are; only the cache changes
+    auto& upload = texture.upload_;
     bool sameRenderer = upload && !upload->renderer.expired() && upload->renderer.lock() == alive_;
     bool sameSize = upload && upload->width == texture.width() && upload->height == texture.height();
     if (!sameRenderer || !sameSize) {

@@ -11,7 +11,7 @@
 
 namespace pool::engine {
 
-std::vector<Renderer*> sortedRenderers(const Engine& engine, const SortingLayers& layers) {
+std::vector<Renderer*> sortedRenderers(Engine& engine, const SortingLayers& layers) {
     struct Entry {
         Renderer* renderer;
         int layer;
@@ -19,7 +19,7 @@ std::vector<Renderer*> sortedRenderers(const Engine& engine, const SortingLayers
         float depth;
     };
     std::vector<Entry> entries;
-    for (Component* c : const_cast<Engine&>(engine).scenes().activeComponents())
+    for (Component* c : engine.scenes().activeComponents())
         if (auto* r = dynamic_cast<Renderer*>(c))
             entries.push_back({r, layers.indexOf(r->sortingLayerName), r->sortingOrder, r->depth()});
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {

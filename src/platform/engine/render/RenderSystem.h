@@ -77,6 +77,6 @@ private:
 };
 
 /// The renderers of active objects in drawing order (back to front).
-std::vector<Renderer*> sortedRenderers(const Engine& engine, const SortingLayers& layers);
+std::vector<Renderer*> sortedRenderers(Engine& engine, const SortingLayers& layers);
 
 }  // namespace pool::engine

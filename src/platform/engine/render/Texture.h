@@ -47,7 +47,7 @@ private:
     Image image_;
     Filter filter_;
     std::uint64_t version_ = 1;
-    std::unique_ptr<Upload> upload_;
+    mutable std::unique_ptr<Upload> upload_;  // a cache: drawing a const texture may refresh it
 };
 
 }  // namespace pool::engine
