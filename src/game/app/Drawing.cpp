@@ -18,7 +18,8 @@ std::optional<engine::Screen> parseScreenSize(const std::string& text) {
     int w = 0, h = 0;
     auto [wEnd, wErr] = std::from_chars(text.data(), text.data() + x, w);
     auto [hEnd, hErr] = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
-    bool whole = wErr == std::errc() && hErr == std::errc() && wEnd == text.data() + x && hEnd == text.data() + text.size();
+    bool whole = wErr == std::errc() && hErr == std::errc() && wEnd == text.data() + x &&
+                 hEnd == text.data() + text.size();
     if (!whole || w < 16 || h < 16 || w > 8192 || h > 8192) return std::nullopt;
     return engine::Screen{w, h};
 }
@@ -40,7 +41,8 @@ bool setUpDrawing(engine::Engine& engine, const GameOptions& options) {
         log::error("no window could open; --headless or --screenshot FILE run without a display");
         return false;
     }
-    if (options.screenshot) engine.addSystem<engine::ScreenshotSystem>(*options.screenshot, options.frames.value_or(1) - 1);
+    if (options.screenshot)
+        engine.addSystem<engine::ScreenshotSystem>(*options.screenshot, options.frames.value_or(1) - 1);
 
     registerRenderTestScene(engine.scenes());
     std::string scene = options.scene;

@@ -12,7 +12,8 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
-    app.add_option("--screenshot", o.screenshot, "Draw offscreen (no display needed) and write the last frame to this PNG");
+    app.add_option("--screenshot", o.screenshot,
+                   "Draw offscreen (no display needed) and write the last frame to this PNG");
     app.add_option("--scene", o.scene, "Load this scene first (the drawing test scene is \"RenderTest\")");
     app.add_option("--size", o.size, "Window or screenshot size, WIDTHxHEIGHT")->capture_default_str();
     try {

@@ -19,7 +19,7 @@
 namespace pool::engine {
 
 class BallRenderer : public Renderer {
-public:
+  public:
     /// The ball's surface (see above).
     std::shared_ptr<Texture> picture;
     /// In world units before the object's scale along x.
@@ -37,7 +37,7 @@ public:
     /// The picture's colour at a direction of the ball's own frame (nearest pixel).
     static Color surfaceColor(const Image& picture, Vector3 localDirection);
 
-private:
+  private:
     struct Key {
         Quaternion rotation;
         float radiusPixels = 0, offsetX = 0, offsetY = 0;

@@ -54,7 +54,8 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings)
         offscreen_ = std::make_unique<OffscreenSurface>(settings_.size);
         screen_ = offscreen_->size();
     }
-    worldPointer_ = std::make_unique<WorldPointerRaycaster>(engine, std::make_unique<SpriteHitTester>(engine, layers_));
+    worldPointer_ =
+        std::make_unique<WorldPointerRaycaster>(engine, std::make_unique<SpriteHitTester>(engine, layers_));
     if (auto* input = engine.system<InputSystem>()) {
         input->pointer().addRaycaster(*worldPointer_, 0);
         input->pointer().setScreenToWorld([&engine](Vector3 p) {
@@ -83,7 +84,9 @@ void RenderSystem::resize(Screen size) {
     }
 }
 
-std::vector<Renderer*> RenderSystem::drawOrder() const { return sortedRenderers(*engine_, layers_); }
+std::vector<Renderer*> RenderSystem::drawOrder() const {
+    return sortedRenderers(*engine_, layers_);
+}
 
 void RenderSystem::draw(Engine& engine) {
     Painter* p = painter();

@@ -14,7 +14,7 @@ namespace pool::engine {
 class Painter;
 
 class Texture {
-public:
+  public:
     enum class Filter { Linear, Nearest };
 
     explicit Texture(Image image, Filter filter = Filter::Linear);
@@ -40,7 +40,7 @@ public:
     /// Grows with every change of the pixels.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     friend class Painter;
     struct Upload;  // the back end's copy, owned by whoever drew it last
 

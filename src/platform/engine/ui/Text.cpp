@@ -12,8 +12,12 @@ namespace pool::engine::ui {
 
 namespace {
 
-int column(Text::Alignment a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
-int row(Text::Alignment a) { return static_cast<int>(a) / 3; }     // 0 upper, 1 middle, 2 lower
+int column(Text::Alignment a) {
+    return static_cast<int>(a) % 3;
+}  // 0 left, 1 centre, 2 right
+int row(Text::Alignment a) {
+    return static_cast<int>(a) / 3;
+}  // 0 upper, 1 middle, 2 lower
 
 }  // namespace
 
@@ -43,7 +47,8 @@ void Text::layoutNow() {
     Key key = currentKey();
     FontLibrary* library = fonts();
     FontFace* face = library ? library->face(font, fontSize, bold) : nullptr;
-    if (!face) log::debug("ui: text '{}' has no font to lay out with; one line per paragraph", gameObject().name());
+    if (!face)
+        log::debug("ui: text '{}' has no font to lay out with; one line per paragraph", gameObject().name());
     auto measure = [&](std::string_view s) { return face ? library->measure(*face, s) : 0.0f; };
     l.lines = layoutLines(text, key.width, wrap && face && key.width > 0, measure);
     l.widths.clear();
@@ -60,7 +65,9 @@ float Text::preferredWidth() {
     return widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
 }
 
-float Text::preferredHeight() { return layout_.value.lineHeight * static_cast<float>(lines().size()); }
+float Text::preferredHeight() {
+    return layout_.value.lineHeight * static_cast<float>(lines().size());
+}
 
 void Text::renderLines(FontLibrary& library, int pixelSize) {
     Layout& l = layout_.value;
@@ -79,7 +86,8 @@ void Text::drawUi(const UiDraw& draw) {
     Layout& l = layout_.value;
     Color c = drawnColor(draw.alpha);
     int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * draw.pixelsPerUnit)));
-    bool stale = l.rendered.size() != l.lines.size() || (!l.rendered.empty() && l.rendered[0].pixelSize != pixelSize);
+    bool stale =
+        l.rendered.size() != l.lines.size() || (!l.rendered.empty() && l.rendered[0].pixelSize != pixelSize);
     if (stale) renderLines(*library, pixelSize);
 
     float step = lineHeight(*library, pixelSize);
@@ -102,7 +110,8 @@ void Text::drawUi(const UiDraw& draw) {
         lastTop = y;
     }
     bool blinkOn = std::fmod(draw.time, 1.0f) < 0.5f;
-    if (showCaret && blinkOn) draw.painter.fillRect({lastRight + 1, lastTop, std::max(2.0f, pixelSize / 12.0f), step}, c);
+    if (showCaret && blinkOn)
+        draw.painter.fillRect({lastRight + 1, lastTop, std::max(2.0f, pixelSize / 12.0f), step}, c);
 }
 
 }  // namespace pool::engine::ui

@@ -3,11 +3,11 @@
 // wrapping at the rectangle's width. The wrapped lines, with the first character of each, are
 // known after a layout: lines() lays the text out when anything changed.
 
-#include "Graphic.h"
 #include "FontLibrary.h"
+#include "Graphic.h"
 #include "TextLayout.h"
-#include "platform/engine/render/Uncopied.h"
 #include "platform/engine/render/Texture.h"
+#include "platform/engine/render/Uncopied.h"
 
 #include <memory>
 #include <string>
@@ -16,8 +16,18 @@
 namespace pool::engine::ui {
 
 class Text : public Graphic {
-public:
-    enum class Alignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+  public:
+    enum class Alignment {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
 
     Text() { raycastTarget = false; }
 
@@ -45,7 +55,7 @@ public:
 
     void drawUi(const UiDraw& draw) override;
 
-private:
+  private:
     struct Key {
         std::string text, font;
         int fontSize = 0;
