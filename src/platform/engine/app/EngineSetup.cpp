@@ -13,9 +13,12 @@ namespace {
 
 RenderSettings::Target targetFor(EngineSetup::Mode mode) {
     switch (mode) {
-        case EngineSetup::Mode::Window: return RenderSettings::Target::Window;
-        case EngineSetup::Mode::Offscreen: return RenderSettings::Target::Offscreen;
-        default: return RenderSettings::Target::None;
+        case EngineSetup::Mode::Window:
+            return RenderSettings::Target::Window;
+        case EngineSetup::Mode::Offscreen:
+            return RenderSettings::Target::Offscreen;
+        default:
+            return RenderSettings::Target::None;
     }
 }
 
@@ -24,7 +27,8 @@ RenderSettings::Target targetFor(EngineSetup::Mode mode) {
 void addEngineSystems(Engine& engine, const EngineSetup& setup) {
     bool window = setup.mode == EngineSetup::Mode::Window;
     engine.addSystem<InputSystem>(engine, window);
-    engine.addSystem<RenderSystem>(engine, RenderSettings{targetFor(setup.mode), setup.size, setup.title, setup.vsync});
+    engine.addSystem<RenderSystem>(
+        engine, RenderSettings{targetFor(setup.mode), setup.size, setup.title, setup.vsync});
     engine.addSystem<ui::UiSystem>(engine);
     engine.addSystem<Application>(engine).setTitle(setup.title);
     if (window) engine.addSystem<FramePacer>(setup.framesPerSecond);

@@ -12,14 +12,14 @@ namespace pool::engine {
 class Engine;
 
 class WorldPointerRaycaster : public PointerRaycaster {
-public:
+  public:
     WorldPointerRaycaster(Engine& engine, std::unique_ptr<PointerHitTester> fallback);
 
     GameObject* objectAt(Vector3 screenPixel) override;
     /// Replaces the hit test (null goes back to the sprites).
     void setHitTester(std::unique_ptr<PointerHitTester> tester) { tester_ = std::move(tester); }
 
-private:
+  private:
     Engine* engine_;
     std::unique_ptr<PointerHitTester> fallback_;
     std::unique_ptr<PointerHitTester> tester_;
