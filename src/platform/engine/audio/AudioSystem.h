@@ -31,7 +31,7 @@ struct Voice {
 };
 
 class AudioSystem : public EngineSystem {
-  public:
+public:
     explicit AudioSystem(AudioSystemOptions options = {});
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
@@ -52,7 +52,7 @@ class AudioSystem : public EngineSystem {
 
     void beginFrame(Engine& engine) override;
 
-  private:
+private:
     struct CachedChunk {
         std::weak_ptr<const AudioClip> clip;
         std::vector<std::uint8_t> pcm;  // in the device's format; the chunk points into it

@@ -16,7 +16,7 @@
 namespace pool::engine {
 
 class Preferences {
-  public:
+public:
     /// Loads folder/preferences if it exists. A damaged file keeps its good entries, is copied
     /// aside to "preferences.damaged", and the log says so.
     explicit Preferences(std::filesystem::path folder, AtomicWriteHooks hooks = {});
@@ -46,7 +46,7 @@ class Preferences {
     /// The file the preferences live in.
     const std::filesystem::path& file() const { return file_; }
 
-  private:
+private:
     using Value = std::variant<std::string, int>;
 
     void load();

@@ -30,7 +30,7 @@ struct DownloadOptions {
 };
 
 class WebClient : public EngineSystem {
-  public:
+public:
     using TextCallback = std::function<void(const std::string&)>;
     using BytesCallback = std::function<void(std::span<const std::uint8_t>)>;
     using ImageCallback = std::function<void(const Image&)>;
@@ -60,7 +60,7 @@ class WebClient : public EngineSystem {
     class Registry;
     class Worker;
 
-  private:
+private:
     enum class Kind { Text, Bytes, Image };
     DownloadHandle start(std::string url, Kind kind, std::function<void(const Download&)> onSuccess,
                          ErrorCallback onError, DownloadOptions options);

@@ -22,7 +22,7 @@ std::shared_ptr<const AudioClip> tone(double seconds, int rate = 44100) {
 
 // An engine on the virtual clock with a sound system on the given SDL driver, and one source.
 class AudioSourceTest : public ::testing::Test {
-  protected:
+protected:
     void startEngine(const char* driver) {
         env.set("SDL_AUDIODRIVER", driver);
         engine = std::make_unique<Engine>();
