@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct Mix_Chunk;
@@ -17,6 +18,9 @@ struct Mix_Chunk;
 namespace pool::engine {
 
 struct AudioSystemOptions {
+    /// SDL's audio driver to use ("dummy" for headless runs); empty: SDL's choice. The
+    /// SDL_AUDIODRIVER environment variable, when set, wins.
+    std::string driver;
     int frequency = 44100;
     int outputChannels = 2;
     int mixerChannels = 32;  // sounds at once

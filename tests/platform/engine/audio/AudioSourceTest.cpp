@@ -22,7 +22,7 @@ std::shared_ptr<const AudioClip> tone(double seconds, int rate = 44100) {
 
 // An engine on the virtual clock with a sound system on the given SDL driver, and one source.
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     void startEngine(const char* driver) {
         env.set("SDL_AUDIODRIVER", driver);
         engine = std::make_unique<Engine>();
@@ -107,6 +107,13 @@ TEST_F(AudioSourceTest, WithoutADeviceOneLineSaysSoAndNothingBreaks) {
     EXPECT_FALSE(audio->play(tone(0.1), 1, false));
     EXPECT_EQ(framesUntilSilent(), 30);
     EXPECT_EQ(log.count(spdlog::level::warn), 1);
+}
+
+TEST_F(AudioSourceTest, AHeadlessRunAsksForTheDummyDriver) {
+    env.unset("SDL_AUDIODRIVER");
+    AudioSystem audio({.driver = "dummy"});
+    EXPECT_TRUE(audio.hasDevice());
+    EXPECT_FALSE(audio.followsDevice()) << "the dummy device never decides what plays";
 }
 
 TEST_F(AudioSourceTest, VolumeIsClampedAndAClipIsNeededToPlay) {
