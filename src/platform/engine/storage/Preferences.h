@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace pool::engine {
 
@@ -50,6 +51,8 @@ private:
     using Value = std::variant<std::string, int>;
 
     void load();
+    /// Takes one record of the file; false when it is not a good one.
+    bool adopt(std::vector<std::string>& record);
     void keepDamagedCopy(const std::string& bytes) const;
     std::string serialise() const;
     void changed() { ++generation_; }

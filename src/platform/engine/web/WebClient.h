@@ -57,10 +57,10 @@ public:
     /// Downloads started and not yet delivered.
     std::size_t pending() const;
 
+private:
     class Registry;
     class Worker;
 
-private:
     enum class Kind { Text, Bytes, Image };
     DownloadHandle start(std::string url, Kind kind, std::function<void(const Download&)> onSuccess,
                          ErrorCallback onError, DownloadOptions options);
