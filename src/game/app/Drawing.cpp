@@ -35,6 +35,7 @@ bool setUpDrawing(engine::Engine& engine, const GameOptions& options) {
     setup.mode = options.screenshot ? engine::EngineSetup::Mode::Offscreen
                  : options.headless ? engine::EngineSetup::Mode::Headless
                                     : engine::EngineSetup::Mode::Window;
+    setup.storage = engine::StoragePaths::fromEnvironment();
     engine::addEngineSystems(engine, setup);
     auto* window = engine.system<engine::RenderSystem>()->window();
     if (window && !window->ok()) {
