@@ -84,6 +84,9 @@ void HttpHost::bind() {
         throw std::runtime_error(options_.name + ": cannot listen on " + options_.bindAddress + ":" +
                                  std::to_string(options_.port));
     port_ = static_cast<std::uint16_t>(port);
+    // httplib listens with a queue of 5: a burst of connecting clients would wait out SYN
+    // retries (a second each). Listening again only deepens the queue.
+    ::listen(server_.listeningSocket(), SOMAXCONN);
 }
 
 void HttpHost::start() {

@@ -19,6 +19,12 @@ struct HttpHostOptions {
     std::size_t maxBodyBytes = 64 * 1024;
 };
 
+/// httplib's server with a look at its listening socket (to deepen its accept queue).
+class ListeningServer : public httplib::Server {
+public:
+    socket_t listeningSocket() const { return svr_sock_; }
+};
+
 class HttpHost {
 public:
     explicit HttpHost(HttpHostOptions options);
@@ -42,7 +48,7 @@ public:
 
 private:
     HttpHostOptions options_;
-    httplib::Server server_;
+    ListeningServer server_;
     std::uint16_t port_ = 0;
     std::thread listener_;
 };
