@@ -3,6 +3,7 @@
 // the production cost) runs beside them. Prints its figures; run on purpose, not as a test.
 //
 //   backend_bench [seconds per phase = 5] [client threads = 16]
+//   HASHES=n and HASH_MEM=bytes override the hashing threads and the Argon2id memory, to compare.
 
 #include "services/server/PoolServer.h"
 
@@ -124,12 +125,10 @@ int main(int argc, char** argv) {
     pool::services::PoolServer server(config);
     server.start();
     std::string url = "http://127.0.0.1:" + std::to_string(server.port("backend"));
-    unsigned hashes = config.backend.passwordHash.concurrency;
     std::printf("pool-server back-end on %s, %u cores, %d client threads, %.1f s per phase, Argon2id ops %llu mem %zu MiB\n",
                 url.c_str(), std::thread::hardware_concurrency(), threads, seconds,
                 static_cast<unsigned long long>(config.backend.passwordHash.opsLimit),
                 config.backend.passwordHash.memLimitBytes >> 20);
-    (void)hashes;
 
     auto accounts = makeAccounts(url, 1000);
     auto readRandom = [&](httplib::Client& client, std::mt19937& rng) {
@@ -184,6 +183,10 @@ int main(int argc, char** argv) {
     for (auto& t : storm) t.join();
     print("get user data during login storm", stormReads);
     std::printf("%-34s %9.1f logins/s from %d storm clients\n", "login storm", logins / stormSeconds, stormThreads);
+    double baseline = reads.requests / reads.seconds, during = stormReads.requests / stormReads.seconds;
+    std::printf("reads during the storm: %.0f%% of the reads alone, p99 %.1fx theirs\n", 100.0 * during / baseline,
+                stormReads.p99Ms / reads.p99Ms);
+    std::printf("target of 20000 reads/s: %s\n", baseline >= 20000 ? "met" : "NOT met");
 
     server.stop();
     std::filesystem::remove_all(folder);
