@@ -1,6 +1,7 @@
 #include "services/http/HttpHost.h"
 
 #include "services/http/JsonRoutes.h"
+#include "services/http/LocalUrl.h"
 
 #include <spdlog/spdlog.h>
 #include <sys/socket.h>
@@ -107,10 +108,6 @@ void HttpHost::stop() {
     listener_.join();
 }
 
-std::string HttpHost::localUrl() const {
-    bool ipv6 = options_.bindAddress.find(':') != std::string::npos;
-    std::string host = ipv6 ? "[" + options_.bindAddress + "]" : options_.bindAddress;
-    return "http://" + host + ":" + std::to_string(port_);
-}
+std::string HttpHost::localUrl() const { return http::localUrl(options_.bindAddress, port_); }
 
 }  // namespace pool::services::http

@@ -43,7 +43,7 @@ public:
     void stop();
 
     std::uint16_t port() const { return port_; }
-    /// http://<bind address>:<port>
+    /// Where this host reaches the listener (loopback when bound to every address).
     std::string localUrl() const;
 
 private:
