@@ -11,9 +11,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace pool::testing {
 namespace {
