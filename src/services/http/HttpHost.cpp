@@ -48,7 +48,9 @@ HttpHost::HttpHost(HttpHostOptions options) : options_(std::move(options)) {
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     server_.set_keep_alive_max_count(100'000);
-    server_.set_keep_alive_timeout(5);
+    // Long enough for the bursts of a login (several calls in a row), short enough that idle
+    // game clients give their thread back soon.
+    server_.set_keep_alive_timeout(3);
     server_.set_read_timeout(10);
     server_.set_write_timeout(10);
     server_.set_payload_max_length(options_.maxBodyBytes);

@@ -15,7 +15,7 @@ struct HttpHostOptions {
     std::string name;  // for log lines
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 0;  // 0 = any free port
-    unsigned threads = 64;
+    unsigned threads = 64;  // each open keep-alive connection holds one
     std::size_t maxBodyBytes = 64 * 1024;
 };
 
