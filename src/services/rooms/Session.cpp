@@ -178,8 +178,7 @@ bool Session::authenticates(const proto::Hello& hello) const {
     if (token == hello.authParameters.end()) return false;
     auto username = hello.authParameters.find("username");
     if (username != hello.authParameters.end() && username->second != hello.userId) return false;
-    auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    auto claims = context_.tokens.verify(token->second, now.count());
+    auto claims = context_.tokens.verify(token->second, context_.clock.nowSeconds());
     return claims && claims->playerId == hello.userId;
 }
 

@@ -47,6 +47,7 @@ struct SessionContext {
     Lobby& lobby;
     const RealtimeToken& tokens;
     SessionRegistry& registry;
+    const ServiceClock& clock;
 };
 
 class Session : public Peer, public std::enable_shared_from_this<Session> {
