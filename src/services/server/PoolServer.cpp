@@ -6,6 +6,7 @@
 #include "services/chat/ChatService.h"
 #include "services/http/LocalUrl.h"
 #include "services/mail/Mailer.h"
+#include "services/rooms/RoomService.h"
 #include "services/server/DevelopmentSettings.h"
 #include "services/social/SocialService.h"
 #include "services/storage/Database.h"
@@ -56,6 +57,9 @@ std::vector<FactoryEntry> serviceFactories() {
     return {
         {"social", makeSocial},
         {"backend", makeBackend},
+        {"rooms", [](ServiceContext& c) { return std::make_unique<rooms::RoomService>(rooms::RoomServiceConfig{
+                      .bindAddress = c.config.bindAddress, .port = c.config.ports.rooms,
+                      .secret = c.config.serverSecret, .clock = &c.clock}); }},
         {"chat", [](ServiceContext& c) { return std::make_unique<chat::ChatService>(chat::ChatServiceConfig{
                      .bindAddress = c.config.bindAddress, .port = c.config.ports.chat,
                      .secret = c.config.serverSecret, .clock = &c.clock}); }},
