@@ -201,7 +201,7 @@ void MatchDriver::queuePull(float power) {
         }
         const Vector3 handle = slider->cue->transform().position();
         const float travel = handle.y - slider->posEnd->transform().position().y;
-        const float pull = std::min(travel, (power + kPullMargin) * travel);
+        const float pull = (power + kPullMargin) * travel;  // past the end the handle stops there
         queueDrag(handle, handle - Vector3{0, pull, 0}, kDragSteps);
     });
     queueWait(2);

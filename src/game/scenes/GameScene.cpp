@@ -72,7 +72,8 @@ constexpr Color kShadowTint{1, 1, 1, 0.5f};
 constexpr float kCueTipGap = 0.06f;
 constexpr float kCueLength = 7.0f, kCueThickness = 0.2f;
 constexpr float kCueDepth = -0.6f;
-constexpr Vector3 kPosDetectorLocal{-1, 0, 0};
+// At the balls' depth: the strike's direction is normalised before its depth is dropped.
+constexpr Vector3 kPosDetectorLocal{-1, 0, kBallDepth - kCueDepth};
 constexpr Vector3 kCueDrawBackLocal{-3, 0, 0};
 // Guide lines.
 constexpr float kGuideWidth = 0.03f;

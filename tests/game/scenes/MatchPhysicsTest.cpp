@@ -1,65 +1,15 @@
 // The balls of the match scene against billiards physics, through the real Bullet collisions and
 // the cloth model: rolling resistance, the stop shot, the 30-degree rule, rest, no tunnelling.
-#include "game/app/MatchCommand.h"
-#include "game/rules/LockZPosition.h"
-#include "game/scenes/GameScene.h"
-#include "game/scenes/GameSceneLayout.h"
-#include "game/state/GameManager.h"
-#include "game/table/CueController.h"
+#include "MatchTableFixture.h"
 #include "game/table/SpawnBallsScript.h"
-#include "platform/engine/app/EngineSetup.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Scene.h"
-#include "platform/engine/physics/Rigidbody.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace pool::game {
 namespace {
 
 using namespace engine;
-
-constexpr float kRadius = layout::kBallRadius;
+using testing::MatchTable;
+using testing::kRadius;
 constexpr float kDegrees = 180 / 3.14159265f;
-
-// The match scene with only the balls a case puts on the table; the others are out of play.
-struct MatchTable : ::testing::Test {
-    Engine engine;
-    MatchTable() {
-        addEngineSystems(engine, EngineSetup{});
-        registerMatchScenes(engine);
-        prepareOfflineMatch(0);
-        engine.scenes().loadScene(std::string(kGameScene));
-        engine.runFrame();
-        for (std::size_t i = 1; i < balls().size(); ++i) takeOff(static_cast<int>(i));
-    }
-    const std::vector<GameObject*>& balls() const { return GameManager::Instance().balls; }
-    Rigidbody& body(int n) const { return *balls()[n]->getComponent<Rigidbody>(); }
-    void takeOff(int n) {
-        balls()[n]->getComponent<LockZPosition>()->ballActive = false;
-        balls()[n]->setActive(false);
-    }
-    Rigidbody& put(int n, Vector3 at) {
-        balls()[n]->setActive(true);
-        balls()[n]->getComponent<LockZPosition>()->ballActive = true;
-        balls()[n]->transform().setPosition({at.x, at.y, layout::kBallDepth});
-        return body(n);
-    }
-    /// A ball rolling along `direction` at `speed`: spin about the axis in the table plane.
-    static void roll(Rigidbody& b, Vector3 direction, float speed) {
-        Vector3 d = direction.normalized();
-        b.setVelocity(d * speed);
-        // The cloth is at +z: rolling along d spins about d x (0, 0, 1), so the contact point rests.
-        b.setAngularVelocity(Vector3::cross(d, {0, 0, 1}) * (speed / kRadius));
-    }
-    void runSeconds(float seconds) {
-        int frames = static_cast<int>(seconds * 60);
-        for (int i = 0; i < frames; ++i) engine.runFrame();
-    }
-    float speed(int n) const { Vector3 v = body(n).velocity(); return std::hypot(v.x, v.y); }
-};
 
 TEST_F(MatchTable, RollingBallSlowsByRollingResistance) {
     Rigidbody& cue = put(0, {-4, -0.69f});
