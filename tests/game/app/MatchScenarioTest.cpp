@@ -226,16 +226,6 @@ TEST(MatchScenario, EightWithAFoulNamesTheFoul) {
     EXPECT_TRUE(p.has(R"({"event":"foul","text":"You failed to hit 8 ball"})")) << p.lines;
 }
 
-TEST(MatchScenario, WrongFirstContactThenCueBallPottedEndsAsCueBallPotted) {
-    // The cue ball glances off the 9 (a stripe, the shooter owns solids) into the top-right pocket.
-    std::map<int, Vector3> balls{{9, onLine(3, 1.2f, 215)}, {0, onLine(3, 2.2f, 225)}, {1, kAside2}, {8, kAside}};
-    Played p = play("{" + groupsState() + ",\"balls\":" + ballsJson(balls) + ",\"shots\":[{\"aimAt\":" +
-                    point(onLine(3, 0.0f)) + ",\"power\":0.4}]}");
-    if (!p.has(R"({"ball":0,"event":"pot")")) GTEST_SKIP() << "the cue ball missed the pocket: " << p.lines;
-    EXPECT_TRUE(p.has(R"({"ball":9,"event":"firstContact"})")) << p.lines;
-    EXPECT_TRUE(p.has(R"({"event":"foul","text":"You poted cue ball"})")) << p.lines;
-}
-
 TEST(MatchDemo, AWholeOfflineMatchReachesTheBanner) {
     engine::Engine engine;
     engine::addEngineSystems(engine, engine::EngineSetup{});

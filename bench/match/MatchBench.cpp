@@ -1,0 +1,91 @@
+// Figures of the match, printed: CPU time to simulate the strongest break to rest (median of
+// many), the median time of a 1920x1080 frame of the match scene in the software renderer, and
+// the wall time of a whole headless demo match. Run on purpose, never as a test.
+#include "game/app/MatchCommand.h"
+#include "game/rules/LockZPosition.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/GameSceneLayout.h"
+#include "game/state/GameManager.h"
+#include "game/table/SpawnBallsScript.h"
+#include "platform/engine/app/EngineSetup.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+#include <vector>
+
+using namespace pool;
+using namespace pool::engine;
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void loadMatch(Engine& engine) {
+    game::registerMatchScenes(engine);
+    game::prepareOfflineMatch(0);
+    engine.scenes().loadScene(std::string(game::kGameScene));
+    engine.runFrame();
+}
+
+/// CPU milliseconds from the strongest strike into the rack until every ball rests.
+double breakToRest(std::uint32_t seed) {
+    Engine engine;
+    addEngineSystems(engine, EngineSetup{});
+    engine.random().seed(seed);
+    loadMatch(engine);
+    auto& balls = game::GameManager::Instance().balls;
+    auto* spawn = engine.scenes().activeScene().find("SpawnBalls")->getComponent<game::SpawnBallsScript>();
+    balls[0]->getComponent<Rigidbody>()->setVelocity({1.55f / 0.04f, 0.05f, 0});
+    std::clock_t start = std::clock();
+    engine.runFrame();
+    int frames = 0;
+    while (!spawn->allBallsAtRest() && frames++ < 60 * 60) engine.runFrame();
+    return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+double frameMilliseconds() {
+    Engine engine;
+    EngineSetup setup;
+    setup.mode = EngineSetup::Mode::Offscreen;
+    setup.size = {1920, 1080};
+    addEngineSystems(engine, setup);
+    loadMatch(engine);
+    for (int i = 0; i < 10; ++i) engine.runFrame();  // pictures uploaded, balls drawn once
+    std::vector<double> times;
+    for (int i = 0; i < 60; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        engine.runFrame();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return median(times);
+}
+
+}  // namespace
+
+int main() {
+    std::vector<double> breaks;
+    for (std::uint32_t seed = 1; seed <= 15; ++seed) breaks.push_back(breakToRest(seed));
+    std::printf("strongest break to rest: median %.1f ms CPU over %zu racks (target < 20 ms)\n", median(breaks),
+                breaks.size());
+    std::printf("1920x1080 frame of the match scene, software renderer: median %.2f ms (target < 8 ms)\n",
+                frameMilliseconds());
+    Engine engine;
+    addEngineSystems(engine, EngineSetup{});
+    std::ostringstream lines;
+    auto t0 = std::chrono::steady_clock::now();
+    int code = game::playDemo(engine, 3, lines);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const std::string report = lines.str();
+    std::printf("headless demo match: %.2f s wall, exit %d, %zu report lines\n", seconds, code,
+                static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')));
+    return 0;
+}
