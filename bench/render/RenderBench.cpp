@@ -28,7 +28,8 @@ Figures timeFrames(engine::Engine& engine, int frames) {
     for (int i = 0; i < frames; ++i) {
         auto start = std::chrono::steady_clock::now();
         engine.runFrame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[ms.size() * 9 / 10]};
@@ -40,13 +41,16 @@ Figures run(const std::string& scene, float timeScale, int frames) {
     setup.mode = engine::EngineSetup::Mode::Offscreen;
     engine::addEngineSystems(engine, setup);
     game::registerRenderTestScene(engine.scenes());
-    engine.scenes().registerScene("Empty", [](engine::Scene& s) { s.createObject("Main Camera").addComponent<engine::Camera>(); });
+    engine.scenes().registerScene(
+        "Empty", [](engine::Scene& s) { s.createObject("Main Camera").addComponent<engine::Camera>(); });
     engine.scenes().loadScene(scene);
     engine.time().setTimeScale(timeScale);
     return timeFrames(engine, frames);
 }
 
-void print(const char* what, Figures f) { std::printf("%-44s median %7.2f ms   p90 %7.2f ms\n", what, f.median, f.p90); }
+void print(const char* what, Figures f) {
+    std::printf("%-44s median %7.2f ms   p90 %7.2f ms\n", what, f.median, f.p90);
+}
 
 }  // namespace
 

@@ -104,6 +104,7 @@ struct Worker {
     bool running = false;
     LatencyHistogram histogram;
     std::uint64_t received = 0;
+    std::uint64_t sent = 0;
 };
 
 struct Shared {
@@ -187,6 +188,7 @@ void tick(Worker& w, Shared& shared) {
             int side = eventSender(room->next);
             const std::string& frame = isBallState(room->next) ? shared.ballFrame : shared.aimFrame;
             room->inFlight[side].push_back(now);
+            if (now >= w.measureFrom && now < w.measureTo) ++w.sent;
             room->ends[side]->queue.push_back(&frame);
             pump(*room->ends[side]);
             ++room->next;
@@ -255,12 +257,13 @@ int runRelayDriver(const DriverOptions& options, LinePipe& pipe) {
     for (auto& t : threads) t.join();
 
     LatencyHistogram all;
-    std::uint64_t received = 0;
+    std::uint64_t received = 0, sent = 0;
     for (auto& w : workers) {
         all.merge(w->histogram);
         received += w->received;
+        sent += w->sent;
     }
-    pipe.writeLine("result " + std::to_string(received) + " " + std::to_string(options.seconds) + " " + all.serialize());
+    pipe.writeLine("result " + std::to_string(received) + " " + std::to_string(sent) + " " + all.serialize());
     // This is the driver's own process: end it here, sockets and all, rather than unwind coroutines
     // whose connections are torn down under them.
     ::_exit(0);

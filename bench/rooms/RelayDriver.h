@@ -20,7 +20,7 @@ struct DriverOptions {
 };
 
 /// Runs in a child process: sets up the rooms, reports "connected N" and waits for "go", streams, and
-/// reports "result <received> <seconds> <histogram>". Returns the exit code.
+/// reports "result <received> <sent> <histogram>" (events of the measured window). Returns the exit code.
 int runRelayDriver(const DriverOptions& options, LinePipe& pipe);
 
 }  // namespace pool::bench

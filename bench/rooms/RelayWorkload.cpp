@@ -13,9 +13,19 @@ double eventDue(int room, std::int64_t n) {
     return offset + static_cast<double>(turn) * kTurnSeconds + within;
 }
 
+std::size_t LatencyHistogram::bucketOf(double micros) {
+    micros = std::max(0.0, micros);
+    if (micros < 100000) return static_cast<std::size_t>(micros / 10);
+    return std::min(kBuckets, kFineBuckets + static_cast<std::size_t>((micros - 100000) / 1000));
+}
+
+double LatencyHistogram::microsOf(std::size_t bucket) {
+    if (bucket < kFineBuckets) return (static_cast<double>(bucket) + 0.5) * 10;
+    return 100000 + (static_cast<double>(bucket - kFineBuckets) + 0.5) * 1000;
+}
+
 void LatencyHistogram::add(double micros) {
-    auto bucket = static_cast<std::size_t>(std::max(0.0, micros) / kBucketMicros);
-    ++counts_[std::min(bucket, kBuckets)];
+    ++counts_[bucketOf(micros)];
     ++total_;
 }
 
@@ -30,9 +40,9 @@ double LatencyHistogram::quantile(double q) const {
     std::uint64_t seen = 0;
     for (std::size_t i = 0; i < counts_.size(); ++i) {
         seen += counts_[i];
-        if (seen > target) return (static_cast<double>(i) + 0.5) * kBucketMicros;
+        if (seen > target) return microsOf(i);
     }
-    return static_cast<double>(kBuckets) * kBucketMicros;
+    return microsOf(kBuckets);
 }
 
 std::string LatencyHistogram::serialize() const {

@@ -24,11 +24,14 @@ inline int eventSender(std::int64_t n) { return static_cast<int>((n / kEventsPer
 /// Whether event n is a ball-state array (else an aim rotation).
 inline bool isBallState(std::int64_t n) { return n % kEventsPerTurn >= kAimEvents; }
 
-/// Relay latencies in 10-microsecond buckets up to 200 ms, the last one open-ended.
+/// Relay latencies: 10-microsecond buckets up to 100 ms, then 1-millisecond buckets up to 20 s, the last
+/// one open-ended (a saturated relay queues for seconds).
 class LatencyHistogram {
 public:
-    static constexpr double kBucketMicros = 10;
-    static constexpr std::size_t kBuckets = 20000;
+    static constexpr std::size_t kFineBuckets = 10000;
+    static constexpr std::size_t kBuckets = kFineBuckets + 19900;
+    static std::size_t bucketOf(double micros);
+    static double microsOf(std::size_t bucket);
 
     LatencyHistogram() : counts_(kBuckets + 1, 0) {}
     void add(double micros);

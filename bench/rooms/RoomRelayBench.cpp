@@ -60,6 +60,14 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+// Latency for the report; the last bucket is open-ended.
+std::string milliseconds(double micros) {
+    char text[32];
+    if (micros >= LatencyHistogram::microsOf(LatencyHistogram::kBuckets)) return ">20 s";
+    std::snprintf(text, sizeof text, "%.3f ms", micros / 1000);
+    return text;
+}
+
 // Each process holds one end of every connection: the soft limit goes up to the hard one.
 rlim_t raiseDescriptorLimit() {
     rlimit limit{};
@@ -74,16 +82,18 @@ struct Figures {
     std::string system;
     int connections = 0;
     int failedRooms = 0;
-    double eventsPerSecond = 0;
+    double eventsPerSecond = 0;   // relayed and received within the window
+    double offeredPerSecond = 0;  // raised within the window
     double p50Micros = 0;
     double p99Micros = 0;
     double kbPerConnection = 0;
 };
 
 void print(const Figures& f) {
-    std::printf("%-22s connections %6d (rooms failed %d)  events/s %9.0f  p50 %8.3f ms  p99 %8.3f ms  memory %6.1f KiB/connection\n",
-                f.system.c_str(), f.connections, f.failedRooms, f.eventsPerSecond, f.p50Micros / 1000, f.p99Micros / 1000,
-                f.kbPerConnection);
+    std::printf("%-20s connections %6d (rooms failed %d)  events/s %7.0f of %7.0f raised  p50 %11s  p99 %11s  "
+                "memory %5.1f KiB/connection\n",
+                f.system.c_str(), f.connections, f.failedRooms, f.eventsPerSecond, f.offeredPerSecond, milliseconds(f.p50Micros).c_str(),
+                milliseconds(f.p99Micros).c_str(), f.kbPerConnection);
     std::fflush(stdout);
 }
 
@@ -96,16 +106,22 @@ std::pair<int, int> parseConnected(const std::string& line) {
     return {connections, failed};
 }
 
-// "result RECEIVED SECONDS HISTOGRAM..."
-std::pair<std::uint64_t, LatencyHistogram> parseResult(const std::string& line) {
+struct DriverResult {
+    std::uint64_t received = 0;
+    std::uint64_t sent = 0;
+    LatencyHistogram histogram;
+};
+
+// "result RECEIVED SENT HISTOGRAM..."
+DriverResult parseResult(const std::string& line) {
     std::istringstream in(line);
     std::string word;
-    std::uint64_t received = 0;
-    double seconds = 0;
-    in >> word >> received >> seconds;
+    DriverResult r;
+    in >> word >> r.received >> r.sent;
     std::string rest;
     std::getline(in, rest);
-    return {received, LatencyHistogram::parse(rest)};
+    r.histogram = LatencyHistogram::parse(rest);
+    return r;
 }
 
 std::string need(std::optional<std::string> line, const char* what) {
@@ -127,11 +143,12 @@ Figures benchOurService(const Options& o, ChildProcess& driver) {
     Figures f{"pool room service", static_cast<int>(service.connectionCount()), failed};
     f.kbPerConnection = connections ? static_cast<double>(after - before) / connections : 0;
     driver.pipe().writeLine("go");
-    auto [received, histogram] =
+    auto result =
         parseResult(need(driver.pipe().readLine(std::chrono::seconds(static_cast<int>(o.warmup + o.seconds) + 120)), "room driver"));
-    f.eventsPerSecond = static_cast<double>(received) / o.seconds;
-    f.p50Micros = histogram.quantile(0.50);
-    f.p99Micros = histogram.quantile(0.99);
+    f.eventsPerSecond = static_cast<double>(result.received) / o.seconds;
+    f.offeredPerSecond = static_cast<double>(result.sent) / o.seconds;
+    f.p50Micros = result.histogram.quantile(0.50);
+    f.p99Micros = result.histogram.quantile(0.99);
     service.stop();
     return f;
 }
@@ -179,14 +196,16 @@ std::optional<Figures> benchColyseus(const Options& o) {
     f.kbPerConnection = f.connections ? static_cast<double>(after - before) / f.connections : 0;
     for (auto& d : drivers) d.pipe().writeLine("go");
     LatencyHistogram all;
-    std::uint64_t received = 0;
+    std::uint64_t received = 0, sent = 0;
     for (auto& d : drivers) {
-        auto [count, histogram] =
+        auto result =
             parseResult(need(d.pipe().readLine(std::chrono::seconds(static_cast<int>(o.warmup + o.seconds) + 120)), "Colyseus driver"));
-        received += count;
-        all.merge(histogram);
+        received += result.received;
+        sent += result.sent;
+        all.merge(result.histogram);
     }
     f.eventsPerSecond = static_cast<double>(received) / o.seconds;
+    f.offeredPerSecond = static_cast<double>(sent) / o.seconds;
     f.p50Micros = all.quantile(0.50);
     f.p99Micros = all.quantile(0.99);
     for (auto& d : drivers) d.stop();

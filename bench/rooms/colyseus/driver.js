@@ -1,6 +1,6 @@
 // The relay workload of the room benchmark against the Colyseus relay room (server.js): the same
 // rooms, pace and latency histogram as the C++ driver. Talks to the benchmark on stdin/stdout:
-// prints "connected N failed F", waits for "go", streams, prints "result RECEIVED SECONDS HISTOGRAM".
+// prints "connected N failed F", waits for "go", streams, prints "result RECEIVED SENT HISTOGRAM".
 // Usage: node driver.js PORT ROOMS FIRST_ROOM WARMUP_SECONDS SECONDS
 const { Client } = require("@colyseus/sdk");
 const readline = require("readline");
@@ -8,7 +8,12 @@ const { performance } = require("perf_hooks");
 
 const [port, rooms, firstRoom, warmup, seconds] = process.argv.slice(2).map(Number);
 const AIM = 120, SHOTS = 20, PER_TURN = AIM + SHOTS, TURN = 2.0 + SHOTS / 7.5;
-const BUCKET_US = 10, BUCKETS = 20000;
+// The C++ benchmark's buckets: 10 us up to 100 ms, then 1 ms up to 20 s, the last open-ended.
+const FINE = 10000, BUCKETS = FINE + 19900;
+function bucketOf(us) {
+  if (us < 100000) return Math.max(0, Math.floor(us / 10));
+  return Math.min(BUCKETS, FINE + Math.floor((us - 100000) / 1000));
+}
 
 function eventDue(room, n) {
   const offset = ((room * 7919) % 1000) / 1000 * 2 * TURN;
@@ -27,7 +32,7 @@ const aim = floats([0, 0, 0.3826834, 0.9238795]);
 const balls = floats(Array.from({ length: 48 }, () => [0.5, -0.25, -0.24]).flat());
 
 const histogram = new Float64Array(BUCKETS + 1);
-let received = 0, measureFrom = Infinity, measureTo = -Infinity;
+let received = 0, sent = 0, measureFrom = Infinity, measureTo = -Infinity;
 const client = new Client(`http://127.0.0.1:${port}`);
 const loads = [];
 let failed = 0;
@@ -43,7 +48,7 @@ async function setUp(index) {
       const now = performance.now();
       const at = sent.shift();
       if (now >= measureFrom && now < measureTo) {
-        histogram[Math.min(BUCKETS, Math.floor((now - at) * 1000 / BUCKET_US))]++;
+        histogram[bucketOf((now - at) * 1000)]++;
         received++;
       }
     });
@@ -75,6 +80,7 @@ function run() {
         const side = Math.floor(load.next / PER_TURN) % 2;
         const isBalls = load.next % PER_TURN >= AIM;
         load.inFlight[side].push(now);
+        if (now >= measureFrom && now < measureTo) sent++;
         load.ends[side].send(isBalls ? 5 : 7, isBalls ? balls : aim);
         load.next++;
       }
@@ -89,7 +95,7 @@ function run() {
 function report() {
   const pairs = [];
   histogram.forEach((count, bucket) => { if (count) pairs.push(`${bucket}:${count}`); });
-  process.stdout.write(`result ${received} ${seconds} ${pairs.join(" ")}\n`, () => process.exit(0));
+  process.stdout.write(`result ${received} ${sent} ${pairs.join(" ")}\n`, () => process.exit(0));
 }
 
 setUpAll().then(() => {

@@ -5,7 +5,9 @@
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/ScreenshotSystem.h"
+#include "platform/engine/render/Window.h"
 
 #include <charconv>
 
@@ -17,7 +19,8 @@ std::optional<engine::Screen> parseScreenSize(const std::string& text) {
     int w = 0, h = 0;
     auto [wEnd, wErr] = std::from_chars(text.data(), text.data() + x, w);
     auto [hEnd, hErr] = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
-    bool whole = wErr == std::errc() && hErr == std::errc() && wEnd == text.data() + x && hEnd == text.data() + text.size();
+    bool whole = wErr == std::errc() && hErr == std::errc() && wEnd == text.data() + x &&
+                 hEnd == text.data() + text.size();
     if (!whole || w < 16 || h < 16 || w > 8192 || h > 8192) return std::nullopt;
     return engine::Screen{w, h};
 }
@@ -33,8 +36,15 @@ bool setUpDrawing(engine::Engine& engine, const GameOptions& options) {
     setup.mode = options.screenshot ? engine::EngineSetup::Mode::Offscreen
                  : options.headless ? engine::EngineSetup::Mode::Headless
                                     : engine::EngineSetup::Mode::Window;
+    setup.storage = engine::StoragePaths::fromEnvironment();
     engine::addEngineSystems(engine, setup);
-    if (options.screenshot) engine.addSystem<engine::ScreenshotSystem>(*options.screenshot, options.frames.value_or(1) - 1);
+    auto* window = engine.system<engine::RenderSystem>()->window();
+    if (window && !window->ok()) {
+        log::error("no window could open; --headless or --screenshot FILE run without a display");
+        return false;
+    }
+    if (options.screenshot)
+        engine.addSystem<engine::ScreenshotSystem>(*options.screenshot, options.frames.value_or(1) - 1);
 
     registerRenderTestScene(engine.scenes());
     registerMatchScreenTestScene(engine.scenes());

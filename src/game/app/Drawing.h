@@ -15,7 +15,8 @@ namespace pool::game {
 /// "1920x1080" and the like; nothing for anything else.
 std::optional<engine::Screen> parseScreenSize(const std::string& text);
 /// Adds the engine's systems for the options, registers the drawing test scene and loads
-/// --scene (the test scene when a screenshot names none). False, with a log line, on a bad option.
+/// --scene (the test scene when a screenshot names none). False, with a log line, on a bad option
+/// or when no window can open.
 bool setUpDrawing(engine::Engine& engine, const GameOptions& options);
 /// The exit code for the drawing part of the run: 1 when an asked-for screenshot was not written.
 int drawingExitCode(const engine::Engine& engine, const GameOptions& options);

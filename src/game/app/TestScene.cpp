@@ -27,8 +27,8 @@ using namespace engine;
 namespace {
 
 // Scene values.
-constexpr float kCameraSize = 5.4f;              // 19.2 x 10.8 world units at 16:9
-constexpr float kPixelsPerUnit = 100;            // pictures drawn at 1080p sharpness
+constexpr float kCameraSize = 5.4f;    // 19.2 x 10.8 world units at 16:9
+constexpr float kPixelsPerUnit = 100;  // pictures drawn at 1080p sharpness
 constexpr float kTableWidth = 17.6f, kTableHeight = 9.2f;
 const Vector3 kTableCentre{0, -0.45f, 0};
 constexpr float kBallRadius = 0.26f;
@@ -45,17 +45,20 @@ constexpr const char* kYourTurnArabic = "\uFED9\uFEAD\uFEED\uFEA9";
 
 /// Turns a ball slowly about a fixed axis, so a window shows the pictures rolling.
 class RollingDemo : public Component {
-public:
+  public:
     explicit RollingDemo(Vector3 axis) : axis_(axis) {}
     void update() override {
-        transform().setRotation(Quaternion::angleAxis(40 * time().deltaTime(), axis_) * transform().rotation());
+        transform().setRotation(Quaternion::angleAxis(40 * time().deltaTime(), axis_) *
+                                transform().rotation());
     }
 
-private:
+  private:
     Vector3 axis_;
 };
 
-std::shared_ptr<Texture> texture(engine::Image image) { return Texture::fromImage(std::move(image)); }
+std::shared_ptr<Texture> texture(engine::Image image) {
+    return Texture::fromImage(std::move(image));
+}
 
 SpriteRenderer& addSprite(GameObject& o, engine::Image picture, Vector3 size, const char* layer, int order) {
     auto& r = o.addComponent<SpriteRenderer>();
@@ -76,7 +79,8 @@ void addBall(Scene& scene, int number, Vector3 at, Quaternion rotation, ui::Font
     r.picture = texture(testscene::ballPicture(number, fonts));
     r.radius = kBallRadius;
     r.sortingOrder = 1;
-    ball.addComponent<RollingDemo>(Vector3(std::sin(number * 1.3f), std::cos(number * 1.3f), 0.3f).normalized());
+    ball.addComponent<RollingDemo>(
+        Vector3(std::sin(number * 1.3f), std::cos(number * 1.3f), 0.3f).normalized());
 
     GameObject& s = scene.createObject(ball.name() + "Shadow");
     s.transform().setPosition(at + Vector3(0.05f, -0.07f, 0.01f));
@@ -96,8 +100,10 @@ void buildTable(Scene& scene) {
 
     GameObject& table = scene.createObject("Table");
     table.transform().setPosition(kTableCentre);
-    int w = static_cast<int>(kTableWidth * kPixelsPerUnit), h = static_cast<int>(kTableHeight * kPixelsPerUnit);
-    addSprite(table, testscene::tablePicture(w, h, kPixelsPerUnit), {kTableWidth, kTableHeight}, "tableLayer", 0);
+    int w = static_cast<int>(kTableWidth * kPixelsPerUnit),
+        h = static_cast<int>(kTableHeight * kPixelsPerUnit);
+    addSprite(table, testscene::tablePicture(w, h, kPixelsPerUnit), {kTableWidth, kTableHeight}, "tableLayer",
+              0);
 }
 
 void buildBalls(Scene& scene, ui::FontLibrary* fonts) {
@@ -108,7 +114,8 @@ void buildBalls(Scene& scene, ui::FontLibrary* fonts) {
     for (int row = 0; row < 5; ++row)
         for (int k = 0; k <= row; ++k) {
             Vector3 at = kFootSpot + Vector3(row * rowStep, (k - row / 2.0f) * across, 0);
-            addBall(scene, kRack[row][k], at, Quaternion::euler(angle(turns), angle(turns), angle(turns)), fonts, shadow);
+            addBall(scene, kRack[row][k], at, Quaternion::euler(angle(turns), angle(turns), angle(turns)),
+                    fonts, shadow);
         }
     addBall(scene, 0, kCueBall, Quaternion::euler(20, -35, 0), fonts, shadow);
 }
@@ -148,13 +155,14 @@ void buildAim(Scene& scene) {
 
     GameObject& cue = scene.createObject("Cue");
     cue.transform().setPosition(kCueBall - aim * (kBallRadius + 0.25f) + Vector3(0, 0, -0.5f));
-    cue.transform().setRotation(Quaternion::fromEulerZ(std::atan2(aim.y, aim.x) * 180 / std::numbers::pi_v<float>));
+    cue.transform().setRotation(
+        Quaternion::fromEulerZ(std::atan2(aim.y, aim.x) * 180 / std::numbers::pi_v<float>));
     auto& sprite = addSprite(cue, testscene::cuePicture(800, 24), {8, 0.24f}, "Default", 2);
     sprite.sprite.pivot = {1, 0.5f};  // the tip stands by the ball
 }
 
-ui::RectTransform& uiElement(Scene& scene, const std::string& name, Transform& parent, Vector3 anchor, Vector3 position,
-                             Vector3 size) {
+ui::RectTransform& uiElement(Scene& scene, const std::string& name, Transform& parent, Vector3 anchor,
+                             Vector3 position, Vector3 size) {
     GameObject& o = scene.createObject(name, &parent);
     auto& rt = o.addComponent<ui::RectTransform>();
     rt.setAnchors(anchor, anchor);
@@ -164,8 +172,8 @@ ui::RectTransform& uiElement(Scene& scene, const std::string& name, Transform& p
     return rt;
 }
 
-ui::Text& uiText(Scene& scene, const std::string& name, Transform& parent, const std::string& content, int size,
-                 ui::Text::Alignment alignment, Vector3 rectSize) {
+ui::Text& uiText(Scene& scene, const std::string& name, Transform& parent, const std::string& content,
+                 int size, ui::Text::Alignment alignment, Vector3 rectSize) {
     auto& rt = uiElement(scene, name, parent, {0.5f, 0.5f}, {0, 0}, rectSize);
     auto& text = rt.gameObject().addComponent<ui::Text>();
     text.text = content;
@@ -174,7 +182,8 @@ ui::Text& uiText(Scene& scene, const std::string& name, Transform& parent, const
     return text;
 }
 
-void addPlayerPanel(Scene& scene, Transform& header, int index, const std::string& name, float fill, Color ground) {
+void addPlayerPanel(Scene& scene, Transform& header, int index, const std::string& name, float fill,
+                    Color ground) {
     bool left = index == 1;
     Vector3 anchor{left ? 0.0f : 1.0f, 0.5f};
     float x = left ? 30.0f : -30.0f;
@@ -184,9 +193,12 @@ void addPlayerPanel(Scene& scene, Transform& header, int index, const std::strin
     ring.color = Color::fromBytes(90, 220, 110);
     ring.type = ui::Image::Type::Filled;
     ring.fillAmount = fill;
-    auto& avatar = uiElement(scene, "Avatar" + std::to_string(index), clock.transform(), {0.5f, 0.5f}, {0, 0}, {84, 84});
-    avatar.gameObject().addComponent<ui::Image>().sprite = Sprite::of(texture(testscene::portraitPicture(128, ground)));
-    auto& label = uiElement(scene, "Name" + std::to_string(index), header, anchor, {x + (left ? 120.0f : -120.0f), 0}, {420, 80});
+    auto& avatar =
+        uiElement(scene, "Avatar" + std::to_string(index), clock.transform(), {0.5f, 0.5f}, {0, 0}, {84, 84});
+    avatar.gameObject().addComponent<ui::Image>().sprite =
+        Sprite::of(texture(testscene::portraitPicture(128, ground)));
+    auto& label = uiElement(scene, "Name" + std::to_string(index), header, anchor,
+                            {x + (left ? 120.0f : -120.0f), 0}, {420, 80});
     auto& text = label.gameObject().addComponent<ui::Text>();
     text.text = name;
     text.fontSize = 44;
@@ -208,23 +220,27 @@ void buildInterface(Scene& scene) {
     prize.color = Color::fromBytes(255, 214, 90);
 
     auto& bubble = uiElement(scene, "MessageBubble", root, {0.5f, 1}, {0, -150}, {520, 84});
-    bubble.gameObject().addComponent<ui::Image>().sprite =
-        Sprite::of(texture(testscene::buttonPicture(520, 84, Color::fromBytes(250, 250, 250), Color::fromBytes(214, 220, 230))));
-    auto& bubbleText = uiText(scene, "BubbleText", bubble.transform(), std::string(kYourTurnArabic) + "  It's your turn", 38,
-                              ui::Text::Alignment::MiddleCenter, {500, 80});
+    bubble.gameObject().addComponent<ui::Image>().sprite = Sprite::of(texture(
+        testscene::buttonPicture(520, 84, Color::fromBytes(250, 250, 250), Color::fromBytes(214, 220, 230))));
+    auto& bubbleText =
+        uiText(scene, "BubbleText", bubble.transform(), std::string(kYourTurnArabic) + "  It's your turn", 38,
+               ui::Text::Alignment::MiddleCenter, {500, 80});
     bubbleText.color = Color::fromBytes(30, 34, 44);
 
     auto& play = uiElement(scene, "PlayButton", root, {1, 0}, {-40, 30}, {300, 96});
     auto& face = play.gameObject().addComponent<ui::Image>();
-    face.sprite = Sprite::of(texture(testscene::buttonPicture(300, 96, Color::fromBytes(255, 170, 50), Color::fromBytes(226, 104, 20))));
+    face.sprite = Sprite::of(texture(
+        testscene::buttonPicture(300, 96, Color::fromBytes(255, 170, 50), Color::fromBytes(226, 104, 20))));
     auto& button = play.gameObject().addComponent<ui::Button>();
     button.onClick.addListener([] { log::info("render test: Play pressed"); });
-    uiText(scene, "Label", play.transform(), "Play", 48, ui::Text::Alignment::MiddleCenter, {300, 96}).bold = true;
+    uiText(scene, "Label", play.transform(), "Play", 48, ui::Text::Alignment::MiddleCenter, {300, 96}).bold =
+        true;
 }
 
 void build(Scene& scene) {
     Engine& engine = scene.engine();
-    if (auto* render = engine.system<RenderSystem>()) render->sortingLayers().setLayers({"tableLayer", "Default"});
+    if (auto* render = engine.system<RenderSystem>())
+        render->sortingLayers().setLayers({"tableLayer", "Default"});
     auto* uiSystem = engine.system<ui::UiSystem>();
     ui::FontLibrary* fonts = uiSystem ? &uiSystem->fonts() : nullptr;
     buildTable(scene);
@@ -235,6 +251,8 @@ void build(Scene& scene) {
 
 }  // namespace
 
-void registerRenderTestScene(SceneManager& scenes) { scenes.registerScene(std::string(kRenderTestScene), build); }
+void registerRenderTestScene(SceneManager& scenes) {
+    scenes.registerScene(std::string(kRenderTestScene), build);
+}
 
 }  // namespace pool::game

@@ -40,7 +40,9 @@ void fillCircle(Image& image, float cx, float cy, float r, Color c) {
         }
 }
 
-Color shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color shade(Color c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
 
 /// Small deterministic noise in -1..1 so the felt and the wood are not flat.
 float grain(int x, int y) {
@@ -80,59 +82,86 @@ struct NumberMark {
     }
 };
 
+/// Where the parts of the table lie in its picture, in pixels.
+struct TableLayout {
+    float width, height, ppu;
+    float rail, cushion;
+    float feltL, feltR, feltT, feltB;
+
+    TableLayout(int w, int h, float pixelsPerUnit)
+        : width(static_cast<float>(w)),
+          height(static_cast<float>(h)),
+          ppu(pixelsPerUnit),
+          rail(0.62f * ppu),
+          cushion(0.24f * ppu),
+          feltL(rail + cushion),
+          feltR(width - rail - cushion),
+          feltT(rail + cushion),
+          feltB(height - rail - cushion) {}
+};
+
+Color tablePixel(const TableLayout& t, int x, int y) {
+    const Color wood = Color::fromBytes(104, 58, 30), felt = Color::fromBytes(24, 122, 64),
+                cushionColor = Color::fromBytes(18, 96, 50);
+    float px = x + 0.5f, py = y + 0.5f, cx = t.width / 2, cy = t.height / 2;
+    float outer = roundedBoxDistance(px - cx, py - cy, cx, cy, 0.5f * t.ppu);
+    float inRail = roundedBoxDistance(px - cx, py - cy, cx - t.rail, cy - t.rail, 0.08f * t.ppu);
+    Color c;
+    if (inRail > 0) {  // the wooden rail, lighter towards its inner edge
+        c = shade(wood, 0.75f + 0.35f * std::clamp(-outer / t.rail, 0.0f, 1.0f) + 0.04f * grain(x / 3, y));
+    } else if (px < t.feltL || px > t.feltR || py < t.feltT || py > t.feltB) {
+        float edge = std::min({px - t.rail, t.width - t.rail - px, py - t.rail, t.height - t.rail - py});
+        c = shade(cushionColor, 0.8f + 0.3f * std::clamp(edge / t.cushion, 0.0f, 1.0f));
+    } else {  // the felt, a little darker towards the rails
+        float dx = (px - cx) / cx, dy = (py - cy) / cy;
+        c = shade(felt, 1.08f - 0.22f * (dx * dx + dy * dy) + 0.015f * grain(x, y));
+    }
+    return c.withAlpha(std::clamp(0.5f - outer, 0.0f, 1.0f));
+}
+
+/// Three diamonds between neighbouring pockets on every rail; the head string and the foot spot.
+void paintMarks(Image& image, const TableLayout& t) {
+    const Color ivory = Color::fromBytes(236, 226, 196);
+    const float r = 0.06f * t.ppu;
+    for (int i = 1; i < 8; ++i) {
+        if (i == 4) continue;
+        float x = t.feltL + (t.feltR - t.feltL) * i / 8.0f;
+        fillCircle(image, x, t.rail / 2, r, ivory);
+        fillCircle(image, x, t.height - t.rail / 2, r, ivory);
+    }
+    for (int i = 1; i < 4; ++i) {
+        float y = t.feltT + (t.feltB - t.feltT) * i / 4.0f;
+        fillCircle(image, t.rail / 2, y, r, ivory);
+        fillCircle(image, t.width - t.rail / 2, y, r, ivory);
+    }
+    int headX = static_cast<int>(t.feltL + (t.feltR - t.feltL) / 4);
+    for (int y = static_cast<int>(t.feltT); y < static_cast<int>(t.feltB); ++y)
+        image.blendPixel(headX, y, Color::white().withAlpha(0.18f));
+    fillCircle(image, t.feltL + (t.feltR - t.feltL) * 0.75f, t.height / 2, 0.05f * t.ppu,
+               Color::white().withAlpha(0.5f));
+}
+
+/// Six pockets: the corners and the middles of the long sides.
+void paintPockets(Image& image, const TableLayout& t) {
+    const float r = 0.34f * t.ppu, corner = 0.08f * t.ppu, side = 0.16f * t.ppu, cx = t.width / 2;
+    const float pockets[6][2] = {
+        {t.feltL - corner, t.feltT - corner}, {cx, t.feltT - side}, {t.feltR + corner, t.feltT - corner},
+        {t.feltL - corner, t.feltB + corner}, {cx, t.feltB + side}, {t.feltR + corner, t.feltB + corner}};
+    for (const auto& p : pockets) {
+        fillCircle(image, p[0], p[1], r * 1.18f, Color::fromBytes(40, 30, 22));
+        fillCircle(image, p[0], p[1], r, Color::fromBytes(8, 8, 8));
+    }
+}
+
 }  // namespace
 
 Image tablePicture(int width, int height, float ppu) {
     Image image(width, height, Color::clear());
-    const float rail = 0.62f * ppu, cushion = 0.24f * ppu, pocketR = 0.34f * ppu;
-    const float cx = width / 2.0f, cy = height / 2.0f;
-    const Color wood = Color::fromBytes(104, 58, 30), felt = Color::fromBytes(24, 122, 64),
-                cushionColor = Color::fromBytes(18, 96, 50);
-    const float feltL = rail + cushion, feltR = width - rail - cushion, feltT = rail + cushion, feltB = height - rail - cushion;
+    TableLayout layout(width, height, ppu);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float px = x + 0.5f, py = y + 0.5f;
-            float outer = roundedBoxDistance(px - cx, py - cy, width / 2.0f, height / 2.0f, 0.5f * ppu);
-            if (outer > 0.5f) continue;
-            float inRail = roundedBoxDistance(px - cx, py - cy, width / 2.0f - rail, height / 2.0f - rail, 0.08f * ppu);
-            Color c;
-            if (inRail > 0) {  // the wooden rail, lighter towards its inner edge
-                float t = std::clamp(-outer / rail, 0.0f, 1.0f);
-                c = shade(wood, 0.75f + 0.35f * t + 0.04f * grain(x / 3, y));
-            } else if (px < feltL || px > feltR || py < feltT || py > feltB) {
-                float edge = std::min({px - rail, width - rail - px, py - rail, height - rail - py});
-                c = shade(cushionColor, 0.8f + 0.3f * std::clamp(edge / cushion, 0.0f, 1.0f));
-            } else {
-                float dx = (px - cx) / (width / 2.0f), dy = (py - cy) / (height / 2.0f);
-                c = shade(felt, 1.08f - 0.22f * (dx * dx + dy * dy) + 0.015f * grain(x, y));
-            }
-            c.a = std::clamp(0.5f - outer, 0.0f, 1.0f);
-            image.setPixel(x, y, c);
-        }
-    // Diamonds on the rails, three between neighbouring pockets.
-    for (int i = 1; i < 8; ++i) {
-        if (i == 4) continue;
-        float x = feltL + (feltR - feltL) * i / 8.0f;
-        fillCircle(image, x, rail / 2, 0.06f * ppu, Color::fromBytes(236, 226, 196));
-        fillCircle(image, x, height - rail / 2, 0.06f * ppu, Color::fromBytes(236, 226, 196));
-    }
-    for (int i = 1; i < 4; ++i) {
-        float y = feltT + (feltB - feltT) * i / 4.0f;
-        fillCircle(image, rail / 2, y, 0.06f * ppu, Color::fromBytes(236, 226, 196));
-        fillCircle(image, width - rail / 2, y, 0.06f * ppu, Color::fromBytes(236, 226, 196));
-    }
-    // The head string and the foot spot.
-    float headX = feltL + (feltR - feltL) / 4;
-    for (int y = static_cast<int>(feltT); y < static_cast<int>(feltB); ++y) image.blendPixel(static_cast<int>(headX), y, Color::white().withAlpha(0.18f));
-    fillCircle(image, feltL + (feltR - feltL) * 0.75f, cy, 0.05f * ppu, Color::white().withAlpha(0.5f));
-    // Six pockets: the corners and the middles of the long sides.
-    const float pockets[6][2] = {{feltL - 0.08f * ppu, feltT - 0.08f * ppu}, {cx, feltT - 0.16f * ppu},
-                                 {feltR + 0.08f * ppu, feltT - 0.08f * ppu}, {feltL - 0.08f * ppu, feltB + 0.08f * ppu},
-                                 {cx, feltB + 0.16f * ppu},                  {feltR + 0.08f * ppu, feltB + 0.08f * ppu}};
-    for (const auto& p : pockets) {
-        fillCircle(image, p[0], p[1], pocketR * 1.18f, Color::fromBytes(40, 30, 22));
-        fillCircle(image, p[0], p[1], pocketR, Color::fromBytes(8, 8, 8));
-    }
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, tablePixel(layout, x, y));
+    paintMarks(image, layout);
+    paintPockets(image, layout);
     return image;
 }
 
@@ -140,7 +169,8 @@ Image ballPicture(int number, engine::ui::FontLibrary* fonts) {
     const int w = 512, h = 256;
     Image image(w, h);
     NumberMark mark;
-    if (number > 0 && fonts) mark.glyphs = fonts->renderText(std::to_string(number), 96, Color::black(), "DejaVu Sans", true);
+    if (number > 0 && fonts)
+        mark.glyphs = fonts->renderText(std::to_string(number), 96, Color::black(), "DejaVu Sans", true);
     const Color base = ballColor(number), white = Color::fromBytes(248, 246, 238);
     const bool stripe = number > 8;
     const float markRadius = 0.44f, aa = 2 * kPi / w;  // the white disc's angular radius; a pixel's angle
@@ -152,13 +182,15 @@ Image ballPicture(int number, engine::ui::FontLibrary* fonts) {
             Color c = stripe ? Color::lerp(white, base, smooth(0.5f + aa, 0.5f - aa, std::abs(p.y))) : base;
             if (number == 0) {  // the cue ball: a red spot front and back, so its spin shows
                 float spot = std::max(Vector3::dot(p, front), Vector3::dot(p, back));
-                c = Color::lerp(c, Color::fromBytes(200, 30, 30), smooth(std::cos(0.16f), std::cos(0.16f - aa), spot));
+                c = Color::lerp(c, Color::fromBytes(200, 30, 30),
+                                smooth(std::cos(0.16f), std::cos(0.16f - aa), spot));
             } else {
                 for (Vector3 centre : {front, back}) {
                     float along = Vector3::dot(p, centre);
                     if (along <= 0) continue;
                     float disc = smooth(std::cos(markRadius + aa), std::cos(markRadius - aa), along);
-                    float side = centre.z < 0 ? 1.0f : -1.0f;  // the back mark reads right way round from behind
+                    float side =
+                        centre.z < 0 ? 1.0f : -1.0f;  // the back mark reads right way round from behind
                     float ink = mark.inkAt(side * p.x / along, p.y / along);
                     c = Color::lerp(c, white, disc);
                     c = Color::lerp(c, Color::fromBytes(20, 20, 24), ink * disc);
@@ -175,14 +207,14 @@ Image cuePicture(int width, int height) {
                 shaft = Color::fromBytes(226, 190, 130), butt = Color::fromBytes(70, 30, 22);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            float along = (x + 0.5f) / width;  // 0 at the butt, 1 at the tip
+            float along = (x + 0.5f) / width;                            // 0 at the butt, 1 at the tip
             float half = height / 2.0f * (0.55f + 0.45f * (1 - along));  // it tapers to the tip
             float dy = std::abs(y + 0.5f - height / 2.0f);
             float cover = std::clamp(half - dy + 0.5f, 0.0f, 1.0f);
             if (cover <= 0) continue;
             Color c = along > 0.985f ? tip : along > 0.955f ? ferrule : along < 0.38f ? butt : shaft;
             if (along > 0.36f && along < 0.38f) c = Color::fromBytes(230, 200, 90);  // a brass ring
-            float round = 1 - 0.45f * (dy / half) * (dy / half);                    // lit along its middle
+            float round = 1 - 0.45f * (dy / half) * (dy / half);                     // lit along its middle
             c = shade(c, round * (1 + 0.03f * grain(x / 4, y)));
             c.a = cover;
             image.setPixel(x, y, c);
@@ -205,7 +237,8 @@ Image buttonPicture(int width, int height, Color top, Color bottom) {
     float radius = height * 0.3f;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            float d = roundedBoxDistance(x + 0.5f - width / 2.0f, y + 0.5f - height / 2.0f, width / 2.0f, height / 2.0f, radius);
+            float d = roundedBoxDistance(x + 0.5f - width / 2.0f, y + 0.5f - height / 2.0f, width / 2.0f,
+                                         height / 2.0f, radius);
             float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
             if (cover <= 0) continue;
             Color c = Color::lerp(top, bottom, static_cast<float>(y) / height);
@@ -226,11 +259,13 @@ Image portraitPicture(int size, Color ground) {
     float s = static_cast<float>(size);
     fillCircle(image, s / 2, s / 2, s / 2 - 1, ground);
     Image figure(size, size);
-    fillCircle(figure, s / 2, s * 0.40f, s * 0.19f, Color::fromBytes(240, 200, 160));   // head
-    fillCircle(figure, s / 2, s * 1.02f, s * 0.40f, Color::fromBytes(40, 60, 110));     // shoulders
+    fillCircle(figure, s / 2, s * 0.40f, s * 0.19f, Color::fromBytes(240, 200, 160));  // head
+    fillCircle(figure, s / 2, s * 1.02f, s * 0.40f, Color::fromBytes(40, 60, 110));    // shoulders
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            if (image.pixel(x, y).a > 0) image.blendPixel(x, y, figure.pixel(x, y).withAlpha(figure.pixel(x, y).a * image.pixel(x, y).a));
+            if (image.pixel(x, y).a > 0)
+                image.blendPixel(x, y,
+                                 figure.pixel(x, y).withAlpha(figure.pixel(x, y).a * image.pixel(x, y).a));
     return image;
 }
 

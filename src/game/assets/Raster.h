@@ -43,7 +43,7 @@ std::vector<Point> arcPoints(Point centre, float rx, float ry, float fromAngle, 
 
 /// A repeatable pseudo-random source: the same seed gives the same pictures and sounds every run.
 class Noise {
-  public:
+public:
     explicit Noise(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
     std::uint64_t next();
     /// Uniform in [0, 1).
@@ -53,7 +53,7 @@ class Noise {
     /// Uniform integer in [0, n).
     int below(int n) { return n > 0 ? static_cast<int>(next() % static_cast<std::uint64_t>(n)) : 0; }
 
-  private:
+private:
     std::uint64_t state_;
 };
 

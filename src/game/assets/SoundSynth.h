@@ -37,7 +37,7 @@ struct NoiseBurst {
 
 /// A mono sound being built.
 class SoundBuffer {
-  public:
+public:
     explicit SoundBuffer(float seconds, int rate = kSoundRate);
 
     void add(const Tone& tone);
@@ -51,7 +51,7 @@ class SoundBuffer {
     const std::vector<float>& samples() const { return samples_; }
     std::vector<float> take() { return std::move(samples_); }
 
-  private:
+private:
     float envelope(float t, float attack, float decay) const;
     std::vector<float> samples_;
     int rate_;

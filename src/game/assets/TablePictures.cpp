@@ -141,13 +141,23 @@ std::vector<std::vector<Point>> cushionShapes(const TableLayout& l) {
     };
 }
 
+// A hole with a leather rim; on the cloth only the hole shows, as the bed is cut there.
+void drawPocket(Image& image, const TableLayout& l, Point centre, float radius) {
+    const float rim = 7, reach = radius + rim + 1;
+    for (int y = static_cast<int>(centre.y - reach); y <= static_cast<int>(centre.y + reach); ++y)
+        for (int x = static_cast<int>(centre.x - reach); x <= static_cast<int>(centre.x + reach); ++x) {
+            float px = x + 0.5f, py = y + 0.5f;
+            float d = std::hypot(px - centre.x, py - centre.y);
+            bool onCloth = px > l.playLeft && px < l.playRight && py > l.playTop && py < l.playBottom;
+            if (!onCloth) blendCovered(image, x, y, kLeather, coverage(radius + rim - d));
+            blendCovered(image, x, y, kHole, coverage(radius - d));
+        }
+}
+
 void drawPockets(Image& image, const TableLayout& l) {
     for (std::size_t i = 0; i < l.pockets.size(); ++i) {
         float r = (i == 1 || i == 4) ? l.middlePocketRadius : l.cornerPocketRadius;
-        Point c{l.pockets[i].x, l.pockets[i].y};
-        fillCircle(image, c, r + 7, kLeather);
-        fillCircle(image, c, r, kHole);
-        strokeCircle(image, c, r + 3.5f, 1.5f, Color{1, 1, 1, 0.12f});
+        drawPocket(image, l, {l.pockets[i].x, l.pockets[i].y}, r);
     }
 }
 
@@ -208,7 +218,7 @@ const TableStyle& tableStyle(int table) {
 TableLayout tableLayout() {
     TableLayout l;
     float midX = (l.playLeft + l.playRight) / 2;
-    const float cornerInset = 14, middleInset = 26;  // pocket centres lie a little behind the cushion lines
+    const float cornerInset = 14, middleInset = 30;  // pocket centres lie a little behind the cushion lines
     l.pockets = {{{l.playLeft - cornerInset, l.playTop - cornerInset},
                   {midX, l.playTop - middleInset},
                   {l.playRight + cornerInset, l.playTop - cornerInset},

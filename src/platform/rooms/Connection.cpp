@@ -56,8 +56,9 @@ void Connection::open(std::string host, std::uint16_t port, std::string helloFra
     asio::post(io_, [self = shared_from_this(), host = std::move(host), port, hello = std::move(helloFrame)]() mutable {
         self->opened_ = Clock::now();
         self->enqueue(std::move(hello));
-        asio::co_spawn(self->io_, self->run(std::move(host), port), asio::detached);
-        asio::co_spawn(self->io_, self->keepAlive(), asio::detached);
+        // The lambdas hold the connection alive for as long as its loops run.
+        asio::co_spawn(self->io_, [self, host = std::move(host), port] { return self->run(host, port); }, asio::detached);
+        asio::co_spawn(self->io_, [self] { return self->keepAlive(); }, asio::detached);
     });
 }
 

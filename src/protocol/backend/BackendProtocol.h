@@ -82,6 +82,7 @@ inline constexpr std::string_view kPayloadTooLarge = "PayloadTooLarge";      // 
 inline constexpr std::string_view kTooManyRequests = "TooManyRequests";      // 429, with Retry-After
 inline constexpr std::string_view kInternal = "InternalError";              // 500
 inline constexpr std::string_view kUpstreamUnavailable = "UpstreamUnavailable";  // 502: social network or mail relay
+inline constexpr std::string_view kServerBusy = "ServerBusy";                // 503, with Retry-After: too many password checks waiting
 }  // namespace error
 
 /// Input limits (bytes of UTF-8 unless stated).

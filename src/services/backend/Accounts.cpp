@@ -23,6 +23,16 @@ constexpr std::size_t kTicketMax = 128;
 
 std::string addressKey(const std::string& address) { return "address:" + address; }
 
+// Runs a password hash or check, answering 503 when too many already wait for one.
+template <typename F>
+auto withHasher(F&& f) {
+    try {
+        return f();
+    } catch (const PasswordHasherBusy&) {
+        throw ApiError(503, error::kServerBusy, "too many logins at once; try again in a moment", 1);
+    }
+}
+
 std::string recoveryBody(const std::string& link, std::int64_t ttlSeconds) {
     return "Hello,\n\n"
            "someone asked to reset the password of the Pool account of this e-mail address.\n"
@@ -67,9 +77,11 @@ SignIn Accounts::loginWithEmail(const std::string& titleId, const std::string& e
     std::string accountKey = "email:" + normalized;
     refuseWhileThrottled(accountKey, address);
     auto credentials = store_.emailCredentials(normalized);
-    bool matches = false;
-    if (credentials) matches = hasher_.verify(credentials->passwordHash, password);
-    else hasher_.verifyNothing(password);
+    bool matches = withHasher([&] {
+        if (credentials) return hasher_.verify(credentials->passwordHash, password);
+        hasher_.verifyNothing(password);
+        return false;
+    });
     if (!matches)
         failLogin(accountKey, address, ApiError(401, error::kInvalidCredentials, "Invalid email address or password"));
     accountFailures_.clear(accountKey);
@@ -86,7 +98,8 @@ SignIn Accounts::registerUser(const std::string& titleId, const std::string& ema
     const ApiError taken(409, error::kEmailNotAvailable, "Email address not available");
     // Checked before hashing, so a taken address costs no hash; checked again by the insert.
     if (store_.emailCredentials(normalized)) throw taken;
-    auto playerId = store_.createEmailAccount(normalized, hasher_.hash(password), newPlayerId, clock_.nowSeconds());
+    std::string passwordHash = withHasher([&] { return hasher_.hash(password); });
+    auto playerId = store_.createEmailAccount(normalized, passwordHash, newPlayerId, clock_.nowSeconds());
     if (!playerId) throw taken;
     spdlog::info("backend: new e-mail account {}", *playerId);
     return openSession({*playerId, true});
@@ -146,7 +159,8 @@ bool Accounts::resetTokenValid(const std::string& resetToken) {
 bool Accounts::resetPassword(const std::string& resetToken, const std::string& newPassword) {
     requireNewPassword(newPassword);
     if (!resetTokenValid(resetToken)) return false;
-    bool done = store_.completePasswordReset(sha256Hex(resetToken), hasher_.hash(newPassword), clock_.nowSeconds());
+    std::string passwordHash = withHasher([&] { return hasher_.hash(newPassword); });
+    bool done = store_.completePasswordReset(sha256Hex(resetToken), passwordHash, clock_.nowSeconds());
     if (done) spdlog::info("backend: a password was reset through an e-mailed link");
     return done;
 }

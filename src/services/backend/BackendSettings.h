@@ -24,7 +24,9 @@ struct BackendSettings {
     std::int64_t sessionTtlSeconds = 24 * 3600;
     std::int64_t realtimeTokenTtlSeconds = 24 * 3600;  // the chat reconnects with the same token
     std::int64_t passwordResetTtlSeconds = 3600;
-    unsigned httpThreads = 64;  // each keep-alive connection holds one while it is open
+    // Each open keep-alive connection holds one (idle ones for at most 3 s), so this many game
+    // clients are served at the same moment; more wait for a free thread.
+    unsigned httpThreads = 256;
     PasswordHashSettings passwordHash;  // also the social stand-in's
     ThrottleSettings throttle;
 };

@@ -15,7 +15,7 @@ public:
 
     int status() const { return status_; }
     const std::string& code() const { return code_; }
-    /// Seconds for the Retry-After header of a 429; 0 otherwise.
+    /// Seconds for the Retry-After header (429, 503); 0 for none.
     int retryAfterSeconds() const { return retryAfter_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "services/http/HttpHost.h"
 
 #include "services/http/JsonRoutes.h"
+#include "services/http/LocalUrl.h"
 
 #include <spdlog/spdlog.h>
 #include <sys/socket.h>
@@ -47,7 +48,9 @@ HttpHost::HttpHost(HttpHostOptions options) : options_(std::move(options)) {
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     server_.set_keep_alive_max_count(100'000);
-    server_.set_keep_alive_timeout(5);
+    // Long enough for the bursts of a login (several calls in a row), short enough that idle
+    // game clients give their thread back soon.
+    server_.set_keep_alive_timeout(3);
     server_.set_read_timeout(10);
     server_.set_write_timeout(10);
     server_.set_payload_max_length(options_.maxBodyBytes);
@@ -84,6 +87,9 @@ void HttpHost::bind() {
         throw std::runtime_error(options_.name + ": cannot listen on " + options_.bindAddress + ":" +
                                  std::to_string(options_.port));
     port_ = static_cast<std::uint16_t>(port);
+    // httplib listens with a queue of 5: a burst of connecting clients would wait out SYN
+    // retries (a second each). Listening again only deepens the queue.
+    ::listen(server_.listeningSocket(), SOMAXCONN);
 }
 
 void HttpHost::start() {
@@ -104,10 +110,6 @@ void HttpHost::stop() {
     listener_.join();
 }
 
-std::string HttpHost::localUrl() const {
-    bool ipv6 = options_.bindAddress.find(':') != std::string::npos;
-    std::string host = ipv6 ? "[" + options_.bindAddress + "]" : options_.bindAddress;
-    return "http://" + host + ":" + std::to_string(port_);
-}
+std::string HttpHost::localUrl() const { return http::localUrl(options_.bindAddress, port_); }
 
 }  // namespace pool::services::http

@@ -15,8 +15,14 @@ struct HttpHostOptions {
     std::string name;  // for log lines
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 0;  // 0 = any free port
-    unsigned threads = 64;
+    unsigned threads = 64;  // each open keep-alive connection holds one
     std::size_t maxBodyBytes = 64 * 1024;
+};
+
+/// httplib's server with a look at its listening socket (to deepen its accept queue).
+class ListeningServer : public httplib::Server {
+public:
+    socket_t listeningSocket() const { return svr_sock_; }
 };
 
 class HttpHost {
@@ -37,12 +43,12 @@ public:
     void stop();
 
     std::uint16_t port() const { return port_; }
-    /// http://<bind address>:<port>
+    /// Where this host reaches the listener (loopback when bound to every address).
     std::string localUrl() const;
 
 private:
     HttpHostOptions options_;
-    httplib::Server server_;
+    ListeningServer server_;
     std::uint16_t port_ = 0;
     std::thread listener_;
 };

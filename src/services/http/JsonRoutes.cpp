@@ -100,7 +100,7 @@ void sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
 }
 
 void sendError(httplib::Response& res, const HttpError& error) {
-    if (error.status() == 429 && error.retryAfterSeconds() > 0)
+    if (error.retryAfterSeconds() > 0)
         res.set_header("Retry-After", std::to_string(error.retryAfterSeconds()));
     sendJson(res, error.status(), {{"error", error.code()}, {"message", error.what()}});
 }

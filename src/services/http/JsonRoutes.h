@@ -43,7 +43,7 @@ void postJson(httplib::Server& server, std::string_view path, JsonHandler handle
 /// Writes a JSON answer.
 void sendJson(httplib::Response& res, int status, const nlohmann::json& body);
 
-/// Writes an error answer {"error": code, "message": message} (and Retry-After for a 429).
+/// Writes an error answer {"error": code, "message": message} (and Retry-After when it has one).
 void sendError(httplib::Response& res, const HttpError& error);
 
 }  // namespace pool::services::http

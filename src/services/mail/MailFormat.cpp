@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace pool::services::mail {
@@ -51,6 +52,16 @@ std::string crlfBody(const std::string& body) {
 }
 
 }  // namespace
+
+MessageStamp stampNow() {
+    using namespace std::chrono;
+    std::int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    unsigned char raw[8];
+    randombytes_buf(raw, sizeof raw);
+    char hex[17];
+    sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
+    return {now, std::to_string(now) + "-" + hex};
+}
 
 std::string formatMessage(const MailMessage& message, std::int64_t unixTime, const std::string& messageId) {
     requireSingleLine(message.from, "sender");

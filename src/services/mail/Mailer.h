@@ -30,6 +30,15 @@ public:
     virtual void send(const MailMessage& message) = 0;
 };
 
+/// When a message is sent and the name it goes by: "<unix time>-<random hex>".
+struct MessageStamp {
+    std::int64_t unixTime = 0;
+    std::string id;
+};
+
+/// A stamp for a message sent now.
+MessageStamp stampNow();
+
 /// The RFC 5322 text of a message (CRLF line ends, UTF-8 body), dated `unixTime`. Throws
 /// MailError when a header field holds a line break (header injection).
 std::string formatMessage(const MailMessage& message, std::int64_t unixTime, const std::string& messageId);

@@ -7,25 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 namespace pool::services::mail {
 
 namespace {
-
-std::string randomHex(std::size_t bytes) {
-    unsigned char raw[16];
-    randombytes_buf(raw, bytes);
-    char hex[33];
-    sodium_bin2hex(hex, sizeof hex, raw, bytes);
-    return hex;
-}
-
-std::int64_t unixNow() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
 
 void writeDurably(const std::filesystem::path& file, const std::string& text) {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -56,9 +42,9 @@ OutboxMailer::OutboxMailer(std::filesystem::path folder) : folder_(std::move(fol
 }
 
 void OutboxMailer::send(const MailMessage& message) {
-    std::int64_t now = unixNow();
-    std::string id = std::to_string(now) + "-" + randomHex(8);
-    std::string text = formatMessage(message, now, id + "@pool-server");
+    auto stamp = stampNow();
+    const std::string& id = stamp.id;
+    std::string text = formatMessage(message, stamp.unixTime, id + "@pool-server");
     // Written under a temporary name and renamed, so a reader of the outbox sees whole files only.
     auto temporary = folder_ / ("." + id + ".tmp");
     auto final = folder_ / (id + ".eml");

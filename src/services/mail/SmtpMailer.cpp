@@ -6,7 +6,6 @@
 #include <sodium.h>
 #include <spdlog/spdlog.h>
 
-#include <chrono>
 #include <cstring>
 
 namespace pool::services::mail {
@@ -26,19 +25,6 @@ std::size_t readUpload(char* buffer, std::size_t size, std::size_t count, void* 
     return n;
 }
 
-std::int64_t unixNow() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::string messageId() {
-    unsigned char raw[8];
-    randombytes_buf(raw, sizeof raw);
-    char hex[17];
-    sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
-    return std::to_string(unixNow()) + "-" + hex + "@pool-server";
-}
-
 }  // namespace
 
 std::string envelopeAddress(const std::string& mailbox) {
@@ -56,12 +42,18 @@ SmtpMailer::SmtpMailer(std::string url) : url_(std::move(url)) {
 SmtpMailer::~SmtpMailer() { curl_global_cleanup(); }
 
 void SmtpMailer::send(const MailMessage& message) {
-    std::string id = messageId();
-    std::string text = formatMessage(message, unixNow(), id);
+    auto stamp = stampNow();
+    const std::string& id = stamp.id;
+    std::string text = formatMessage(message, stamp.unixTime, id + "@pool-server");
     CURL* curl = curl_easy_init();
     if (!curl) throw MailError("cannot start an SMTP transfer");
-    std::string from = "<" + envelopeAddress(message.from) + ">";
-    std::string to = "<" + message.to + ">";
+    // Built up in steps: GCC 12 at -O3 warns falsely (-Wrestrict) on "<" + string + ">".
+    std::string from = "<";
+    from += envelopeAddress(message.from);
+    from += '>';
+    std::string to = "<";
+    to += message.to;
+    to += '>';
     curl_slist* recipients = curl_slist_append(nullptr, to.c_str());
     Upload upload{text};
     curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());

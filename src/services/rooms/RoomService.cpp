@@ -21,11 +21,12 @@ struct RoomService::Impl {
         : config(std::move(c)),
           tokens(config.secret),
           lobby(config.maxPlayersPerRoom, config.wire.maxProperties),
-          context{config, lobby, tokens, registry} {
+          context{config, lobby, tokens, registry, config.clock ? *config.clock : systemClock} {
         for (unsigned i = 0; i < config.threads; ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
     }
 
     RoomServiceConfig config;
+    SystemServiceClock systemClock;
     RealtimeToken tokens;
     Lobby lobby;
     SessionRegistry registry;
@@ -64,7 +65,7 @@ void RoomService::start() {
         impl_->work.emplace_back(io->get_executor());
         impl_->threads.emplace_back([&io = *io] { io.run(); });
     }
-    spdlog::info("rooms: listening on {}:{}", impl_->config.bindAddress, port());
+    spdlog::debug("rooms: listening on {}:{}", impl_->config.bindAddress, port());
 }
 
 std::uint16_t RoomService::port() const { return impl_->listener ? impl_->listener->port() : 0; }

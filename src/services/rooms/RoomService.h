@@ -4,26 +4,28 @@
 // its own I/O threads.
 
 #include "RoomServiceConfig.h"
+#include "services/server/Service.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace pool::services::rooms {
 
-class RoomService {
+class RoomService final : public Service {
 public:
     /// Throws std::invalid_argument when the configuration cannot work (no secret, no thread).
     explicit RoomService(RoomServiceConfig config);
-    ~RoomService();
+    ~RoomService() override;
     RoomService(const RoomService&) = delete;
     RoomService& operator=(const RoomService&) = delete;
 
-    /// Binds and starts serving; throws std::system_error when the address cannot be used.
-    void start();
+    std::string_view name() const override { return "rooms"; }
+    /// Binds and starts serving; throws std::system_error (a std::runtime_error) when the address cannot be used.
+    void start() override;
     /// The port listened on (the chosen one when the configuration said 0); 0 before start().
-    std::uint16_t port() const;
+    std::uint16_t port() const override;
     /// Tells every client that the service shuts down, closes the connections and joins the threads.
-    void stop();
+    void stop() override;
 
     /// Connections open now.
     std::size_t connectionCount() const;

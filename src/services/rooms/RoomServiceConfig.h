@@ -3,6 +3,7 @@
 // limits that protect it from one misbehaving client.
 
 #include "protocol/rooms/WireLimits.h"
+#include "services/storage/ServiceClock.h"
 
 #include <chrono>
 #include <cstddef>
@@ -17,6 +18,8 @@ struct RoomServiceConfig {
     std::string secret;      ///< the server secret of the real-time tokens; required
     std::string applicationId;  ///< when set, connections with another application id are refused
     unsigned threads = 2;       ///< I/O threads
+    /// The clock token expiries are checked against; null is the wall clock. Must outlive the service.
+    const ServiceClock* clock = nullptr;
 
     protocol::rooms::WireLimits wire;
     double maxEventsPerSecond = 240;  ///< frames per second per client (pings excepted), burst of one second

@@ -11,6 +11,8 @@
 #include <asio/write.hpp>
 #include <spdlog/spdlog.h>
 
+#include <sys/socket.h>
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -178,8 +180,7 @@ bool Session::authenticates(const proto::Hello& hello) const {
     if (token == hello.authParameters.end()) return false;
     auto username = hello.authParameters.find("username");
     if (username != hello.authParameters.end() && username->second != hello.userId) return false;
-    auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    auto claims = context_.tokens.verify(token->second, now.count());
+    auto claims = context_.tokens.verify(token->second, context_.clock.nowSeconds());
     return claims && claims->playerId == hello.userId;
 }
 
@@ -244,7 +245,13 @@ void Session::deliver(Frame frame) {
     bool overflow = false;
     {
         std::lock_guard lock(queueMutex_);
-        if (closing_) return;
+        if (closing_ || socketClosed_) return;
+        if (!writeScheduled_ && queue_.empty()) {
+            // Nothing ahead of it: the kernel takes it now, unless the socket buffer is full.
+            std::size_t sent = sendDirect(*frame);
+            if (sent == frame->size()) return;
+            if (sent > 0) frame = std::make_shared<const std::string>(frame->substr(sent));
+        }
         if (queuedBytes_ + frame->size() > context_.config.maxQueuedBytes) {
             overflow = true;
         } else {
@@ -271,6 +278,13 @@ void Session::closeWith(CloseCode code, const std::string& reason) {
     if (code != CloseCode::ServerShutdown)
         spdlog::info("rooms: closing the connection of {}: {}", userId_.empty() ? "an unauthenticated client" : userId_, reason);
     if (schedule) scheduleWrite();
+}
+
+std::size_t Session::sendDirect(const std::string& bytes) {
+    // Caller holds queueMutex_, so the socket cannot close meanwhile. Errors are left to the
+    // queued write, which meets them again and closes the session.
+    ssize_t n = ::send(socket_.native_handle(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 void Session::scheduleWrite() {
@@ -310,6 +324,8 @@ void Session::writeQueued() {
 void Session::hardClose() {
     if (closed_) return;
     closed_ = true;
+    std::lock_guard lock(queueMutex_);
+    socketClosed_ = true;
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);

@@ -1,7 +1,8 @@
 #pragma once
 // One client connection, served by one I/O thread: a read loop that decodes and handles frames in
 // order, one write in flight with a queue behind it, and a watchdog for the hello and read
-// time-outs. Internal to the service (it brings in Asio).
+// time-outs. A frame for an idle connection is sent at once by whichever thread delivers it, which
+// spares a thread hand-over per relayed event. Internal to the service (it brings in Asio).
 
 #include "Lobby.h"
 #include "Peer.h"
@@ -47,6 +48,7 @@ struct SessionContext {
     Lobby& lobby;
     const RealtimeToken& tokens;
     SessionRegistry& registry;
+    const ServiceClock& clock;
 };
 
 class Session : public Peer, public std::enable_shared_from_this<Session> {
@@ -67,6 +69,7 @@ private:
     asio::awaitable<void> watchdog();
     void scheduleWrite();
     void writeQueued();
+    std::size_t sendDirect(const std::string& bytes);
     bool handleBody(std::string_view body);
     void handle(const protocol::rooms::Message& message);
     void onHello(const protocol::rooms::Hello& hello);
@@ -102,6 +105,7 @@ private:
     std::deque<Frame> queue_;
     std::size_t queuedBytes_ = 0;
     bool writeScheduled_ = false;  // a write is posted or in flight; it looks at the queue again when done
+    bool socketClosed_ = false;    // set before the socket closes, so no thread writes to a reused descriptor
     bool closing_ = false;
     Clock::time_point closingSince_;
 };

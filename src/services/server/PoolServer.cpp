@@ -4,7 +4,9 @@
 #include "services/backend/BackendService.h"
 #include "services/backend/SocialTokenVerifier.h"
 #include "services/chat/ChatService.h"
+#include "services/http/LocalUrl.h"
 #include "services/mail/Mailer.h"
+#include "services/rooms/RoomService.h"
 #include "services/server/DevelopmentSettings.h"
 #include "services/social/SocialService.h"
 #include "services/storage/Database.h"
@@ -23,15 +25,6 @@ struct FactoryEntry {
     ServiceFactory make;
 };
 
-// Where a service started here is reached from this host.
-std::string loopbackUrl(const ServerConfig& config, std::uint16_t port) {
-    std::string host = config.bindAddress;
-    if (host == "0.0.0.0") host = "127.0.0.1";
-    else if (host == "::") host = "[::1]";
-    else if (host.find(':') != std::string::npos) host = "[" + host + "]";
-    return "http://" + host + ":" + std::to_string(port);
-}
-
 // What the back-end shows the social stand-in to check a token: a setting, or derived from the
 // server secret so both sides agree without another setting.
 std::string socialAppSecret(const ServerConfig& config) {
@@ -48,7 +41,7 @@ std::unique_ptr<Service> makeSocial(ServiceContext& c) {
 std::unique_ptr<Service> makeBackend(ServiceContext& c) {
     const auto& config = c.config;
     std::string socialUrl = config.social.url;
-    if (socialUrl.empty() && c.portOf("social") != 0) socialUrl = loopbackUrl(config, c.portOf("social"));
+    if (socialUrl.empty() && c.portOf("social") != 0) socialUrl = http::localUrl(config.bindAddress, c.portOf("social"));
     if (socialUrl.empty()) spdlog::warn("backend: no social network to check tokens with; set --social-url");
     backend::BackendOptions options{config.bindAddress, config.ports.backend, config.titleId, config.serverSecret,
                                     config.mail.from, config.backend};
@@ -59,10 +52,14 @@ std::unique_ptr<Service> makeBackend(ServiceContext& c) {
 
 // Every service this build can host, in start order (a service may use the ports of those
 // before it: the back-end verifies social-network tokens with the stand-in started first).
+// The room and chat services join the list the same way, each with its factory.
 std::vector<FactoryEntry> serviceFactories() {
     return {
         {"social", makeSocial},
         {"backend", makeBackend},
+        {"rooms", [](ServiceContext& c) { return std::make_unique<rooms::RoomService>(rooms::RoomServiceConfig{
+                      .bindAddress = c.config.bindAddress, .port = c.config.ports.rooms,
+                      .secret = c.config.serverSecret, .clock = &c.clock}); }},
         {"chat", [](ServiceContext& c) { return std::make_unique<chat::ChatService>(chat::ChatServiceConfig{
                      .bindAddress = c.config.bindAddress, .port = c.config.ports.chat,
                      .secret = c.config.serverSecret, .clock = &c.clock}); }},

@@ -2,10 +2,13 @@
 // pool-server's composition: starts the services that the configuration enables, in a fixed
 // order, exposes their bound ports and stops them in reverse order.
 //
-// Plugging in a service: add one line to the factory table in PoolServer.cpp, e.g.
-//   {"rooms", [](ServiceContext& c) { return std::make_unique<rooms::RoomService>(
-//        c.config.bindAddress, c.config.ports.rooms, c.config.serverSecret); }},
-// and its name to kServiceNames (ServerConfig.h). Its port setting is already in ServicePorts.
+// Plugging in a service (a class implementing Service): one entry in the factory table of
+// PoolServer.cpp, e.g.
+//   {"rooms", [](ServiceContext& c) -> std::unique_ptr<Service> {
+//        return std::make_unique<rooms::RoomService>(c.config.bindAddress, c.config.ports.rooms,
+//                                                    c.config.serverSecret); }},
+// "rooms" and "chat" are already in kServiceNames (ServerConfig.h) and their ports in ServicePorts;
+// c.config.serverSecret is the secret that checks the real-time tokens.
 
 #include "services/server/Service.h"
 #include "services/server/ServerConfig.h"

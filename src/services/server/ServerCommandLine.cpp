@@ -40,8 +40,8 @@ void addFlags(CLI::App& app, Flags& f) {
     app.add_option("--mail-outbox", f.outbox, "folder of outgoing e-mails (default <data-dir>/outbox)");
     app.add_option("--smtp-url", f.smtpUrl, "SMTP relay, e.g. smtp://127.0.0.1:25 (default: outbox only)");
     app.add_option("--mail-from", f.mailFrom, "sender of outgoing e-mails");
-    app.add_option("--http-threads", f.httpThreads, "HTTP worker threads per service (default 64)");
-    app.add_option("--hash-concurrency", f.hashConcurrency, "password hashes at once (default: half the cores)");
+    app.add_option("--http-threads", f.httpThreads, "HTTP worker threads of the back-end (default 256)");
+    app.add_option("--hash-concurrency", f.hashConcurrency, "password hashes at once (default: a quarter of the cores, 1 or 2)");
     app.add_option("--log-level", f.logLevel, "trace, debug, info, warn, error or off (default info)");
     app.add_option("--ports-file", f.portsFile, "write the bound ports there once serving");
 }

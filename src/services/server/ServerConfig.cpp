@@ -110,7 +110,8 @@ void readPasswordHash(const toml::table& table, PasswordHashSettings& p) {
     TableReader r(table, "backend.password_hash.");
     r.integer("ops_limit", p.opsLimit, 1, 64);
     r.integer("mem_limit_bytes", p.memLimitBytes, 8192, std::int64_t{4} << 30);
-    r.integer("concurrency", p.concurrency, 0, 256);
+    r.integer("concurrency", p.concurrency, 0, 64);
+    r.integer("max_waiting", p.maxWaiting, 1, 4096);
     r.rejectUnknownKeys();
 }
 

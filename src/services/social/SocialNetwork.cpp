@@ -64,8 +64,12 @@ SocialSignIn SocialNetwork::signIn(const std::string& name, const std::string& p
     requirePassword(password, 1);
     auto user = store_.userByName(name);
     bool matches = false;
-    if (user) matches = hasher_.verify(user->passwordHash, password);
-    else hasher_.verifyNothing(password);
+    try {
+        if (user) matches = hasher_.verify(user->passwordHash, password);
+        else hasher_.verifyNothing(password);
+    } catch (const PasswordHasherBusy&) {
+        throw http::HttpError(503, "ServerBusy", "too many sign-ins at once; try again in a moment", 1);
+    }
     if (!matches) throw http::HttpError(401, "InvalidCredentials", "wrong user name or password");
     std::string token = randomToken();
     std::int64_t now = clock_.nowSeconds();

@@ -9,7 +9,6 @@
 #include "services/social/SqliteSocialStore.h"
 
 #include <sodium.h>
-#include <spdlog/spdlog.h>
 
 #include <charconv>
 

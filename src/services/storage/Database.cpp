@@ -149,6 +149,56 @@ void Database::migrate(std::string_view store, const std::vector<Migration>& mig
     }
 }
 
+void Database::submit(std::function<void(Connection&)> job) {
+    PendingWrite write{std::move(job)};
+    std::unique_lock lock(pendingMutex_);
+    pending_.push_back(&write);
+    while (!write.done) {
+        if (committing_) {
+            batchDone_.wait(lock);
+            continue;
+        }
+        // No batch is committing: this thread commits every write waiting now, its own among them.
+        committing_ = true;
+        std::vector<PendingWrite*> batch;
+        batch.swap(pending_);
+        lock.unlock();
+        commitBatch(batch);
+        lock.lock();
+        for (auto* done : batch) done->done = true;
+        committing_ = false;
+        batchDone_.notify_all();
+    }
+    if (write.failure) std::rethrow_exception(write.failure);
+}
+
+void Database::commitBatch(const std::vector<PendingWrite*>& batch) {
+    std::lock_guard lock(writerMutex_);
+    try {
+        begin();
+        for (auto* write : batch) runInSavepoint(*write);
+        commit();
+    } catch (...) {
+        // The transaction itself failed (disk full, I/O error): nothing of the batch is stored.
+        auto failure = std::current_exception();
+        rollback();
+        for (auto* write : batch) {
+            if (!write->failure) write->failure = failure;
+        }
+    }
+}
+
+void Database::runInSavepoint(PendingWrite& write) {
+    writer_->executeScript("SAVEPOINT one_write");
+    try {
+        write.job(*writer_);
+        writer_->executeScript("RELEASE one_write");
+    } catch (...) {
+        write.failure = std::current_exception();
+        writer_->executeScript("ROLLBACK TO one_write; RELEASE one_write");
+    }
+}
+
 void Database::begin() { writer_->executeScript("BEGIN IMMEDIATE"); }
 
 void Database::commit() { writer_->executeScript("COMMIT"); }

@@ -1,12 +1,17 @@
 #pragma once
-// The embedded database: one SQLite file in WAL mode, one writer connection (writes are
-// serialised and each acknowledged transaction is on disk: synchronous=FULL) and a pool of
-// reader connections that run alongside it. SQL only ever takes values through bound parameters.
+// The embedded database: one SQLite file in WAL mode, one writer connection and a pool of reader
+// connections that run alongside it. Writes are serialised; the writes that arrive while one
+// commits go together into the next transaction (group commit), each in a savepoint of its own,
+// so one disk sync serves many and each write still happens whole or not at all. A write
+// returns once its transaction is on disk (synchronous=FULL). SQL only takes values through
+// bound parameters.
 //
 // Sections: errors, Query (a bound statement), Connection, Database.
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -133,24 +138,17 @@ public:
     /// Brings the tables of `store` up to the last migration, each step in its own transaction.
     void migrate(std::string_view store, const std::vector<Migration>& migrations);
 
-    /// Runs fn(Connection&) in one IMMEDIATE transaction on the writer: committed (and on disk)
-    /// when fn returns, rolled back when it throws.
+    /// Runs fn(Connection&) on the writer and returns its result once it is committed and on
+    /// disk. When fn throws, its changes are undone and the exception comes out here.
     template <typename F>
     auto write(F&& fn) {
-        std::lock_guard lock(writerMutex_);
-        begin();
-        try {
-            if constexpr (std::is_void_v<decltype(fn(*writer_))>) {
-                fn(*writer_);
-                commit();
-            } else {
-                auto result = fn(*writer_);
-                commit();
-                return result;
-            }
-        } catch (...) {
-            rollback();
-            throw;
+        using Result = decltype(fn(std::declval<Connection&>()));
+        if constexpr (std::is_void_v<Result>) {
+            submit([&](Connection& c) { fn(c); });
+        } else {
+            std::optional<Result> result;
+            submit([&](Connection& c) { result.emplace(fn(c)); });
+            return std::move(*result);
         }
     }
 
@@ -170,13 +168,25 @@ private:
         Database& db;
         std::unique_ptr<Connection> connection;
     };
+    struct PendingWrite {
+        std::function<void(Connection&)> job;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+    void submit(std::function<void(Connection&)> job);
+    void commitBatch(const std::vector<PendingWrite*>& batch);
+    void runInSavepoint(PendingWrite& write);
     void begin();
     void commit();
     void rollback();
 
     std::filesystem::path file_;
-    std::mutex writerMutex_;
+    std::mutex writerMutex_;  // held by the thread that commits a batch
     std::unique_ptr<Connection> writer_;
+    std::mutex pendingMutex_;
+    std::condition_variable batchDone_;
+    std::vector<PendingWrite*> pending_;
+    bool committing_ = false;
     std::mutex readersMutex_;
     std::condition_variable readerFree_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;

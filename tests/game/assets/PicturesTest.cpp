@@ -42,7 +42,7 @@ Color ballAt(const Image& ball, float longitude, float latitude) {
 }
 
 class BallPicturesTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         for (int n = 0; n <= 15; ++n) balls.push_back(ballPicture(n));
     }

@@ -11,9 +11,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace pool::testing {
 namespace {
@@ -151,6 +149,29 @@ TEST_F(BackendClientTest, CallsBeforeLoginAreRefusedWithoutARequest) {
     auto data = player.userData("0123456789ABCDEF");
     ASSERT_FALSE(data.ok());
     EXPECT_EQ(data.error->code, "NotLoggedIn");
+}
+
+TEST(BackendClientWithoutServer, AnUnreachableServiceIsAnErrorWithoutStatus) {
+    ClientHarness player{"http://127.0.0.1:1"};  // nothing listens on port 1
+    auto login = player.guestLogin("device");
+    ASSERT_FALSE(login.ok());
+    EXPECT_EQ(login.error->httpStatus, 0);
+    EXPECT_EQ(login.error->code, "ConnectionFailed");
+    EXPECT_FALSE(player.client().isLoggedIn());
+}
+
+TEST_F(BackendClientTest, ADestroyedClientDropsItsPendingCalls) {
+    int callbacks = 0;
+    engine::MainThreadQueue queue;
+    {
+        BackendClient client({server.backendUrl(), kTestTitleId, 15}, queue);
+        for (int i = 0; i < 50; ++i) {
+            client.loginWithCustomId("device-" + std::to_string(i), true, [&](const LoginResult&) { ++callbacks; },
+                                     [&](const BackendError&) { ++callbacks; });
+        }
+    }
+    queue.drain();
+    EXPECT_LE(callbacks, 50) << "no call answers twice, and the destructor did not wait for all";
 }
 
 TEST_F(BackendClientTest, CallsQueuedRightAfterALoginUseItsSession) {

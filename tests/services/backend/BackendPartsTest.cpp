@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace pool::services::backend {
@@ -216,6 +217,47 @@ TEST(Database, AThrowingWriteLeavesNothingBehind) {
     EXPECT_EQ(rows, 1);
     // Migrations run once.
     database.migrate("t", {{1, "CREATE TABLE t (k TEXT PRIMARY KEY)"}});
+}
+
+TEST(Database, WritesCommittedTogetherStillSucceedOrFailEachOnItsOwn) {
+    testing::TempFolder folder;
+    storage::Database database(folder.path() / "db.sqlite3", 2);
+    database.migrate("t", {{1, "CREATE TABLE t (k INTEGER PRIMARY KEY)"}});
+    constexpr int kThreads = 16, kWrites = 40;
+    std::vector<std::thread> threads;
+    std::atomic<int> refused = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kWrites; ++i) {
+                int key = t * 1000 + i;
+                try {
+                    database.write([&](storage::Connection& c) {
+                        c.execute("INSERT INTO t (k) VALUES (?)", key);
+                        c.execute("INSERT INTO t (k) VALUES (?)", key + 500);
+                        if (i % 5 == 0) throw std::runtime_error("refused after writing");
+                    });
+                } catch (const std::runtime_error&) {
+                    ++refused;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(refused, kThreads * kWrites / 5);
+    auto keys = database.read([](storage::Connection& c) {
+        std::set<std::int64_t> found;
+        auto q = c.query("SELECT k FROM t");
+        while (q.next()) found.insert(q.integer(0));
+        return found;
+    });
+    EXPECT_EQ(keys.size(), static_cast<std::size_t>(2 * kThreads * kWrites * 4 / 5));
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kWrites; ++i) {
+            bool kept = i % 5 != 0;
+            EXPECT_EQ(keys.contains(t * 1000 + i), kept);
+            EXPECT_EQ(keys.contains(t * 1000 + i + 500), kept);
+        }
+    }
 }
 
 }  // namespace

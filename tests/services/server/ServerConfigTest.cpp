@@ -63,6 +63,20 @@ smtp_url = "smtp://127.0.0.1:2525"
     EXPECT_EQ(config.mail.smtpUrl, "smtp://127.0.0.1:2525");
 }
 
+TEST(ServerConfigFile, TheExampleFileIsValidAndHoldsTheDefaults) {
+    ServerConfig config;
+    loadServerConfigFile(POOL_EXAMPLE_CONFIG, config);
+    validateServerConfig(config);
+    ServerConfig defaults;
+    EXPECT_EQ(config.services, defaults.services);
+    EXPECT_EQ(config.ports.backend, defaults.ports.backend);
+    EXPECT_EQ(config.backend.httpThreads, defaults.backend.httpThreads);
+    EXPECT_EQ(config.backend.passwordHash.memLimitBytes, defaults.backend.passwordHash.memLimitBytes);
+    EXPECT_EQ(config.backend.throttle.recoveryPerEmail, defaults.backend.throttle.recoveryPerEmail);
+    EXPECT_EQ(config.social.accessTokenTtlSeconds, defaults.social.accessTokenTtlSeconds);
+    EXPECT_EQ(config.mail.from, defaults.mail.from);
+}
+
 TEST(ServerConfigFile, RefusesWhatItCannotUse) {
     struct Case {
         const char* text;

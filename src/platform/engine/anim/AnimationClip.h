@@ -37,7 +37,7 @@ struct Key {
 };
 
 class AnimationClip {
-  public:
+public:
     using Values = std::array<float, 4>;
     /// Access to one animated value, as four floats.
     struct Channel {
@@ -111,7 +111,7 @@ class AnimationClip {
     /// The track's value at `time`; `start` replaces the first key of a fromCurrent track.
     static Values sample(const Track& track, float time, const Values& start);
 
-  private:
+private:
     template <typename T>
     static Event componentCall(void (T::*method)()) {
         return [method](GameObject& object) {

@@ -11,14 +11,14 @@ namespace pool::engine {
 class Animator;
 
 class AnimationSystem : public EngineSystem {
-  public:
+public:
     void add(Animator& animator);
     void remove(Animator& animator);
     std::size_t count() const;
 
     void animate(Engine& engine, float deltaTime) override;
 
-  private:
+private:
     std::vector<Animator*> animators_;  // null where one left during a frame
     bool animating_ = false;
 };

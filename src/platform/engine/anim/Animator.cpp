@@ -4,6 +4,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pool::engine {
@@ -11,6 +12,8 @@ namespace pool::engine {
 namespace {
 // Frame times add up in floats: a state of 0.5 s at 60 frames a second must end on frame 30.
 constexpr double kTolerance = 1e-6;
+// A loop far shorter than a frame fires its events this many times a frame at most.
+constexpr double kMaximumCyclesAFrame = 1000;
 }  // namespace
 
 Animator::Animator(const Animator& other)
@@ -50,8 +53,10 @@ bool Animator::play(std::string_view name) {
     return true;
 }
 
+// The unscaled time changes once a frame, at its start, even inside fixed steps: it tells
+// whether play() came during this frame.
 float Animator::clockStamp() const {
-    return unscaled_ ? time().unscaledTime() : time().time();
+    return time().unscaledTime();
 }
 
 void Animator::bindTracks() {
@@ -113,7 +118,7 @@ void Animator::advanceLoop() {
     const double cycles = std::floor((time_ + kTolerance) / length);
     time_ = std::max(0.0, time_ - cycles * length);
     apply(time_);
-    for (double c = 0; c < cycles; ++c) {
+    for (double c = 0; c < std::min(cycles, kMaximumCyclesAFrame); ++c) {
         if (!fireEvents(eventsUpTo_, length)) return;
         eventsUpTo_ = -1;
     }

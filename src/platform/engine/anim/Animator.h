@@ -27,7 +27,7 @@ namespace pool::engine {
 class AnimationSystem;
 
 class Animator : public Component {
-  public:
+public:
     Animator() = default;
     /// A copy has the same states and plays nothing until told (or its default state).
     Animator(const Animator& other);
@@ -61,7 +61,7 @@ class Animator : public Component {
     /// One frame of animation; called by the AnimationSystem.
     void advance(float deltaTime);
 
-  private:
+private:
     struct BoundTrack {
         const AnimationClip::Track* track;
         AnimationClip::Channel channel;

@@ -23,7 +23,9 @@ Application::Application(Engine& engine, std::string opener) : engine_(&engine),
     if (Window* window = windowOf(engine)) fullScreen_ = window->fullScreen();
 }
 
-void Application::quit() { engine_->quit(); }
+void Application::quit() {
+    engine_->quit();
+}
 
 void Application::setFullScreen(bool on) {
     fullScreen_ = on;
@@ -33,8 +35,10 @@ void Application::setFullScreen(bool on) {
 void Application::setScreenSleep(bool allowed) {
     screenSleep_ = allowed;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;  // no display: nothing to keep awake
-    if (allowed) SDL_EnableScreenSaver();
-    else SDL_DisableScreenSaver();
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
 }
 
 void Application::setTitle(const std::string& title) {
@@ -54,15 +58,24 @@ void Application::beginFrame(Engine& engine) {
     if (!input) return;
     for (const InputEvent& e : input->events()) {
         switch (e.kind) {
-            case InputEvent::Kind::WindowClose: quit(); break;
-            case InputEvent::Kind::FocusLost: setPaused(true); break;
-            case InputEvent::Kind::FocusGained: setPaused(false); break;
-            default: break;
+            case InputEvent::Kind::WindowClose:
+                quit();
+                break;
+            case InputEvent::Kind::FocusLost:
+                setPaused(true);
+                break;
+            case InputEvent::Kind::FocusGained:
+                setPaused(false);
+                break;
+            default:
+                break;
         }
     }
     if (input->keyWentDown(Key::F11)) setFullScreen(!fullScreen_);
 }
 
-void Application::endFrame(Engine&) { opener_.reap(); }
+void Application::endFrame(Engine&) {
+    opener_.reap();
+}
 
 }  // namespace pool::engine

@@ -13,7 +13,7 @@
 namespace pool::engine {
 
 class Application : public EngineSystem {
-public:
+  public:
     /// `opener` is the program that opens web addresses (the desktop's xdg-open unless told).
     explicit Application(Engine& engine, std::string opener = "xdg-open");
 
@@ -35,7 +35,7 @@ public:
     void beginFrame(Engine& engine) override;
     void endFrame(Engine& engine) override;
 
-private:
+  private:
     void setPaused(bool paused);
 
     Engine* engine_;

@@ -2,8 +2,14 @@
 
 #include "Application.h"
 #include "FramePacer.h"
+#include "PhysicsPointerHitTester.h"
+#include "platform/engine/anim/AnimationSystem.h"
+#include "platform/engine/audio/AudioSystem.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/input/InputSystem.h"
+#include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/storage/StorageSystem.h"
+#include "platform/engine/web/WebClient.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/ui/UiSystem.h"
 
@@ -13,9 +19,12 @@ namespace {
 
 RenderSettings::Target targetFor(EngineSetup::Mode mode) {
     switch (mode) {
-        case EngineSetup::Mode::Window: return RenderSettings::Target::Window;
-        case EngineSetup::Mode::Offscreen: return RenderSettings::Target::Offscreen;
-        default: return RenderSettings::Target::None;
+        case EngineSetup::Mode::Window:
+            return RenderSettings::Target::Window;
+        case EngineSetup::Mode::Offscreen:
+            return RenderSettings::Target::Offscreen;
+        default:
+            return RenderSettings::Target::None;
     }
 }
 
@@ -24,7 +33,15 @@ RenderSettings::Target targetFor(EngineSetup::Mode mode) {
 void addEngineSystems(Engine& engine, const EngineSetup& setup) {
     bool window = setup.mode == EngineSetup::Mode::Window;
     engine.addSystem<InputSystem>(engine, window);
-    engine.addSystem<RenderSystem>(engine, RenderSettings{targetFor(setup.mode), setup.size, setup.title, setup.vsync});
+    if (!engine.system<PhysicsWorld>()) engine.addSystem<PhysicsWorld>();
+    if (!engine.system<AnimationSystem>()) engine.addSystem<AnimationSystem>();
+    if (!engine.system<AudioSystem>())
+        engine.addSystem<AudioSystem>(AudioSystemOptions{.driver = window ? "" : "dummy"});
+    if (setup.storage && !engine.system<StorageSystem>()) engine.addSystem<StorageSystem>(*setup.storage);
+    if (!engine.system<WebClient>()) engine.addSystem<WebClient>(engine.mainThread());
+    auto& render = engine.addSystem<RenderSystem>(
+        engine, RenderSettings{targetFor(setup.mode), setup.size, setup.title, setup.vsync});
+    render.worldPointer().setHitTester(std::make_unique<PhysicsPointerHitTester>(engine));
     engine.addSystem<ui::UiSystem>(engine);
     engine.addSystem<Application>(engine).setTitle(setup.title);
     if (window) engine.addSystem<FramePacer>(setup.framesPerSecond);

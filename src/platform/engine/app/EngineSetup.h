@@ -6,6 +6,9 @@
 // The clock (real or virtual) is the Engine's own and chosen by whoever makes it.
 
 #include "platform/engine/render/Screen.h"
+#include "platform/engine/storage/StoragePaths.h"
+
+#include <optional>
 
 #include <string>
 
@@ -20,9 +23,12 @@ struct EngineSetup {
     std::string title = "pool";
     bool vsync = true;
     double framesPerSecond = 60;  // the pacer's rate in a window
+    /// Where preferences and the data folder live; none: no storage system (most tests).
+    std::optional<StoragePaths> storage;
 };
 
-/// Adds input, drawing, UI and application systems (and the frame pacer in a window).
+/// Adds input, physics, animation, sound, storage (when given), web, drawing, UI and application
+/// systems (and the frame pacer in a window); a system already added (physics, say, with its own settings) is kept.
 void addEngineSystems(Engine& engine, const EngineSetup& setup);
 
 }  // namespace pool::engine

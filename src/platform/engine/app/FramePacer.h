@@ -11,7 +11,7 @@
 namespace pool::engine {
 
 class FramePacer : public EngineSystem {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     /// `now` and `sleepUntil` default to the steady clock and the thread's sleep.
     explicit FramePacer(double framesPerSecond, std::function<Clock::time_point()> now = nullptr,
@@ -21,7 +21,7 @@ public:
     /// When the next frame is due.
     Clock::time_point nextFrame() const { return next_; }
 
-private:
+  private:
     Clock::duration period_;
     std::function<Clock::time_point()> now_;
     std::function<void(Clock::time_point)> sleepUntil_;

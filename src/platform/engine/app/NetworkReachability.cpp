@@ -2,12 +2,12 @@
 
 #include "platform/engine/core/Log.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace pool::engine {
 
@@ -27,7 +27,8 @@ std::vector<NetworkInterface> networkInterfaces() {
     std::vector<NetworkInterface> out;
     for (ifaddrs* a = list; a; a = a->ifa_next) {
         // One entry per address; merge them by interface name.
-        auto it = std::find_if(out.begin(), out.end(), [&](const NetworkInterface& i) { return i.name == a->ifa_name; });
+        auto it = std::find_if(out.begin(), out.end(),
+                               [&](const NetworkInterface& i) { return i.name == a->ifa_name; });
         if (it == out.end()) {
             out.push_back({a->ifa_name});
             it = out.end() - 1;
@@ -42,6 +43,8 @@ std::vector<NetworkInterface> networkInterfaces() {
     return out;
 }
 
-NetworkReachability networkReachability() { return reachabilityOf(networkInterfaces()); }
+NetworkReachability networkReachability() {
+    return reachabilityOf(networkInterfaces());
+}
 
 }  // namespace pool::engine

@@ -2,12 +2,12 @@
 
 #include "platform/engine/core/Log.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
 
 extern char** environ;
 

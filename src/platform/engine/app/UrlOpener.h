@@ -2,20 +2,21 @@
 // Opens a web address with the desktop's opener (xdg-open), started directly with the address as
 // its one argument: no shell ever reads the address. Only http, https and mailto addresses go.
 
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <sys/types.h>
 
 namespace pool::engine {
 
 class UrlOpener {
-public:
+  public:
     explicit UrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
     UrlOpener(const UrlOpener&) = delete;
     UrlOpener& operator=(const UrlOpener&) = delete;
-    /// Waits for the openers still running (they end as soon as they handed the address over).
-    ~UrlOpener() { reap(true); }
+    /// Collects the openers that have ended; one still running (a browser started in the
+    /// foreground) is left to finish on its own rather than holding the game's exit.
+    ~UrlOpener() { reap(false); }
 
     /// Whether the address may be handed to the opener: an http, https or mailto address without
     /// blanks or control characters.
@@ -26,7 +27,7 @@ public:
     void reap(bool wait = false);
     std::size_t running() const { return children_.size(); }
 
-private:
+  private:
     std::string program_;
     std::vector<pid_t> children_;
 };

@@ -11,7 +11,7 @@
 namespace pool::engine {
 
 class AudioClip {
-  public:
+public:
     /// From interleaved float samples in -1..1 (clamped); null, with a log line, for a bad shape
     /// (channels not 1 or 2, a rate outside 8000..192000 Hz, or a count not a multiple of channels).
     static std::shared_ptr<const AudioClip> fromFloat(std::span<const float> samples, int channels,
@@ -32,7 +32,7 @@ class AudioClip {
 
     AudioClip(std::vector<std::int16_t> samples, int channels, int sampleRate, std::string name);
 
-  private:
+private:
     std::vector<std::int16_t> samples_;
     int channels_;
     int sampleRate_;

@@ -13,7 +13,7 @@
 namespace pool::engine {
 
 class AudioSource : public Component {
-  public:
+public:
     AudioSource() = default;
     explicit AudioSource(std::shared_ptr<const AudioClip> clip, float volume = 1, bool loop = false);
     /// A copy has the same clip and settings and plays nothing.
@@ -36,7 +36,7 @@ class AudioSource : public Component {
     void onDisable() override { stop(); }
     void onDestroy() override { stop(); }
 
-  private:
+private:
     AudioSystem* audio() const;
     double now() const;
 

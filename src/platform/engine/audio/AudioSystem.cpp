@@ -35,6 +35,7 @@ AudioSystem::AudioSystem(AudioSystemOptions options) {
 }
 
 bool AudioSystem::open(const AudioSystemOptions& options) {
+    if (!options.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, options.driver.c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::warn("sound: no audio device ({}); the game goes on silently", SDL_GetError());
         return false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct Mix_Chunk;
@@ -17,6 +18,9 @@ struct Mix_Chunk;
 namespace pool::engine {
 
 struct AudioSystemOptions {
+    /// SDL's audio driver to use ("dummy" for headless runs); empty: SDL's choice. The
+    /// SDL_AUDIODRIVER environment variable, when set, wins.
+    std::string driver;
     int frequency = 44100;
     int outputChannels = 2;
     int mixerChannels = 32;  // sounds at once
@@ -31,7 +35,7 @@ struct Voice {
 };
 
 class AudioSystem : public EngineSystem {
-  public:
+public:
     explicit AudioSystem(AudioSystemOptions options = {});
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
@@ -52,7 +56,7 @@ class AudioSystem : public EngineSystem {
 
     void beginFrame(Engine& engine) override;
 
-  private:
+private:
     struct CachedChunk {
         std::weak_ptr<const AudioClip> clip;
         std::vector<std::uint8_t> pcm;  // in the device's format; the chunk points into it

@@ -18,17 +18,26 @@ void Input::apply(const InputEvent& event) {
     switch (event.kind) {
         case InputEvent::Kind::PointerDown:
         case InputEvent::Kind::PointerMove:
-        case InputEvent::Kind::PointerUp: applyPointer(event); break;
+        case InputEvent::Kind::PointerUp:
+            applyPointer(event);
+            break;
         case InputEvent::Kind::KeyDown:
-        case InputEvent::Kind::KeyUp: applyKey(event); break;
-        case InputEvent::Kind::Text: typed_ += event.text; break;
-        case InputEvent::Kind::Wheel: wheel_ += event.wheel; break;
+        case InputEvent::Kind::KeyUp:
+            applyKey(event);
+            break;
+        case InputEvent::Kind::Text:
+            typed_ += event.text;
+            break;
+        case InputEvent::Kind::Wheel:
+            wheel_ += event.wheel;
+            break;
         case InputEvent::Kind::FocusLost:
             // Keys and buttons released while the window was away never report their up.
             keysHeld_.clear();
             held_ = false;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

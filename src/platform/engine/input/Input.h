@@ -11,7 +11,7 @@
 namespace pool::engine {
 
 class Input {
-public:
+  public:
     /// The pointer went down during this frame.
     bool pointerWentDown() const { return wentDown_; }
     /// The pointer went up during this frame.
@@ -51,7 +51,7 @@ public:
     /// Takes one event into this frame's state.
     void apply(const InputEvent& event);
 
-private:
+  private:
     void applyPointer(const InputEvent& event);
     void applyKey(const InputEvent& event);
 

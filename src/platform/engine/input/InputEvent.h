@@ -36,7 +36,9 @@ struct InputEvent {
     static InputEvent wheelTurned(float notches) { return {Kind::Wheel, {}, notches}; }
     static InputEvent keyDown(Key k, bool repeat = false) { return {Kind::KeyDown, {}, 0, k, repeat}; }
     static InputEvent keyUp(Key k) { return {Kind::KeyUp, {}, 0, k}; }
-    static InputEvent typed(std::string utf8) { return {Kind::Text, {}, 0, Key::Other, false, std::move(utf8)}; }
+    static InputEvent typed(std::string utf8) {
+        return {Kind::Text, {}, 0, Key::Other, false, std::move(utf8)};
+    }
     static InputEvent windowClose() { return {Kind::WindowClose}; }
     static InputEvent focusLost() { return {Kind::FocusLost}; }
     static InputEvent focusGained() { return {Kind::FocusGained}; }

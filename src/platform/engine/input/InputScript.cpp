@@ -17,7 +17,8 @@ InputScript& InputScript::add(InputEvent event) {
 InputScript& InputScript::drag(Vector3 from, Vector3 to, int steps) {
     pointerDown(from);
     steps = std::max(steps, 1);
-    for (int i = 1; i <= steps; ++i) after(1).pointerMove(Vector3::lerp(from, to, static_cast<float>(i) / steps));
+    for (int i = 1; i <= steps; ++i)
+        after(1).pointerMove(Vector3::lerp(from, to, static_cast<float>(i) / steps));
     return after(1).pointerUp(to);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Input played back frame by frame, for tests and the headless mode:
 //   InputScript script;
-//   script.atFrame(3).pointerDown({100, 200}).atFrame(4).pointerMove({140, 200}).atFrame(5).pointerUp({140, 200});
-//   script.atFrame(8).keyPress(Key::Escape).text("abc");
+//   script.atFrame(3).pointerDown({100, 200}).atFrame(4).pointerMove({140, 200}).atFrame(5).pointerUp({140,
+//   200}); script.atFrame(8).keyPress(Key::Escape).text("abc");
 //   engine.system<InputSystem>()->play(std::move(script));
 // Frames are the engine's frame count (Time::frameCount) at which the events arrive.
 
@@ -14,7 +14,7 @@
 namespace pool::engine {
 
 class InputScript {
-public:
+  public:
     /// The events added next arrive at this frame.
     InputScript& atFrame(int frame);
     /// The events added next arrive `frames` frames after the current one.
@@ -45,7 +45,7 @@ public:
     int lastFrame() const { return events_.empty() ? -1 : events_.rbegin()->first; }
     bool empty() const { return events_.empty(); }
 
-private:
+  private:
     int frame_ = 0;
     std::map<int, std::vector<InputEvent>> events_;
 };

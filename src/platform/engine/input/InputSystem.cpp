@@ -32,14 +32,21 @@ void InputSystem::beginFrame(Engine& engine) {
 void InputSystem::handle(const InputEvent& event) {
     input_.apply(event);
     switch (event.kind) {
-        case InputEvent::Kind::PointerDown: dispatcher_.pointerDown(event.position); break;
-        case InputEvent::Kind::PointerMove: dispatcher_.pointerMoved(event.position); break;
-        case InputEvent::Kind::PointerUp: dispatcher_.pointerUp(event.position); break;
+        case InputEvent::Kind::PointerDown:
+            dispatcher_.pointerDown(event.position);
+            break;
+        case InputEvent::Kind::PointerMove:
+            dispatcher_.pointerMoved(event.position);
+            break;
+        case InputEvent::Kind::PointerUp:
+            dispatcher_.pointerUp(event.position);
+            break;
         case InputEvent::Kind::FocusLost:
             // A press cut short by the focus loss ends here, so drags do not stick.
-            if (dispatcher_.pressed()) dispatcher_.pointerUp(input_.pointerPosition());
+            dispatcher_.cancelPress();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -15,7 +15,7 @@ namespace pool::engine {
 class SdlEventSource;
 
 class InputSystem : public EngineSystem {
-public:
+  public:
     /// With `readSdlEvents` false (headless and tests) only scripted and queued events arrive.
     InputSystem(Engine& engine, bool readSdlEvents);
     ~InputSystem() override;
@@ -34,7 +34,7 @@ public:
 
     void beginFrame(Engine& engine) override;
 
-private:
+  private:
     void handle(const InputEvent& event);
 
     Input input_;

@@ -9,7 +9,8 @@ namespace pool::engine {
 
 void PointerDispatcher::addRaycaster(PointerRaycaster& raycaster, int priority) {
     removeRaycaster(raycaster);
-    auto at = std::find_if(layers_.begin(), layers_.end(), [&](const Layer& l) { return l.priority < priority; });
+    auto at =
+        std::find_if(layers_.begin(), layers_.end(), [&](const Layer& l) { return l.priority < priority; });
     layers_.insert(at, Layer{&raycaster, priority});
 }
 
@@ -23,11 +24,17 @@ PointerDispatcher::Hit PointerDispatcher::hitAt(Vector3 screenPixel) const {
     return {};
 }
 
-GameObject* PointerDispatcher::objectAt(Vector3 screenPixel) const { return hitAt(screenPixel).object; }
+GameObject* PointerDispatcher::objectAt(Vector3 screenPixel) const {
+    return hitAt(screenPixel).object;
+}
 
-GameObject* PointerDispatcher::pressed() const { return held_ ? resolve(pressTarget_) : nullptr; }
+GameObject* PointerDispatcher::pressed() const {
+    return held_ ? resolve(pressTarget_) : nullptr;
+}
 
-GameObject* PointerDispatcher::hovered() const { return resolve(hovered_); }
+GameObject* PointerDispatcher::hovered() const {
+    return resolve(hovered_);
+}
 
 PointerDispatcher::ObjectRef PointerDispatcher::refTo(GameObject* object) const {
     return object ? ObjectRef{object, object->id()} : ObjectRef{};
@@ -95,6 +102,14 @@ void PointerDispatcher::flushDrag() {
 }
 
 void PointerDispatcher::pointerUp(Vector3 position) {
+    release(position, true);
+}
+
+void PointerDispatcher::cancelPress() {
+    release(position_, false);
+}
+
+void PointerDispatcher::release(Vector3 position, bool mayClick) {
     position_ = position;
     if (!held_) return;
     if (position != lastDragPosition_) dragPending_ = true;
@@ -105,7 +120,7 @@ void PointerDispatcher::pointerUp(Vector3 position) {
     deliver(pressTarget_, &Component::onPointerUp, e);
     if (draggingAncestor_) deliver(dragTarget_, &Component::onPointerUp, e);
     GameObject* pressedObject = resolve(pressTarget_);
-    if (eligibleForClick_ && pressedObject && objectAt(position) == pressedObject)
+    if (mayClick && eligibleForClick_ && pressedObject && objectAt(position) == pressedObject)
         deliver(pressTarget_, &Component::onPointerClick, e);
     pressTarget_ = dragTarget_ = {};
 }

@@ -18,7 +18,7 @@ class GameObject;
 class PointerRaycaster;
 
 class PointerDispatcher {
-public:
+  public:
     explicit PointerDispatcher(Engine& engine) : engine_(&engine) {}
 
     /// Adds a layer to ask; higher priority first (the UI uses 100, the world 0).
@@ -27,7 +27,9 @@ public:
     /// How screen pixels become world points for PointerEvent::worldPosition (the main camera).
     void setScreenToWorld(std::function<Vector3(Vector3)> toWorld) { toWorld_ = std::move(toWorld); }
     /// Called with the object that got each down (or null), before it gets the event.
-    void addPressListener(std::function<void(GameObject*)> listener) { pressListeners_.push_back(std::move(listener)); }
+    void addPressListener(std::function<void(GameObject*)> listener) {
+        pressListeners_.push_back(std::move(listener));
+    }
     /// A drag handed to an ancestor starts after this many pixels from the press (10 by default).
     void setDragThreshold(float pixels) { dragThreshold_ = pixels; }
 
@@ -42,10 +44,12 @@ public:
     void pointerDown(Vector3 position);
     void pointerMoved(Vector3 position);
     void pointerUp(Vector3 position);
+    /// Ends the press where the pointer is without a click (the window lost the focus).
+    void cancelPress();
     /// After the frame's events: sends the drag of this frame and updates enter and exit.
     void endOfEvents(bool pointerPresent);
 
-private:
+  private:
     struct Hit {
         GameObject* object = nullptr;
         PointerRaycaster* raycaster = nullptr;
@@ -64,8 +68,10 @@ private:
     ObjectRef refTo(GameObject* object) const;
     GameObject* resolve(const ObjectRef& ref) const;
     PointerEvent eventAt(Vector3 position) const;
-    void deliver(const ObjectRef& target, void (Component::*handler)(const PointerEvent&), const PointerEvent& event);
+    void deliver(const ObjectRef& target, void (Component::*handler)(const PointerEvent&),
+                 const PointerEvent& event);
     void flushDrag();
+    void release(Vector3 position, bool mayClick);
     void updateHover(bool pointerPresent);
 
     Engine* engine_;

@@ -9,7 +9,7 @@ namespace pool::engine {
 class GameObject;
 
 class PointerHitTester {
-public:
+  public:
     virtual ~PointerHitTester() = default;
     /// The top-most object at that point (x, y in world units; z is ignored), or null.
     virtual GameObject* objectAt(Vector3 worldPoint) = 0;

@@ -9,7 +9,7 @@ namespace pool::engine {
 class GameObject;
 
 class PointerRaycaster {
-public:
+  public:
     virtual ~PointerRaycaster() = default;
     /// The object that takes the pointer events at this screen pixel (origin bottom left), or null.
     virtual GameObject* objectAt(Vector3 screenPixel) = 0;

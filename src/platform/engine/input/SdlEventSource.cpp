@@ -13,18 +13,29 @@ namespace {
 Key keyFrom(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_DELETE: return Key::Delete;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        case SDLK_F11: return Key::F11;
-        default: return Key::Other;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_F11:
+            return Key::F11;
+        default:
+            return Key::Other;
     }
 }
 
@@ -47,11 +58,15 @@ Vector3 fromFinger(const SDL_TouchFingerEvent& f) {
 std::optional<InputEvent> fromWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: return InputEvent::focusLost();
+        case SDL_WINDOWEVENT_MINIMIZED:
+            return InputEvent::focusLost();
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: return InputEvent::focusGained();
-        case SDL_WINDOWEVENT_CLOSE: return InputEvent::windowClose();
-        default: return std::nullopt;
+        case SDL_WINDOWEVENT_RESTORED:
+            return InputEvent::focusGained();
+        case SDL_WINDOWEVENT_CLOSE:
+            return InputEvent::windowClose();
+        default:
+            return std::nullopt;
     }
 }
 
@@ -68,8 +83,10 @@ std::optional<InputEvent> fromMouse(const SDL_Event& e) {
             Vector3 p = fromWindow(b.windowID, b.x, b.y);
             return e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::pointerDown(p) : InputEvent::pointerUp(p);
         }
-        case SDL_MOUSEWHEEL: return InputEvent::wheelTurned(e.wheel.preciseY);
-        default: return std::nullopt;
+        case SDL_MOUSEWHEEL:
+            return InputEvent::wheelTurned(e.wheel.preciseY);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -86,8 +103,10 @@ SdlEventSource::~SdlEventSource() {
 
 void SdlEventSource::setTextInput(bool on) {
     if (!ready_) return;
-    if (on) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 std::vector<InputEvent> SdlEventSource::poll() {
@@ -97,11 +116,21 @@ std::vector<InputEvent> SdlEventSource::poll() {
     while (SDL_PollEvent(&e)) {
         std::optional<InputEvent> event;
         switch (e.type) {
-            case SDL_QUIT: event = InputEvent::windowClose(); break;
-            case SDL_WINDOWEVENT: event = fromWindowEvent(e.window); break;
-            case SDL_KEYDOWN: event = InputEvent::keyDown(keyFrom(e.key.keysym.sym), e.key.repeat != 0); break;
-            case SDL_KEYUP: event = InputEvent::keyUp(keyFrom(e.key.keysym.sym)); break;
-            case SDL_TEXTINPUT: event = InputEvent::typed(e.text.text); break;
+            case SDL_QUIT:
+                event = InputEvent::windowClose();
+                break;
+            case SDL_WINDOWEVENT:
+                event = fromWindowEvent(e.window);
+                break;
+            case SDL_KEYDOWN:
+                event = InputEvent::keyDown(keyFrom(e.key.keysym.sym), e.key.repeat != 0);
+                break;
+            case SDL_KEYUP:
+                event = InputEvent::keyUp(keyFrom(e.key.keysym.sym));
+                break;
+            case SDL_TEXTINPUT:
+                event = InputEvent::typed(e.text.text);
+                break;
             case SDL_FINGERDOWN:
                 if (fingerDown_) break;
                 fingerDown_ = true;
@@ -109,14 +138,17 @@ std::vector<InputEvent> SdlEventSource::poll() {
                 event = InputEvent::pointerDown(fromFinger(e.tfinger));
                 break;
             case SDL_FINGERMOTION:
-                if (fingerDown_ && e.tfinger.fingerId == finger_) event = InputEvent::pointerMove(fromFinger(e.tfinger));
+                if (fingerDown_ && e.tfinger.fingerId == finger_)
+                    event = InputEvent::pointerMove(fromFinger(e.tfinger));
                 break;
             case SDL_FINGERUP:
                 if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
                 fingerDown_ = false;
                 event = InputEvent::pointerUp(fromFinger(e.tfinger));
                 break;
-            default: event = fromMouse(e); break;
+            default:
+                event = fromMouse(e);
+                break;
         }
         if (event) out.push_back(std::move(*event));
     }

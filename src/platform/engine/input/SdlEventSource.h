@@ -10,7 +10,7 @@
 namespace pool::engine {
 
 class SdlEventSource {
-public:
+  public:
     /// Starts SDL's event subsystem (it needs no display).
     SdlEventSource();
     SdlEventSource(const SdlEventSource&) = delete;
@@ -23,7 +23,7 @@ public:
     /// Turns SDL's text input on while a text field has the focus.
     void setTextInput(bool on);
 
-private:
+  private:
     bool ready_ = false;
     bool fingerDown_ = false;
     std::int64_t finger_ = 0;

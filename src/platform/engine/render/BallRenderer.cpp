@@ -48,14 +48,15 @@ void mapping(Vector3 local, float& u, float& v) {
     v = 0.5f - std::asin(std::clamp(local.y, -1.0f, 1.0f)) / kPi;
 }
 
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
-BallRenderer::BallRenderer(const BallRenderer& other)
-    : Renderer(other), picture(other.picture), radius(other.radius), color(other.color), shading(other.shading) {}
-
-float BallRenderer::worldRadius() const { return radius * std::abs(transform().lossyScale().x); }
+float BallRenderer::worldRadius() const {
+    return radius * std::abs(transform().lossyScale().x);
+}
 
 bool BallRenderer::covers(Vector3 p) const {
     Vector3 d = p - transform().position();
@@ -80,22 +81,24 @@ void BallRenderer::render(Painter& painter, const View& view) {
     float left = std::floor(centre.x - radiusPixels) - 1, top = std::floor(centre.y - radiusPixels) - 1;
     int size = static_cast<int>(std::ceil(2 * radiusPixels)) + 3;
     Key key{transform().rotation(), radiusPixels, centre.x - left, centre.y - top, color, shading,
-            picture->version(), picture.get()};
-    if (!canvas_ || !(key == painted_)) paint(key, size);
+            picture->version(),     picture.get()};
+    if (!painted_.value.canvas || !(key == painted_.value.key)) paint(key, size);
     TextureDraw how;
     how.dest = {left, top, static_cast<float>(size), static_cast<float>(size)};
-    painter.drawTexture(*canvas_, how);
+    painter.drawTexture(*painted_.value.canvas, how);
 }
 
 void BallRenderer::paint(const Key& key, int size) {
-    if (!canvas_) canvas_ = Texture::fromImage(Image(size, size), Texture::Filter::Nearest);
-    Image& out = canvas_->editImage();
+    auto& canvas = painted_.value.canvas;
+    if (!canvas) canvas = Texture::fromImage(Image(size, size), Texture::Filter::Nearest);
+    Image& out = canvas->editImage();
     if (out.width() != size) out = Image(size, size);
     std::fill(out.bytes().begin(), out.bytes().end(), 0);
     const Image& surface = picture->image();
     // The inverse rotation as a matrix: one per frame instead of a quaternion product per pixel.
     Quaternion toLocal = key.rotation.normalized().inverse();
-    const Vector3 ax = toLocal * Vector3::right(), ay = toLocal * Vector3::up(), az = toLocal * Vector3::forward();
+    const Vector3 ax = toLocal * Vector3::right(), ay = toLocal * Vector3::up(),
+                  az = toLocal * Vector3::forward();
     float r = key.radiusPixels;
     for (int j = 0; j < size; ++j) {
         float dy = -(j + 0.5f - key.offsetY) / r;
@@ -121,7 +124,7 @@ void BallRenderer::paint(const Key& key, int size) {
             px[3] = toByte(t.a * key.color.a * coverage);
         }
     }
-    painted_ = key;
+    painted_.value.key = key;
 }
 
 }  // namespace pool::engine

@@ -10,6 +10,7 @@
 
 #include "Renderer.h"
 #include "Texture.h"
+#include "Uncopied.h"
 #include "platform/engine/core/Color.h"
 #include "platform/engine/core/Quaternion.h"
 
@@ -18,11 +19,7 @@
 namespace pool::engine {
 
 class BallRenderer : public Renderer {
-public:
-    BallRenderer() = default;
-    /// Copies the settings, not the picture drawn last frame.
-    BallRenderer(const BallRenderer& other);
-
+  public:
     /// The ball's surface (see above).
     std::shared_ptr<Texture> picture;
     /// In world units before the object's scale along x.
@@ -40,7 +37,7 @@ public:
     /// The picture's colour at a direction of the ball's own frame (nearest pixel).
     static Color surfaceColor(const Image& picture, Vector3 localDirection);
 
-private:
+  private:
     struct Key {
         Quaternion rotation;
         float radiusPixels = 0, offsetX = 0, offsetY = 0;
@@ -50,10 +47,13 @@ private:
         const Texture* picture = nullptr;
         bool operator==(const Key&) const = default;
     };
+    struct Painted {
+        std::shared_ptr<Texture> canvas;  // the disc as drawn for `key`
+        Key key;
+    };
     void paint(const Key& key, int size);
 
-    std::shared_ptr<Texture> canvas_;
-    Key painted_;
+    Uncopied<Painted> painted_;
 };
 
 }  // namespace pool::engine

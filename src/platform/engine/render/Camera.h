@@ -11,7 +11,7 @@
 namespace pool::engine {
 
 class Camera : public Component {
-public:
+  public:
     /// Half the visible height, in world units.
     float orthographicSize = 5;
     /// What shows where nothing is drawn.
@@ -34,7 +34,7 @@ public:
     /// first enabled camera (active scene before the persistent one); null when there is none.
     static Camera* main(const Engine& engine);
 
-private:
+  private:
     float size() const { return orthographicSize > 1e-4f ? orthographicSize : 1e-4f; }
 };
 

@@ -30,7 +30,9 @@ Vector3 miter(const std::vector<Vector3>& p, std::size_t i, bool loop) {
 
 }  // namespace
 
-void LineRenderer::setPositionCount(int count) { points_.resize(static_cast<std::size_t>(std::max(count, 0))); }
+void LineRenderer::setPositionCount(int count) {
+    points_.resize(static_cast<std::size_t>(std::max(count, 0)));
+}
 
 void LineRenderer::setPosition(int index, Vector3 point) {
     if (index < 0 || index >= positionCount()) {
@@ -56,7 +58,8 @@ std::vector<Vector3> LineRenderer::worldPositions() const {
 float LineRenderer::depth() const {
     auto world = worldPositions();
     if (world.empty()) return transform().position().z;
-    auto [lo, hi] = std::minmax_element(world.begin(), world.end(), [](Vector3 a, Vector3 b) { return a.z < b.z; });
+    auto [lo, hi] =
+        std::minmax_element(world.begin(), world.end(), [](Vector3 a, Vector3 b) { return a.z < b.z; });
     return (lo->z + hi->z) / 2;
 }
 
@@ -83,7 +86,8 @@ void LineRenderer::render(Painter& painter, const View& view) {
         float core = std::max(halfWidth - 0.5f, 0.0f), edge = std::max(halfWidth, 0.5f) + 0.5f;
         Vector3 p = pixels[k];
         for (float side : {edge, core, -core, -edge})
-            vertices.push_back({p.x + m.x * side, p.y + m.y * side, std::abs(side) == edge ? c.withAlpha(0) : c});
+            vertices.push_back(
+                {p.x + m.x * side, p.y + m.y * side, std::abs(side) == edge ? c.withAlpha(0) : c});
     }
     std::vector<int> indices;
     for (int s = 0; s + 1 < static_cast<int>(vertices.size() / 4); ++s) {

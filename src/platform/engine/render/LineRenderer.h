@@ -10,7 +10,7 @@
 namespace pool::engine {
 
 class LineRenderer : public Renderer {
-public:
+  public:
     /// Points in world space, or in the object's own space when false.
     bool useWorldSpace = true;
     /// Joins the last point back to the first.
@@ -35,7 +35,7 @@ public:
     void render(Painter& painter, const View& view) override;
     float depth() const override;
 
-private:
+  private:
     std::vector<Vector3> points_;
 };
 

@@ -12,19 +12,25 @@ namespace pool::engine {
 
 namespace {
 
-Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 toByte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
-SDL_Color toSdl(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+SDL_Color toSdl(Color c) {
+    return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+}
 
 SDL_Texture* createTexture(SDL_Renderer* renderer, const Texture& texture) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
-                                       texture.height());
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       texture.width(), texture.height());
     if (!t) {
-        log::error("render: cannot make a {}x{} texture: {}", texture.width(), texture.height(), SDL_GetError());
+        log::error("render: cannot make a {}x{} texture: {}", texture.width(), texture.height(),
+                   SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, texture.filter() == Texture::Filter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(
+        t, texture.filter() == Texture::Filter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return t;
 }
 
@@ -57,7 +63,7 @@ void Painter::clear(Color color) {
 
 SDL_Texture* Painter::prepare(const Texture& texture) {
     if (texture.image().empty()) return nullptr;
-    auto& upload = const_cast<Texture&>(texture).upload_;  // the pixels stay as they are; only the cache changes
+    auto& upload = texture.upload_;
     bool sameRenderer = upload && !upload->renderer.expired() && upload->renderer.lock() == alive_;
     bool sameSize = upload && upload->width == texture.width() && upload->height == texture.height();
     if (!sameRenderer || !sameSize) {
@@ -90,7 +96,8 @@ void Painter::drawTexture(const Texture& texture, const TextureDraw& how) {
                       static_cast<SDL_RendererFlip>(flip));
 }
 
-void Painter::drawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
+void Painter::drawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                           std::span<const int> indices) {
     if (vertices.empty() || indices.empty()) return;
     SDL_Texture* t = texture ? prepare(*texture) : nullptr;
     if (texture && !t) return;
@@ -128,11 +135,14 @@ Image Painter::readPixels() const {
     Screen size = outputSize();
     Image image(size.width, size.height);
     if (image.empty()) return image;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.bytes().data(), size.width * 4) != 0)
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.bytes().data(),
+                             size.width * 4) != 0)
         log::error("render: cannot read the frame's pixels: {}", SDL_GetError());
     return image;
 }
 
-void Painter::present() { SDL_RenderPresent(renderer_); }
+void Painter::present() {
+    SDL_RenderPresent(renderer_);
+}
 
 }  // namespace pool::engine

@@ -40,7 +40,7 @@ struct TextureDraw {
 };
 
 class Painter {
-public:
+  public:
     /// Takes ownership of the renderer.
     explicit Painter(SDL_Renderer* renderer);
     Painter(const Painter&) = delete;
@@ -62,7 +62,7 @@ public:
 
     SDL_Renderer* sdl() const { return renderer_; }
 
-private:
+  private:
     SDL_Texture* prepare(const Texture& texture);
 
     SDL_Renderer* renderer_;

@@ -56,9 +56,9 @@ bool savePng(const Image& image, const std::string& path) {
         return false;
     }
     // SDL only reads the pixels here, so the const_cast never writes through.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(image.bytes().data()), image.width(), image.height(), 32, image.width() * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.bytes().data()), image.width(),
+                                           image.height(), 32, image.width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log::error("png: cannot wrap the picture: {}", SDL_GetError());
         return false;

@@ -8,7 +8,9 @@ struct Rect {
 
     constexpr float xMax() const { return x + width; }
     constexpr float yMax() const { return y + height; }
-    constexpr bool contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    constexpr bool contains(float px, float py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
     constexpr bool empty() const { return width <= 0 || height <= 0; }
     constexpr bool operator==(const Rect&) const = default;
     /// The part both rectangles cover (empty when they do not meet).

@@ -11,7 +11,7 @@
 
 namespace pool::engine {
 
-std::vector<Renderer*> sortedRenderers(const Engine& engine, const SortingLayers& layers) {
+std::vector<Renderer*> sortedRenderers(Engine& engine, const SortingLayers& layers) {
     struct Entry {
         Renderer* renderer;
         int layer;
@@ -19,7 +19,7 @@ std::vector<Renderer*> sortedRenderers(const Engine& engine, const SortingLayers
         float depth;
     };
     std::vector<Entry> entries;
-    for (Component* c : const_cast<Engine&>(engine).scenes().activeComponents())
+    for (Component* c : engine.scenes().activeComponents())
         if (auto* r = dynamic_cast<Renderer*>(c))
             entries.push_back({r, layers.indexOf(r->sortingLayerName), r->sortingOrder, r->depth()});
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -54,7 +54,8 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings)
         offscreen_ = std::make_unique<OffscreenSurface>(settings_.size);
         screen_ = offscreen_->size();
     }
-    worldPointer_ = std::make_unique<WorldPointerRaycaster>(engine, std::make_unique<SpriteHitTester>(engine, layers_));
+    worldPointer_ =
+        std::make_unique<WorldPointerRaycaster>(engine, std::make_unique<SpriteHitTester>(engine, layers_));
     if (auto* input = engine.system<InputSystem>()) {
         input->pointer().addRaycaster(*worldPointer_, 0);
         input->pointer().setScreenToWorld([&engine](Vector3 p) {
@@ -83,7 +84,9 @@ void RenderSystem::resize(Screen size) {
     }
 }
 
-std::vector<Renderer*> RenderSystem::drawOrder() const { return sortedRenderers(*engine_, layers_); }
+std::vector<Renderer*> RenderSystem::drawOrder() const {
+    return sortedRenderers(*engine_, layers_);
+}
 
 void RenderSystem::draw(Engine& engine) {
     Painter* p = painter();

@@ -25,7 +25,7 @@ class Window;
 
 /// Something drawn over the world every frame (the UI canvases).
 class OverlayDrawer {
-public:
+  public:
     virtual ~OverlayDrawer() = default;
     virtual void drawOverlay(Painter& painter, Screen screen) = 0;
 };
@@ -39,7 +39,7 @@ struct RenderSettings {
 };
 
 class RenderSystem : public EngineSystem {
-public:
+  public:
     RenderSystem(Engine& engine, RenderSettings settings);
     ~RenderSystem() override;
 
@@ -56,7 +56,9 @@ public:
 
     void addOverlay(OverlayDrawer& overlay) { overlays_.push_back(&overlay); }
     /// The next drawn frame goes to `receiver`, read before it is presented.
-    void captureNextFrame(std::function<void(const Image&)> receiver) { captures_.push_back(std::move(receiver)); }
+    void captureNextFrame(std::function<void(const Image&)> receiver) {
+        captures_.push_back(std::move(receiver));
+    }
     /// Headless and offscreen: a new screen size (the window follows its own).
     void resize(Screen size);
 
@@ -64,7 +66,7 @@ public:
     std::vector<Renderer*> drawOrder() const;
     void draw(Engine& engine) override;
 
-private:
+  private:
     Engine* engine_;
     RenderSettings settings_;
     Screen screen_;
@@ -77,6 +79,6 @@ private:
 };
 
 /// The renderers of active objects in drawing order (back to front).
-std::vector<Renderer*> sortedRenderers(const Engine& engine, const SortingLayers& layers);
+std::vector<Renderer*> sortedRenderers(Engine& engine, const SortingLayers& layers);
 
 }  // namespace pool::engine

@@ -11,7 +11,7 @@
 namespace pool::engine {
 
 class Renderer : public Component {
-public:
+  public:
     /// A layer named in the render system's SortingLayers ("Default" unless told).
     std::string sortingLayerName = "Default";
     /// Order within the layer; higher is drawn later (on top).

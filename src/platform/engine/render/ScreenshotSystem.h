@@ -10,7 +10,7 @@
 namespace pool::engine {
 
 class ScreenshotSystem : public EngineSystem {
-public:
+  public:
     ScreenshotSystem(std::string path, int frame) : path_(std::move(path)), frame_(frame) {}
 
     /// Nothing yet, or whether the file was written.
@@ -19,7 +19,7 @@ public:
 
     void beginFrame(Engine& engine) override;
 
-private:
+  private:
     std::string path_;
     int frame_;
     std::optional<bool> result_;

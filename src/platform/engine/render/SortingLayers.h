@@ -9,7 +9,7 @@
 namespace pool::engine {
 
 class SortingLayers {
-public:
+  public:
     SortingLayers() = default;
     /// Replaces the layers, back to front; "Default" goes first when the list does not name it.
     void setLayers(std::vector<std::string> backToFront);
@@ -17,7 +17,7 @@ public:
     /// The layer's place; an unknown name counts as "Default" (logged once per name).
     int indexOf(std::string_view name) const;
 
-private:
+  private:
     std::vector<std::string> layers_{"Default"};
     mutable std::set<std::string, std::less<>> warned_;
 };

@@ -12,8 +12,8 @@ namespace pool::engine {
 
 struct Sprite {
     std::shared_ptr<Texture> texture;
-    Rect rect;                     // texture pixels from the top left; empty means the whole texture
-    Vector3 pivot{0.5f, 0.5f};     // 0..1 across and up from the lower-left corner
+    Rect rect;                  // texture pixels from the top left; empty means the whole texture
+    Vector3 pivot{0.5f, 0.5f};  // 0..1 across and up from the lower-left corner
     float pixelsPerUnit = 100;
 
     /// The whole texture, centred.

@@ -10,11 +10,11 @@ class Engine;
 class SortingLayers;
 
 class SpriteHitTester : public PointerHitTester {
-public:
+  public:
     SpriteHitTester(Engine& engine, const SortingLayers& layers) : engine_(&engine), layers_(&layers) {}
     GameObject* objectAt(Vector3 worldPoint) override;
 
-private:
+  private:
     Engine* engine_;
     const SortingLayers* layers_;
 };

@@ -10,7 +10,7 @@
 namespace pool::engine {
 
 class SpriteRenderer : public Renderer {
-public:
+  public:
     Sprite sprite;
     /// Multiplies the picture; its alpha fades the whole sprite.
     Color color = Color::white();
@@ -23,7 +23,7 @@ public:
     void render(Painter& painter, const View& view) override;
     bool covers(Vector3 worldPoint) const override;
 
-private:
+  private:
     float angleDegrees() const;
 };
 

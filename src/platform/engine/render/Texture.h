@@ -14,7 +14,7 @@ namespace pool::engine {
 class Painter;
 
 class Texture {
-public:
+  public:
     enum class Filter { Linear, Nearest };
 
     explicit Texture(Image image, Filter filter = Filter::Linear);
@@ -40,14 +40,14 @@ public:
     /// Grows with every change of the pixels.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     friend class Painter;
     struct Upload;  // the back end's copy, owned by whoever drew it last
 
     Image image_;
     Filter filter_;
     std::uint64_t version_ = 1;
-    std::unique_ptr<Upload> upload_;
+    mutable std::unique_ptr<Upload> upload_;  // a cache: drawing a const texture may refresh it
 };
 
 }  // namespace pool::engine

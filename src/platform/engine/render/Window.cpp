@@ -14,8 +14,8 @@ Window::Window(const std::string& title, Screen size, bool vsync) {
         return;
     }
     videoReady_ = true;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                               SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                               size.height, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         log::error("render: cannot open a {}x{} window: {}", size.width, size.height, SDL_GetError());
         return;
@@ -33,7 +33,8 @@ Window::Window(const std::string& title, Screen size, bool vsync) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    log::info("render: window {}x{} drawn by '{}'{}", size.width, size.height, info.name, vsync_ ? " with vsync" : "");
+    log::info("render: window {}x{} drawn by '{}'{}", size.width, size.height, info.name,
+              vsync_ ? " with vsync" : "");
     painter_ = std::make_unique<Painter>(renderer);
 }
 
@@ -43,7 +44,9 @@ Window::~Window() {
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Screen Window::size() const { return painter_ ? painter_->outputSize() : Screen{}; }
+Screen Window::size() const {
+    return painter_ ? painter_->outputSize() : Screen{};
+}
 
 void Window::setTitle(const std::string& title) {
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
@@ -59,9 +62,13 @@ bool Window::fullScreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-OffscreenSurface::OffscreenSurface(Screen size) : size_(size) { create(); }
+OffscreenSurface::OffscreenSurface(Screen size) : size_(size) {
+    create();
+}
 
-OffscreenSurface::~OffscreenSurface() { destroy(); }
+OffscreenSurface::~OffscreenSurface() {
+    destroy();
+}
 
 void OffscreenSurface::create() {
     size_.width = std::max(size_.width, 1);

@@ -14,7 +14,7 @@ struct SDL_Surface;
 namespace pool::engine {
 
 class Window {
-public:
+  public:
     /// Opens the window; ok() says whether it worked (the reason is logged).
     Window(const std::string& title, Screen size, bool vsync);
     Window(const Window&) = delete;
@@ -32,7 +32,7 @@ public:
     /// True when the renderer waits for the display's refresh on present.
     bool vsync() const { return vsync_; }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Painter> painter_;
     bool videoReady_ = false;
@@ -41,7 +41,7 @@ private:
 
 /// A picture in memory drawn by SDL's software renderer: screenshots and tests need no display.
 class OffscreenSurface {
-public:
+  public:
     explicit OffscreenSurface(Screen size);
     OffscreenSurface(const OffscreenSurface&) = delete;
     OffscreenSurface& operator=(const OffscreenSurface&) = delete;
@@ -53,7 +53,7 @@ public:
     /// A new picture of that size (every texture is uploaded again on its next draw).
     void resize(Screen size);
 
-private:
+  private:
     void create();
     void destroy();
 

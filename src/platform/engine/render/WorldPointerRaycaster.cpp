@@ -10,8 +10,11 @@ WorldPointerRaycaster::WorldPointerRaycaster(Engine& engine, std::unique_ptr<Poi
 GameObject* WorldPointerRaycaster::objectAt(Vector3 screenPixel) {
     Camera* camera = Camera::main(*engine_);
     if (!camera) return nullptr;
-    PointerHitTester* tester = tester_ ? tester_.get() : fallback_.get();
-    return tester ? tester->objectAt(camera->screenToWorldPoint(screenPixel)) : nullptr;
+    Vector3 world = camera->screenToWorldPoint(screenPixel);
+    // Colliders first; a drawn sprite with no collider can still be pressed.
+    if (tester_)
+        if (GameObject* hit = tester_->objectAt(world)) return hit;
+    return fallback_ ? fallback_->objectAt(world) : nullptr;
 }
 
 }  // namespace pool::engine

@@ -1,6 +1,6 @@
 #pragma once
 // The world under the pointer: the screen pixel through the main camera, then a hit tester
-// (the physics' colliders once a scene provides them; the drawn sprites until then).
+// (the physics' colliders when one is set, then the drawn sprites).
 
 #include "platform/engine/input/PointerHitTester.h"
 #include "platform/engine/input/PointerRaycaster.h"
@@ -12,14 +12,14 @@ namespace pool::engine {
 class Engine;
 
 class WorldPointerRaycaster : public PointerRaycaster {
-public:
+  public:
     WorldPointerRaycaster(Engine& engine, std::unique_ptr<PointerHitTester> fallback);
 
     GameObject* objectAt(Vector3 screenPixel) override;
-    /// Replaces the hit test (null goes back to the sprites).
+    /// The hit test tried before the sprites (null: the sprites alone).
     void setHitTester(std::unique_ptr<PointerHitTester> tester) { tester_ = std::move(tester); }
 
-private:
+  private:
     Engine* engine_;
     std::unique_ptr<PointerHitTester> fallback_;
     std::unique_ptr<PointerHitTester> tester_;

@@ -23,7 +23,7 @@ struct CredentialLookup {
 };
 
 class CredentialBackend {
-  public:
+public:
     virtual ~CredentialBackend() = default;
     /// A short name for log lines ("Secret Service", "private file ...").
     virtual std::string describe() const = 0;

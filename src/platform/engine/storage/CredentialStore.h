@@ -15,7 +15,7 @@
 namespace pool::engine {
 
 class CredentialStore {
-  public:
+public:
     /// The Secret Service if this process has a D-Bus session, with dataFolder/credentials as
     /// the fallback.
     static CredentialStore forUser(const std::filesystem::path& dataFolder);
@@ -33,7 +33,7 @@ class CredentialStore {
     /// True once the fallback file is in use.
     bool usingFallback() const { return !primary_ || primaryFailed_; }
 
-  private:
+private:
     CredentialBackend* workingPrimary() { return usingFallback() ? nullptr : primary_.get(); }
     void giveUpPrimary(const std::string& why);
     void announceFallback();

@@ -11,7 +11,7 @@
 namespace pool::engine {
 
 class FileCredentialBackend : public CredentialBackend {
-  public:
+public:
     explicit FileCredentialBackend(std::filesystem::path file, AtomicWriteHooks hooks = {});
 
     std::string describe() const override;
@@ -21,7 +21,7 @@ class FileCredentialBackend : public CredentialBackend {
 
     const std::filesystem::path& file() const { return file_; }
 
-  private:
+private:
     using Entries = std::map<std::string, std::string, std::less<>>;
 
     /// Reads the file afresh, so that two game processes do not overwrite each other's keys.

@@ -44,17 +44,8 @@ void Preferences::load() {
     }
     ParsedRecords parsed = parseRecords(contents.bytes);
     int damaged = parsed.damagedLines;
-    for (Record& record : parsed.records) {
-        std::optional<int> number =
-            record.size() == 3 && record[0] == kIntType ? parseInt(record[2]) : std::nullopt;
-        if (record.size() == 3 && record[0] == kTextType) {
-            values_[record[1]] = std::move(record[2]);
-        } else if (number) {
-            values_[record[1]] = *number;
-        } else {
-            ++damaged;
-        }
-    }
+    for (Record& record : parsed.records)
+        if (!adopt(record)) ++damaged;
     if (damaged > 0) {
         log::warn(
             "preferences: {} is damaged: {} bad lines dropped, {} entries kept; the damaged file is kept as "
@@ -63,6 +54,18 @@ void Preferences::load() {
         keepDamagedCopy(contents.bytes);
         changed();  // the next save writes a clean file
     }
+}
+
+bool Preferences::adopt(Record& record) {
+    if (record.size() != 3) return false;
+    if (record[0] == kTextType) {
+        values_[record[1]] = std::move(record[2]);
+        return true;
+    }
+    std::optional<int> number = record[0] == kIntType ? parseInt(record[2]) : std::nullopt;
+    if (!number) return false;
+    values_[record[1]] = *number;
+    return true;
 }
 
 void Preferences::keepDamagedCopy(const std::string& bytes) const {

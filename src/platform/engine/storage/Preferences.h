@@ -12,11 +12,12 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace pool::engine {
 
 class Preferences {
-  public:
+public:
     /// Loads folder/preferences if it exists. A damaged file keeps its good entries, is copied
     /// aside to "preferences.damaged", and the log says so.
     explicit Preferences(std::filesystem::path folder, AtomicWriteHooks hooks = {});
@@ -46,10 +47,12 @@ class Preferences {
     /// The file the preferences live in.
     const std::filesystem::path& file() const { return file_; }
 
-  private:
+private:
     using Value = std::variant<std::string, int>;
 
     void load();
+    /// Takes one record of the file; false when it is not a good one.
+    bool adopt(std::vector<std::string>& record);
     void keepDamagedCopy(const std::string& bytes) const;
     std::string serialise() const;
     void changed() { ++generation_; }

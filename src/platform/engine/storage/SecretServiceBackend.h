@@ -6,7 +6,7 @@
 namespace pool::engine {
 
 class SecretServiceBackend : public CredentialBackend {
-  public:
+public:
     /// True when this process has a D-Bus session to ask; without one libsecret could try to
     /// launch a bus of its own, which we never want.
     static bool sessionBusConfigured();

@@ -11,7 +11,7 @@
 namespace pool::engine {
 
 class StorageSystem : public EngineSystem {
-  public:
+public:
     /// The user's folders by default; tests pass temporary ones.
     explicit StorageSystem(StoragePaths paths = StoragePaths::fromEnvironment());
 
@@ -23,7 +23,7 @@ class StorageSystem : public EngineSystem {
 
     void endFrame(Engine&) override { preferences_.saveIfChanged(); }
 
-  private:
+private:
     StoragePaths paths_;
     Preferences preferences_;
     CredentialStore credentials_;

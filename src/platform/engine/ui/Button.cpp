@@ -9,14 +9,20 @@ void Button::awake() {
     if (!targetGraphic) targetGraphic = getComponent<Graphic>();
 }
 
-bool Button::usable() const { return interactable && groupInteractable(gameObject()); }
+bool Button::usable() const {
+    return interactable && groupInteractable(gameObject());
+}
 
 void Button::lateUpdate() {
     if (!targetGraphic) return;
-    if (!usable()) targetGraphic->stateTint = tints.disabled;
-    else if (pressed_) targetGraphic->stateTint = tints.pressed;
-    else if (hovered_) targetGraphic->stateTint = tints.highlighted;
-    else targetGraphic->stateTint = tints.normal;
+    if (!usable())
+        targetGraphic->stateTint = tints.disabled;
+    else if (pressed_)
+        targetGraphic->stateTint = tints.pressed;
+    else if (hovered_)
+        targetGraphic->stateTint = tints.highlighted;
+    else
+        targetGraphic->stateTint = tints.normal;
 }
 
 void Button::onDisable() {
@@ -24,9 +30,13 @@ void Button::onDisable() {
     if (targetGraphic) targetGraphic->stateTint = tints.normal;
 }
 
-void Button::onPointerDown(const PointerEvent&) { pressed_ = usable(); }
+void Button::onPointerDown(const PointerEvent&) {
+    pressed_ = usable();
+}
 
-void Button::onPointerUp(const PointerEvent&) { pressed_ = false; }
+void Button::onPointerUp(const PointerEvent&) {
+    pressed_ = false;
+}
 
 void Button::onPointerClick(const PointerEvent&) {
     if (usable()) onClick.invoke();

@@ -12,7 +12,7 @@ namespace pool::engine::ui {
 class Graphic;
 
 class Button : public UiComponent {
-public:
+  public:
     struct Tints {
         Color normal = Color::white();
         Color highlighted = Color(0.96f, 0.96f, 0.96f, 1);
@@ -22,7 +22,8 @@ public:
 
     Button() = default;
     /// A copy (an object made from a template) finds its own graphic when it wakes.
-    Button(const Button& other) : UiComponent(other), onClick(other.onClick), interactable(other.interactable), tints(other.tints) {}
+    Button(const Button& other)
+        : UiComponent(other), onClick(other.onClick), interactable(other.interactable), tints(other.tints) {}
 
     Listeners<> onClick;
     bool interactable = true;
@@ -41,7 +42,7 @@ public:
     void onPointerExit(const PointerEvent&) override { hovered_ = false; }
     void onPointerClick(const PointerEvent&) override;
 
-private:
+  private:
     bool usable() const;
     bool pressed_ = false;
     bool hovered_ = false;

@@ -4,13 +4,13 @@
 // height, or (by default) a mean of both, as matchWidthOrHeight says.
 
 #include "UiComponent.h"
-#include "platform/engine/render/Screen.h"
 #include "platform/engine/core/Vector3.h"
+#include "platform/engine/render/Screen.h"
 
 namespace pool::engine::ui {
 
 class Canvas : public UiComponent {
-public:
+  public:
     Vector3 referenceResolution{1920, 1080};
     /// 0 follows the width, 1 the height, between them a geometric mean.
     float matchWidthOrHeight = 0.5f;

@@ -7,13 +7,15 @@ namespace pool::engine::ui {
 float groupAlpha(const GameObject& object) {
     float alpha = 1;
     for (const Transform* t = &object.transform(); t; t = t->parent())
-        if (auto* group = t->gameObject().getComponent<CanvasGroup>(); group && group->enabled()) alpha *= group->alpha;
+        if (auto* group = t->gameObject().getComponent<CanvasGroup>(); group && group->enabled())
+            alpha *= group->alpha;
     return alpha;
 }
 
 bool groupInteractable(const GameObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent())
-        if (auto* group = t->gameObject().getComponent<CanvasGroup>(); group && group->enabled() && !group->interactable)
+        if (auto* group = t->gameObject().getComponent<CanvasGroup>();
+            group && group->enabled() && !group->interactable)
             return false;
     return true;
 }

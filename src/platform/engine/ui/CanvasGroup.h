@@ -7,7 +7,7 @@
 namespace pool::engine::ui {
 
 class CanvasGroup : public UiComponent {
-public:
+  public:
     float alpha = 1;
     /// False: the pointer goes through the panel to what lies behind it.
     bool blocksRaycasts = true;

@@ -13,14 +13,14 @@
 namespace pool::engine::ui {
 
 class FontFace {
-public:
+  public:
     explicit FontFace(TTF_Font* font) : font_(font) {}
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
     ~FontFace() { TTF_CloseFont(font_); }
     TTF_Font* ttf() const { return font_; }
 
-private:
+  private:
     TTF_Font* font_;
 };
 
@@ -49,14 +49,17 @@ engine::Image imageFrom(SDL_Surface* surface) {
     engine::Image image(rgba->w, rgba->h);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(image.bytes().data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<std::size_t>(rgba->w) * 4);
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<std::size_t>(rgba->w) * 4);
     SDL_FreeSurface(rgba);
     return image;
 }
 
 }  // namespace
 
-void FontLibrary::FcConfigDeleter::operator()(void* config) const { FcConfigDestroy(static_cast<FcConfig*>(config)); }
+void FontLibrary::FcConfigDeleter::operator()(void* config) const {
+    FcConfigDestroy(static_cast<FcConfig*>(config));
+}
 
 FontLibrary::FontLibrary() {
     ttf_ = TTF_Init() == 0;
@@ -90,7 +93,8 @@ std::string FontLibrary::findFile(std::string_view family, bool bold) {
         FcPattern* match = FcFontMatch(config, pattern, &result);
         FcChar8* path = nullptr;
         FcChar8* found = nullptr;
-        if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
+        if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            file = reinterpret_cast<char*>(path);
         if (match && FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
             std::string_view(reinterpret_cast<char*>(found)) != family)
             log::warn("ui: no font of family '{}'; using '{}'", family, reinterpret_cast<char*>(found));
@@ -141,12 +145,15 @@ float FontLibrary::measure(FontFace& face, std::string_view utf8) {
     return static_cast<float>(w);
 }
 
-int FontLibrary::lineHeight(FontFace& face) { return TTF_FontLineSkip(face.ttf()); }
+int FontLibrary::lineHeight(FontFace& face) {
+    return TTF_FontLineSkip(face.ttf());
+}
 
 engine::Image FontLibrary::render(FontFace& face, std::string_view utf8) {
     if (utf8.empty()) return {};
     prepareRun(face, utf8);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(face.ttf(), std::string(utf8).c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(face.ttf(), std::string(utf8).c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) {
         log::error("ui: cannot render text: {}", TTF_GetError());
         return {};
@@ -156,7 +163,8 @@ engine::Image FontLibrary::render(FontFace& face, std::string_view utf8) {
     return image;
 }
 
-engine::Image FontLibrary::renderText(std::string_view utf8, int pixelSize, Color color, std::string_view family, bool bold) {
+engine::Image FontLibrary::renderText(std::string_view utf8, int pixelSize, Color color,
+                                      std::string_view family, bool bold) {
     FontFace* f = face(family, pixelSize, bold);
     if (!f) return {};
     engine::Image image = render(*f, utf8);

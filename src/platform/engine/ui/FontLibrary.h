@@ -18,7 +18,7 @@ namespace pool::engine::ui {
 class FontFace;
 
 class FontLibrary {
-public:
+  public:
     static constexpr std::string_view kDefaultFamily = "DejaVu Sans";
 
     FontLibrary();
@@ -40,9 +40,9 @@ public:
     engine::Image render(FontFace& face, std::string_view utf8);
     /// One line of text in a colour, e.g. for procedural pictures; empty when no font opens.
     engine::Image renderText(std::string_view utf8, int pixelSize, Color color = Color::white(),
-                     std::string_view family = kDefaultFamily, bool bold = false);
+                             std::string_view family = kDefaultFamily, bool bold = false);
 
-private:
+  private:
     void prepareRun(FontFace& face, std::string_view utf8);
 
     bool ttf_ = false;

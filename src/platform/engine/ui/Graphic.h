@@ -11,14 +11,14 @@ namespace pool::engine::ui {
 /// What an element needs to draw itself this frame.
 struct UiDraw {
     Painter& painter;
-    Rect rect;                 // the element's rectangle in SDL pixels (origin top left, y down)
-    float pixelsPerUnit = 1;   // screen pixels per unit of the element's own size
-    float alpha = 1;           // the canvas groups' fade
-    float time = 0;            // unscaled seconds, for blinking
+    Rect rect;                // the element's rectangle in SDL pixels (origin top left, y down)
+    float pixelsPerUnit = 1;  // screen pixels per unit of the element's own size
+    float alpha = 1;          // the canvas groups' fade
+    float time = 0;           // unscaled seconds, for blinking
 };
 
 class Graphic : public UiComponent {
-public:
+  public:
     Color color = Color::white();
     /// Whether the pointer can hit this element (texts are not, by default).
     bool raycastTarget = true;
@@ -28,7 +28,8 @@ public:
     virtual void drawUi(const UiDraw& draw) = 0;
     /// The colour drawn, with tint and fade.
     Color drawnColor(float alpha) const {
-        return {color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b, color.a * stateTint.a * alpha};
+        return {color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b,
+                color.a * stateTint.a * alpha};
     }
 };
 

@@ -21,10 +21,14 @@ Vector3 squareEdge(float angle) {
 
 float originAngle(int origin) {
     switch (static_cast<Image::Origin360>(std::clamp(origin, 0, 3))) {
-        case Image::Origin360::Bottom: return -kPi / 2;
-        case Image::Origin360::Right: return 0;
-        case Image::Origin360::Top: return kPi / 2;
-        default: return kPi;
+        case Image::Origin360::Bottom:
+            return -kPi / 2;
+        case Image::Origin360::Right:
+            return 0;
+        case Image::Origin360::Top:
+            return kPi / 2;
+        default:
+            return kPi;
     }
 }
 
@@ -43,8 +47,10 @@ void Image::drawUi(const UiDraw& draw) {
     if (c.a <= 0 || draw.rect.empty()) return;
     Rect r = fitted(draw.rect);
     if (type == Type::Filled) {
-        if (fillMethod == FillMethod::Radial360) drawRadial(draw, r, c);
-        else drawBar(draw, r, c);
+        if (fillMethod == FillMethod::Radial360)
+            drawRadial(draw, r, c);
+        else
+            drawBar(draw, r, c);
         return;
     }
     if (!sprite.valid()) return draw.painter.fillRect(r, c);
@@ -109,17 +115,20 @@ void Image::drawRadial(const UiDraw& draw, Rect r, Color c) {
     Rect uv{0, 0, 1, 1};
     if (sprite.valid()) {
         Rect px = sprite.pixelRect();
-        float tw = static_cast<float>(sprite.texture->width()), th = static_cast<float>(sprite.texture->height());
+        float tw = static_cast<float>(sprite.texture->width()),
+              th = static_cast<float>(sprite.texture->height());
         uv = {px.x / tw, px.y / th, px.width / tw, px.height / th};
     }
-    auto vertexAt = [&](Vector3 unit) {  // unit square point, y up
+    auto vertexAt = [&](Vector3 unit) {                      // unit square point, y up
         float fx = (unit.x + 1) / 2, fy = (1 - unit.y) / 2;  // 0..1 from the top left
-        return Vertex{r.x + fx * r.width, r.y + fy * r.height, c, uv.x + fx * uv.width, uv.y + fy * uv.height};
+        return Vertex{r.x + fx * r.width, r.y + fy * r.height, c, uv.x + fx * uv.width,
+                      uv.y + fy * uv.height};
     };
     std::vector<Vertex> vertices{vertexAt({0, 0})};
     for (float a : angles) vertices.push_back(vertexAt(squareEdge(a)));
     std::vector<int> indices;
-    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i)
+        indices.insert(indices.end(), {0, i, i + 1});
     draw.painter.drawGeometry(sprite.valid() ? sprite.texture.get() : nullptr, vertices, indices);
 }
 

@@ -8,7 +8,7 @@
 namespace pool::engine::ui {
 
 class Image : public Graphic {
-public:
+  public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     /// Where a radial fill starts.
@@ -27,7 +27,7 @@ public:
 
     void drawUi(const UiDraw& draw) override;
 
-private:
+  private:
     Rect fitted(Rect r) const;
     void drawRadial(const UiDraw& draw, Rect r, Color c);
     void drawBar(const UiDraw& draw, Rect r, Color c);

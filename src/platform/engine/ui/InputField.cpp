@@ -31,8 +31,12 @@ std::string cut(std::string text, int limit) {
 }  // namespace
 
 InputField::InputField(const InputField& other)
-    : UiComponent(other), contentType(other.contentType), characterLimit(other.characterLimit),
-      interactable(other.interactable), onValueChanged(other.onValueChanged), onEndEdit(other.onEndEdit),
+    : UiComponent(other),
+      contentType(other.contentType),
+      characterLimit(other.characterLimit),
+      interactable(other.interactable),
+      onValueChanged(other.onValueChanged),
+      onEndEdit(other.onEndEdit),
       text_(other.text_) {}
 
 void InputField::awake() {
@@ -72,7 +76,9 @@ void InputField::releaseFocus() {
     if (auto* ui = engine().system<UiSystem>()) ui->unfocus(this);
 }
 
-void InputField::onPointerDown(const PointerEvent&) { activateInputField(); }
+void InputField::onPointerDown(const PointerEvent&) {
+    activateInputField();
+}
 
 void InputField::update() {
     if (!focused_) return;

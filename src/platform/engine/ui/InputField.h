@@ -14,7 +14,7 @@ namespace pool::engine::ui {
 class Text;
 
 class InputField : public UiComponent {
-public:
+  public:
     enum class ContentType { Standard, Password };
 
     InputField() = default;
@@ -49,7 +49,7 @@ public:
     void onDisable() override { releaseFocus(); }
     void onPointerDown(const PointerEvent&) override;
 
-private:
+  private:
     void releaseFocus();
 
     std::string text_;

@@ -9,7 +9,7 @@ namespace pool::engine::ui {
 
 template <typename... Args>
 class Listeners {
-public:
+  public:
     void addListener(std::function<void(Args...)> listener) { listeners_.push_back(std::move(listener)); }
     void removeAllListeners() { listeners_.clear(); }
     std::size_t count() const { return listeners_.size(); }
@@ -18,7 +18,7 @@ public:
         for (auto& listener : now) listener(args...);
     }
 
-private:
+  private:
     std::vector<std::function<void(Args...)>> listeners_;
 };
 

@@ -24,11 +24,14 @@ struct Layout {
 };
 
 Layout layoutOf(const GameObject& object) {
-    if (auto* rt = object.getComponent<RectTransform>()) return {rt->anchorMin, rt->anchorMax, rt->pivot, rt->sizeDelta};
+    if (auto* rt = object.getComponent<RectTransform>())
+        return {rt->anchorMin, rt->anchorMax, rt->pivot, rt->sizeDelta};
     return {};
 }
 
-Screen screenFor(const GameObject& object) { return screenOf(object.scene().engine()); }
+Screen screenFor(const GameObject& object) {
+    return screenOf(object.scene().engine());
+}
 
 Placement place(const GameObject& object, Screen screen) {
     if (auto* canvas = object.getComponent<Canvas>()) {
@@ -66,15 +69,25 @@ void RectTransform::setAnchoredPosition(Vector3 position) {
     transform().setLocalPosition({position.x, position.y, p.z});
 }
 
-Rect RectTransform::rect() const { return localRectOf(gameObject(), screenFor(gameObject())); }
+Rect RectTransform::rect() const {
+    return localRectOf(gameObject(), screenFor(gameObject()));
+}
 
-Rect RectTransform::canvasRect() const { return canvasRectOf(gameObject(), screenFor(gameObject())); }
+Rect RectTransform::canvasRect() const {
+    return canvasRectOf(gameObject(), screenFor(gameObject()));
+}
 
-Rect RectTransform::screenRect(Screen screen) const { return screenRectOf(gameObject(), screen); }
+Rect RectTransform::screenRect(Screen screen) const {
+    return screenRectOf(gameObject(), screen);
+}
 
-Canvas* RectTransform::canvas() const { return canvasOf(gameObject()); }
+Canvas* RectTransform::canvas() const {
+    return canvasOf(gameObject());
+}
 
-Canvas* canvasOf(const GameObject& object) { return object.getComponentInParent<Canvas>(); }
+Canvas* canvasOf(const GameObject& object) {
+    return object.getComponentInParent<Canvas>();
+}
 
 Rect localRectOf(const GameObject& object, Screen screen) {
     return canvasOf(object) ? place(object, screen).own : Rect{};

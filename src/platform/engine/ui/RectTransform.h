@@ -8,16 +8,16 @@
 // An object of a canvas without a RectTransform fills its parent.
 
 #include "UiComponent.h"
+#include "platform/engine/core/Vector3.h"
 #include "platform/engine/render/Rect.h"
 #include "platform/engine/render/Screen.h"
-#include "platform/engine/core/Vector3.h"
 
 namespace pool::engine::ui {
 
 class Canvas;
 
 class RectTransform : public UiComponent {
-public:
+  public:
     Vector3 anchorMin{0.5f, 0.5f};
     Vector3 anchorMax{0.5f, 0.5f};
     Vector3 pivot{0.5f, 0.5f};

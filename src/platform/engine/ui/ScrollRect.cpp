@@ -19,8 +19,11 @@ RectTransform* childRect(GameObject& owner, std::string_view path) {
 }  // namespace
 
 ScrollRect::ScrollRect(const ScrollRect& other)
-    : UiComponent(other), vertical(other.vertical), horizontal(other.horizontal),
-      scrollSensitivity(other.scrollSensitivity), onValueChanged(other.onValueChanged) {}
+    : UiComponent(other),
+      vertical(other.vertical),
+      horizontal(other.horizontal),
+      scrollSensitivity(other.scrollSensitivity),
+      onValueChanged(other.onValueChanged) {}
 
 void ScrollRect::awake() {
     if (!viewport) viewport = childRect(gameObject(), "Viewport");
@@ -28,7 +31,9 @@ void ScrollRect::awake() {
     if (!content) content = childRect(gameObject(), "Content");
 }
 
-RectTransform* ScrollRect::view() const { return viewport ? viewport : getComponent<RectTransform>(); }
+RectTransform* ScrollRect::view() const {
+    return viewport ? viewport : getComponent<RectTransform>();
+}
 
 ScrollRect::Extent ScrollRect::verticalExtent() const {
     if (!content || !view()) return {0, 0};
@@ -88,10 +93,14 @@ void ScrollRect::moveContent(float dx, float dy) {
 void ScrollRect::clampContent() {
     Rect v = view()->canvasRect(), c = content->canvasRect();
     float shiftX = 0, shiftY = 0;
-    if (c.height <= v.height || c.yMax() < v.yMax()) shiftY = v.yMax() - c.yMax();  // top edges meet
-    else if (c.y > v.y) shiftY = v.y - c.y;                                        // bottom edges meet
-    if (c.width <= v.width || c.x > v.x) shiftX = v.x - c.x;                        // left edges meet
-    else if (c.xMax() < v.xMax()) shiftX = v.xMax() - c.xMax();                     // right edges meet
+    if (c.height <= v.height || c.yMax() < v.yMax())
+        shiftY = v.yMax() - c.yMax();  // top edges meet
+    else if (c.y > v.y)
+        shiftY = v.y - c.y;  // bottom edges meet
+    if (c.width <= v.width || c.x > v.x)
+        shiftX = v.x - c.x;  // left edges meet
+    else if (c.xMax() < v.xMax())
+        shiftX = v.xMax() - c.xMax();  // right edges meet
     if (shiftX != 0 || shiftY != 0) moveContent(shiftX, shiftY);
 }
 

@@ -12,7 +12,7 @@ namespace pool::engine::ui {
 class RectTransform;
 
 class ScrollRect : public UiComponent {
-public:
+  public:
     ScrollRect() = default;
     /// A copy finds its own content and viewport by their names when it wakes.
     ScrollRect(const ScrollRect& other);
@@ -41,7 +41,7 @@ public:
     void update() override;
     void onPointerDrag(const PointerEvent& event) override;
 
-private:
+  private:
     struct Extent {
         float hidden;  // how much of the content does not fit (0 or more)
         float offset;  // how far the content is moved past its start (top or left edge), 0..hidden

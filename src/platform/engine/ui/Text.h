@@ -3,9 +3,11 @@
 // wrapping at the rectangle's width. The wrapped lines, with the first character of each, are
 // known after a layout: lines() lays the text out when anything changed.
 
+#include "FontLibrary.h"
 #include "Graphic.h"
 #include "TextLayout.h"
 #include "platform/engine/render/Texture.h"
+#include "platform/engine/render/Uncopied.h"
 
 #include <memory>
 #include <string>
@@ -13,17 +15,24 @@
 
 namespace pool::engine::ui {
 
-class FontLibrary;
-
 class Text : public Graphic {
-public:
-    enum class Alignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+  public:
+    enum class Alignment {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
 
     Text() { raycastTarget = false; }
-    Text(const Text& other);
 
     std::string text;
-    std::string font{"DejaVu Sans"};
+    std::string font{FontLibrary::kDefaultFamily};
     /// The em height in canvas units.
     int fontSize = 14;
     bool bold = false;
@@ -46,7 +55,7 @@ public:
 
     void drawUi(const UiDraw& draw) override;
 
-private:
+  private:
     struct Key {
         std::string text, font;
         int fontSize = 0;
@@ -63,12 +72,15 @@ private:
     float lineHeight(FontLibrary& fonts, int pixelSize) const;
     void renderLines(FontLibrary& fonts, int pixelSize);
 
-    Key laidOut_;
-    bool hasLayout_ = false;
-    std::vector<TextLine> lines_;
-    std::vector<float> widths_;  // canvas units, per line
-    float lineHeight_ = 0;       // canvas units
-    std::vector<RenderedLine> rendered_;
+    struct Layout {
+        Key key;
+        bool valid = false;
+        std::vector<TextLine> lines;
+        std::vector<float> widths;  // canvas units, per line
+        float lineHeight = 0;       // canvas units
+        std::vector<RenderedLine> rendered;
+    };
+    Uncopied<Layout> layout_;
 };
 
 }  // namespace pool::engine::ui

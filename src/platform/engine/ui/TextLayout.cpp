@@ -6,7 +6,9 @@ namespace pool::engine::ui {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimTrailingBlanks(std::string_view s) {
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
@@ -48,7 +50,8 @@ std::size_t lineEnd(std::string_view text, std::size_t start, std::size_t end, f
 
 }  // namespace
 
-std::vector<TextLine> layoutLines(std::string_view text, float maxWidth, bool wrap, const MeasureText& measure) {
+std::vector<TextLine> layoutLines(std::string_view text, float maxWidth, bool wrap,
+                                  const MeasureText& measure) {
     std::vector<TextLine> lines;
     std::size_t start = 0;
     while (true) {

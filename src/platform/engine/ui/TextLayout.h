@@ -20,7 +20,8 @@ struct TextLine {
 using MeasureText = std::function<float(std::string_view)>;
 
 /// The lines of `text`; with `wrap` false it breaks at line feeds only. Always at least one line.
-std::vector<TextLine> layoutLines(std::string_view text, float maxWidth, bool wrap, const MeasureText& measure);
+std::vector<TextLine> layoutLines(std::string_view text, float maxWidth, bool wrap,
+                                  const MeasureText& measure);
 
 /// The line's text without its trailing line feed.
 std::string_view lineText(std::string_view text, const TextLine& line);

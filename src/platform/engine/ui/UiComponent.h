@@ -8,7 +8,7 @@
 namespace pool::engine::ui {
 
 class UiComponent : public Component {
-public:
+  public:
     /// Takes pointer down, up and click.
     virtual bool takesPointer() const { return false; }
     /// Takes the drags of presses on its children (a scroll view).

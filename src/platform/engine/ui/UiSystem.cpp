@@ -36,7 +36,9 @@ bool takesDrag(const GameObject& object) {
     return false;
 }
 
-Rect toSdl(Rect r, Screen screen) { return {r.x, screen.height - r.yMax(), r.width, r.height}; }
+Rect toSdl(Rect r, Screen screen) {
+    return {r.x, screen.height - r.yMax(), r.width, r.height};
+}
 
 float pixelsPerUnit(const GameObject& object, Screen screen, Rect onScreen) {
     Rect own = localRectOf(object, screen);
@@ -49,8 +51,10 @@ float pixelsPerUnit(const GameObject& object, Screen screen, Rect onScreen) {
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(&engine) {
-    if (auto* render = engine.system<RenderSystem>()) render->addOverlay(*this);
-    else log::debug("ui: no render system yet; canvases will not be drawn");
+    if (auto* render = engine.system<RenderSystem>())
+        render->addOverlay(*this);
+    else
+        log::debug("ui: no render system yet; canvases will not be drawn");
     if (auto* input = engine.system<InputSystem>()) {
         input->pointer().addRaycaster(*this, 100);
         input->pointer().addPressListener([this](GameObject* target) { onPress(target); });
@@ -64,9 +68,11 @@ std::vector<Canvas*> UiSystem::canvases() const {
     for (Component* c : engine_->scenes().activeComponents())
         if (auto* canvas = dynamic_cast<Canvas*>(c)) {
             Transform* parent = canvas->transform().parent();
-            if (!parent || !canvasOf(parent->gameObject())) found.push_back(canvas);  // nested ones draw with their root
+            if (!parent || !canvasOf(parent->gameObject()))
+                found.push_back(canvas);  // nested ones draw with their root
         }
-    std::stable_sort(found.begin(), found.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return found;
 }
 
@@ -81,7 +87,9 @@ void UiSystem::visit(GameObject& object, Screen screen, std::optional<Rect> clip
         float alpha = groupAlpha(object);
         bool blocks = true;
         for (const Transform* t = &object.transform(); t; t = t->parent())
-            if (auto* g = t->gameObject().getComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) blocks = false;
+            if (auto* g = t->gameObject().getComponent<CanvasGroup>();
+                g && g->enabled() && !g->blocksRaycasts)
+                blocks = false;
         for (Graphic* g : graphics)
             if (g->enabled()) each({*g, rect, clip, alpha, blocks});
     }
@@ -96,8 +104,8 @@ void UiSystem::drawOverlay(Painter& painter, Screen screen) {
         visit(canvas->gameObject(), screen, std::nullopt, [&](const Visit& v) {
             if (v.clip && v.clip->empty()) return;
             painter.setClip(v.clip ? std::optional<Rect>(toSdl(*v.clip, screen)) : std::nullopt);
-            v.graphic.drawUi({painter, toSdl(v.rect, screen), pixelsPerUnit(v.graphic.gameObject(), screen, v.rect),
-                              v.alpha, time});
+            v.graphic.drawUi({painter, toSdl(v.rect, screen),
+                              pixelsPerUnit(v.graphic.gameObject(), screen, v.rect), v.alpha, time});
         });
     }
     painter.setClip(std::nullopt);

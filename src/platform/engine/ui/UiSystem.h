@@ -20,7 +20,7 @@ class Graphic;
 class InputField;
 
 class UiSystem : public EngineSystem, public OverlayDrawer, public PointerRaycaster {
-public:
+  public:
     explicit UiSystem(Engine& engine);
 
     FontLibrary& fonts() { return fonts_; }
@@ -37,7 +37,7 @@ public:
     GameObject* objectAt(Vector3 screenPixel) override;
     GameObject* dragReceiver(GameObject& pressed) override;
 
-private:
+  private:
     struct Visit {
         Graphic& graphic;
         Rect rect;  // screen pixels, origin bottom left
@@ -45,7 +45,8 @@ private:
         float alpha;
         bool blocksRaycasts;
     };
-    void visit(GameObject& object, Screen screen, std::optional<Rect> clip, const std::function<void(const Visit&)>& each) const;
+    void visit(GameObject& object, Screen screen, std::optional<Rect> clip,
+               const std::function<void(const Visit&)>& each) const;
     void onPress(GameObject* target);
 
     Engine* engine_;

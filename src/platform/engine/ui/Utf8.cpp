@@ -4,7 +4,9 @@ namespace pool::engine::ui::utf8 {
 
 namespace {
 
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 std::size_t sequenceLength(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -20,7 +22,8 @@ std::size_t next(std::string_view text, std::size_t at) {
     if (at >= text.size()) return text.size();
     std::size_t length = sequenceLength(static_cast<unsigned char>(text[at]));
     std::size_t end = at + 1;
-    while (end < text.size() && end < at + length && continuation(static_cast<unsigned char>(text[end]))) ++end;
+    while (end < text.size() && end < at + length && continuation(static_cast<unsigned char>(text[end])))
+        ++end;
     return end;
 }
 
@@ -38,7 +41,9 @@ int countBefore(std::string_view text, std::size_t byteOffset) {
     return n;
 }
 
-int count(std::string_view text) { return countBefore(text, text.size()); }
+int count(std::string_view text) {
+    return countBefore(text, text.size());
+}
 
 std::size_t offsetOf(std::string_view text, int index) {
     std::size_t at = 0;
@@ -53,7 +58,8 @@ char32_t decode(std::string_view text, std::size_t at) {
     if (next(text, at) - at != length) return lead < 0x80 ? lead : 0xFFFD;
     if (length == 1) return lead;
     char32_t cp = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    for (std::size_t i = 1; i < length; ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
     return cp;
 }
 

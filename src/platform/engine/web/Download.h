@@ -25,7 +25,7 @@ struct WebError {
 };
 
 class Download : public std::enable_shared_from_this<Download> {
-  public:
+public:
     explicit Download(std::string url) : url_(std::move(url)) {}
 
     const std::string& url() const { return url_; }
@@ -56,7 +56,7 @@ class Download : public std::enable_shared_from_this<Download> {
     void finishWithBody(int status, std::string body, Image image);
     void finishWithError(int status, WebError error);
 
-  private:
+private:
     std::string url_;
     std::string body_;
     Image image_;

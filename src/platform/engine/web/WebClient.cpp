@@ -66,7 +66,7 @@ std::string forLog(std::string_view url) {
 // and whatever they hold are made, called and destroyed there.
 
 class WebClient::Registry {
-  public:
+public:
     struct Pending {
         DownloadHandle download;
         std::function<void(const Download&)> onSuccess;
@@ -94,7 +94,7 @@ class WebClient::Registry {
         }
     }
 
-  private:
+private:
     std::map<std::uint64_t, Pending> pending_;
 };
 
@@ -180,7 +180,7 @@ void configure(CURL* easy, Transfer& transfer) {
 }  // namespace
 
 class WebClient::Worker {
-  public:
+public:
     Worker(MainThreadQueue& mainThread, std::weak_ptr<Registry> registry)
         : mainThread_(mainThread), registry_(std::move(registry)), multi_(curl_multi_init()) {
         thread_ = std::thread([this] { run(); });
@@ -209,7 +209,7 @@ class WebClient::Worker {
         curl_multi_wakeup(multi_);
     }
 
-  private:
+private:
     bool stopping() {
         std::lock_guard lock(mutex_);
         return stopping_;

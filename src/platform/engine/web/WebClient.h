@@ -30,7 +30,7 @@ struct DownloadOptions {
 };
 
 class WebClient : public EngineSystem {
-  public:
+public:
     using TextCallback = std::function<void(const std::string&)>;
     using BytesCallback = std::function<void(std::span<const std::uint8_t>)>;
     using ImageCallback = std::function<void(const Image&)>;
@@ -57,10 +57,10 @@ class WebClient : public EngineSystem {
     /// Downloads started and not yet delivered.
     std::size_t pending() const;
 
+private:
     class Registry;
     class Worker;
 
-  private:
     enum class Kind { Text, Bytes, Image };
     DownloadHandle start(std::string url, Kind kind, std::function<void(const Download&)> onSuccess,
                          ErrorCallback onError, DownloadOptions options);

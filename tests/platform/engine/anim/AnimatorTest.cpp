@@ -13,17 +13,17 @@ namespace {
 
 // Something with a colour, as a sprite or a UI image has one.
 class Tint : public Component {
-  public:
+public:
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
 
-  private:
+private:
     Color color_ = Color::white();
 };
 
 // Receives animation events and notes when they came.
 class Probe : public Component {
-  public:
+public:
     void hit() {
         ++hits;
         times.push_back(time().time());
@@ -36,7 +36,7 @@ class Probe : public Component {
 
 // A clock whose frames take the given lengths, one after the other (like a real clock's uneven frames).
 class ScriptedClock : public Clock {
-  public:
+public:
     explicit ScriptedClock(std::deque<double> frames) : frames_(std::move(frames)) {}
     double now() override { return now_; }
     void beginFrame() override {
@@ -45,13 +45,13 @@ class ScriptedClock : public Clock {
         frames_.pop_front();
     }
 
-  private:
+private:
     std::deque<double> frames_;
     double now_ = 0;
 };
 
 class AnimatorTest : public ::testing::Test {
-  protected:
+protected:
     explicit AnimatorTest(std::unique_ptr<Clock> clock = std::make_unique<VirtualClock>())
         : engine(std::move(clock)) {
         engine.addSystem<AnimationSystem>();
@@ -122,7 +122,7 @@ TEST_F(AnimatorTest, TheEndEventFiresOnceAtTheStateLength) {
 }
 
 class UnevenClockAnimatorTest : public AnimatorTest {
-  protected:
+protected:
     UnevenClockAnimatorTest()
         : AnimatorTest(
               std::make_unique<ScriptedClock>(std::deque<double>{0.01, 0.05, 0.2, 0.07, 0.13, 0.02, 0.3})) {}

@@ -9,23 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 #include <thread>
 
 namespace pool::engine {
 namespace {
 
 class PauseRecorder : public Component {
-public:
+  public:
     void onApplicationPause(bool paused) override { seen.push_back(paused); }
     std::vector<bool> seen;
 };
 
 class ApplicationTest : public ::testing::Test {
-protected:
+  protected:
     ApplicationTest() {
         addEngineSystems(engine, EngineSetup{});
         app = engine.system<Application>();
@@ -86,9 +86,16 @@ TEST(UrlOpenerTest, AcceptsOnlyPlainWebAndMailAddresses) {
         bool ok;
     };
     const Case cases[] = {
-        {"https://example.test/app?id=1&x=2", true}, {"HTTP://example.test", true}, {"mailto:a@b.test", true},
-        {"-https://x", false}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-        {"https://x.test/a b", false}, {"https://x.test/\n--help", false}, {"", false}, {"https:", false},
+        {"https://example.test/app?id=1&x=2", true},
+        {"HTTP://example.test", true},
+        {"mailto:a@b.test", true},
+        {"-https://x", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://x.test/a b", false},
+        {"https://x.test/\n--help", false},
+        {"", false},
+        {"https:", false},
     };
     for (const Case& c : cases) EXPECT_EQ(UrlOpener::acceptable(c.url), c.ok) << c.url;
 }
@@ -137,10 +144,12 @@ TEST(FramePacerTest, SleepsUntilTheNextFrameIsDueAndStartsAgainAfterALateFrame) 
     using namespace std::chrono;
     FramePacer::Clock::time_point now{};
     std::vector<FramePacer::Clock::time_point> sleeps;
-    FramePacer pacer(50, [&] { return now; }, [&](auto t) {
-        sleeps.push_back(t);
-        now = t;
-    });
+    FramePacer pacer(
+        50, [&] { return now; },
+        [&](auto t) {
+            sleeps.push_back(t);
+            now = t;
+        });
     Engine engine;
     pacer.endFrame(engine);  // first frame: the count starts
     now += milliseconds(5);

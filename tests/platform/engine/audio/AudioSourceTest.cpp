@@ -109,6 +109,13 @@ TEST_F(AudioSourceTest, WithoutADeviceOneLineSaysSoAndNothingBreaks) {
     EXPECT_EQ(log.count(spdlog::level::warn), 1);
 }
 
+TEST_F(AudioSourceTest, AHeadlessRunAsksForTheDummyDriver) {
+    env.unset("SDL_AUDIODRIVER");
+    AudioSystem audio({.driver = "dummy"});
+    EXPECT_TRUE(audio.hasDevice());
+    EXPECT_FALSE(audio.followsDevice()) << "the dummy device never decides what plays";
+}
+
 TEST_F(AudioSourceTest, VolumeIsClampedAndAClipIsNeededToPlay) {
     startEngine("dummy");
     source->setVolume(3);

@@ -9,7 +9,7 @@ namespace pool::engine {
 namespace {
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     InputTest() : input(engine.addSystem<InputSystem>(engine, false)) {}
     const Input& state() const { return input.input(); }
 
@@ -24,15 +24,14 @@ struct PointerFrame {
 
 TEST_F(InputTest, PointerFlagsPositionAndAxesFollowTheScriptFrameByFrame) {
     InputScript script;
-    script.atFrame(1).pointerDown({100, 50}).atFrame(2).pointerMove({130, 40}).atFrame(4).pointerUp({130, 40});
+    script.atFrame(1).pointerDown({100, 50}).atFrame(2).pointerMove({130, 40}).atFrame(4).pointerUp(
+        {130, 40});
     input.play(std::move(script));
     const PointerFrame expected[] = {
-        {false, false, false, {0, 0}, {0, 0}},      // frame 0: nothing yet
-        {true, false, true, {100, 50}, {0, 0}},     // a press is a jump, not a move
-        {false, false, true, {130, 40}, {30, -10}},
-        {false, false, true, {130, 40}, {0, 0}},
-        {false, true, false, {130, 40}, {0, 0}},
-        {false, false, false, {130, 40}, {0, 0}},
+        {false, false, false, {0, 0}, {0, 0}},   // frame 0: nothing yet
+        {true, false, true, {100, 50}, {0, 0}},  // a press is a jump, not a move
+        {false, false, true, {130, 40}, {30, -10}}, {false, false, true, {130, 40}, {0, 0}},
+        {false, true, false, {130, 40}, {0, 0}},    {false, false, false, {130, 40}, {0, 0}},
     };
     for (const PointerFrame& f : expected) {
         SCOPED_TRACE(engine.time().frameCount());

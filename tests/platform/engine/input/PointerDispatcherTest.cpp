@@ -14,7 +14,7 @@ namespace {
 
 /// Writes every pointer event it gets into a shared log, as "name:kind".
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::vector<std::string>* log) : log_(log) {}
     void onPointerDown(const PointerEvent&) override { note("down"); }
     void onPointerUp(const PointerEvent&) override { note("up"); }
@@ -27,14 +27,14 @@ public:
     void onPointerExit(const PointerEvent&) override { note("exit"); }
     Vector3 lastDelta;
 
-private:
+  private:
     void note(const char* kind) { log_->push_back(gameObject().name() + ":" + kind); }
     std::vector<std::string>* log_;
 };
 
 /// Squares on the screen: a point inside one hits it; later squares lie on top.
 class SquaresRaycaster : public PointerRaycaster {
-public:
+  public:
     struct Square {
         GameObject* object;
         float x0, y0, x1, y1;
@@ -53,7 +53,7 @@ public:
 };
 
 class PointerDispatcherTest : public ::testing::Test {
-protected:
+  protected:
     PointerDispatcherTest() : input(engine.addSystem<InputSystem>(engine, false)) {
         input.pointer().addRaycaster(world, 0);
         input.pointer().addRaycaster(ui, 100);
@@ -123,8 +123,19 @@ TEST_F(PointerDispatcherTest, AShortWiggleOnAnItemStillClicks) {
     GameObject& item = object("item", &list.transform());
     ui.squares = {{&list, 0, 0, 100, 100}, {&item, 0, 0, 100, 20}};
     ui.bubbleDrags = true;
-    frame({InputEvent::pointerDown({50, 10}), InputEvent::pointerMove({53, 12}), InputEvent::pointerUp({53, 12})});
+    frame({InputEvent::pointerDown({50, 10}), InputEvent::pointerMove({53, 12}),
+           InputEvent::pointerUp({53, 12})});
     EXPECT_EQ(log, (Log{"item:down", "item:up", "item:click", "item:enter"}));
+}
+
+TEST_F(PointerDispatcherTest, LosingTheFocusEndsThePressWithoutAClick) {
+    GameObject& button = object("button");
+    ui.squares = {{&button, 0, 0, 10, 10}};
+    frame({InputEvent::pointerDown({5, 5})});
+    frame({InputEvent::focusLost()});
+    EXPECT_EQ(log, Log{"button:up"});
+    frame({InputEvent::focusGained(), InputEvent::pointerUp({5, 5})});
+    EXPECT_EQ(log, Log{});  // the release after the return belongs to no press
 }
 
 TEST_F(PointerDispatcherTest, APressTargetDestroyedDuringThePressGetsNothingMore) {

@@ -10,7 +10,7 @@ namespace pool::engine {
 namespace {
 
 class CameraTest : public ::testing::TestWithParam<Screen> {
-protected:
+  protected:
     Camera& makeCamera(float size, Vector3 position) {
         GameObject& o = engine.scenes().activeScene().createObject("Main Camera");
         o.transform().setPosition(position);
@@ -30,7 +30,8 @@ TEST_P(CameraTest, ScreenToWorldAndBackRoundTrips) {
         EXPECT_TRUE(approximately(back, p, 1e-2f)) << back << " vs " << p;
     }
     Vector3 world{3.25f, 0.5f, 0};
-    EXPECT_TRUE(approximately(camera.screenToWorldPoint(camera.worldToScreenPoint(world, screen), screen), world));
+    EXPECT_TRUE(
+        approximately(camera.screenToWorldPoint(camera.worldToScreenPoint(world, screen), screen), world));
 }
 
 TEST_P(CameraTest, TheScreenShowsTwiceTheOrthographicSizeFromBottomToTop) {

@@ -18,8 +18,10 @@ namespace {
 
 // 160x120 pixels showing 16x12 world units: 10 pixels a unit, the world origin in the middle.
 class DrawingTest : public ::testing::Test {
-protected:
-    DrawingTest() : render(engine.addSystem<RenderSystem>(engine, RenderSettings{RenderSettings::Target::Offscreen, {160, 120}})) {
+  protected:
+    DrawingTest()
+        : render(engine.addSystem<RenderSystem>(
+              engine, RenderSettings{RenderSettings::Target::Offscreen, {160, 120}})) {
         GameObject& cam = scene().createObject("Main Camera");
         cam.setTag("MainCamera");
         cam.transform().setPosition({0, 0, -10});
@@ -28,7 +30,9 @@ protected:
         camera->backgroundColor = Color::black();
     }
     Scene& scene() { return engine.scenes().activeScene(); }
-    static std::shared_ptr<Texture> solid(Color c, int w = 4, int h = 4) { return Texture::fromImage(Image(w, h, c)); }
+    static std::shared_ptr<Texture> solid(Color c, int w = 4, int h = 4) {
+        return Texture::fromImage(Image(w, h, c));
+    }
     SpriteRenderer& sprite(const char* name, Color c, Vector3 position, Vector3 size) {
         GameObject& o = scene().createObject(name);
         o.transform().setPosition(position);
@@ -90,7 +94,7 @@ TEST_F(DrawingTest, TintAlphaBlendsOverWhatIsBehind) {
 
 TEST_F(DrawingTest, RotationAndPivotTurnTheSpriteAboutItsPivot) {
     auto& r = sprite("bar", Color::red(), {0, 0}, {4, 1});
-    r.sprite.pivot = {0, 0.5f};  // the left end stands on the position
+    r.sprite.pivot = {0, 0.5f};                             // the left end stands on the position
     r.transform().setRotation(Quaternion::fromEulerZ(90));  // now it points up
     Image image = frame();
     EXPECT_THAT(at(image, 0, 3), ColorNear(Color::red()));
@@ -123,7 +127,7 @@ TEST_F(DrawingTest, LinesHaveTheirWidthInWorldUnitsAndFollowTheirPoints) {
     Image image = frame();
     EXPECT_THAT(at(image, 0, 0.3f), ColorNear(Color::green()));
     EXPECT_THAT(at(image, 0, 0.8f), ColorNear(Color::black()));
-    EXPECT_THAT(at(image, 5.2f, 2), ColorNear(Color::green()));  // the second segment
+    EXPECT_THAT(at(image, 5.2f, 2), ColorNear(Color::green()));     // the second segment
     EXPECT_THAT(at(image, 4.8f, 0.2f), ColorNear(Color::green()));  // the mitred corner has no gap
 
     line.useWorldSpace = false;
@@ -139,7 +143,9 @@ Image quarters() {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) {
             bool front = x >= 16 && x < 48;  // the middle half of the longitudes faces the camera at rest
-            image.setPixel(x, y, y < 16 ? (front ? Color::red() : Color::blue()) : (front ? Color::green() : Color::white()));
+            image.setPixel(
+                x, y,
+                y < 16 ? (front ? Color::red() : Color::blue()) : (front ? Color::green() : Color::white()));
         }
     return image;
 }

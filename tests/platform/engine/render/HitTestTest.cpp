@@ -13,10 +13,11 @@ namespace pool::engine {
 namespace {
 
 class HitTestTest : public ::testing::Test {
-protected:
+  protected:
     HitTestTest()
         : input(engine.addSystem<InputSystem>(engine, false)),
-          render(engine.addSystem<RenderSystem>(engine, RenderSettings{RenderSettings::Target::None, {160, 120}})) {
+          render(engine.addSystem<RenderSystem>(engine,
+                                                RenderSettings{RenderSettings::Target::None, {160, 120}})) {
         GameObject& cam = scene().createObject("Main Camera");
         cam.transform().setPosition({0, 0, -10});
         cam.addComponent<Camera>().orthographicSize = 6;  // 10 pixels a unit

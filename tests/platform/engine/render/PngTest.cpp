@@ -38,7 +38,8 @@ TEST(PngTest, WritesAndReadsBackEveryPixelWithItsAlpha) {
 }
 
 TEST(PngTest, BytesThatAreNoPngGiveNothing) {
-    const std::vector<std::uint8_t> cases[] = {{}, {1, 2, 3}, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}};
+    const std::vector<std::uint8_t> cases[] = {
+        {}, {1, 2, 3}, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}};
     for (const auto& bytes : cases) {
         EXPECT_FALSE(decodePng(bytes));
         EXPECT_EQ(Texture::fromPng(bytes), nullptr);
@@ -72,7 +73,8 @@ TEST(ScreenshotTest, WritesTheFrameItNamesOffscreen) {
 TEST(ScreenshotTest, HeadlessHasNothingToWrite) {
     Engine engine;
     engine.addSystem<RenderSystem>(engine, RenderSettings{});
-    auto& shot = engine.addSystem<ScreenshotSystem>((std::filesystem::path(::testing::TempDir()) / "none.png").string(), 0);
+    auto& shot = engine.addSystem<ScreenshotSystem>(
+        (std::filesystem::path(::testing::TempDir()) / "none.png").string(), 0);
     engine.runFrame();
     EXPECT_EQ(shot.result(), std::optional<bool>(false));
 }

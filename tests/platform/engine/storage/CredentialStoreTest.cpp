@@ -23,7 +23,7 @@ std::string readText(const std::filesystem::path& file) {
 
 // A keyring stand-in for the store's own logic: keeps passwords in memory, or fails every call.
 class MemoryBackend : public CredentialBackend {
-  public:
+public:
     explicit MemoryBackend(bool broken = false) : broken_(broken) {}
     std::string describe() const override { return "the memory keyring"; }
     CredentialOutcome store(std::string_view key, const log::Secret& secret) override {
@@ -43,12 +43,12 @@ class MemoryBackend : public CredentialBackend {
     }
     std::map<std::string, std::string> entries;
 
-  private:
+private:
     bool broken_;
 };
 
 class CredentialStoreTest : public ::testing::Test {
-  protected:
+protected:
     test::TempFolder temp;
     std::filesystem::path dataFolder = temp.path() / "data" / "pool";
     std::filesystem::path fallbackFile = dataFolder / "credentials";

@@ -23,7 +23,7 @@ void writeText(const std::filesystem::path& file, const std::string& text) {
 }
 
 class PreferencesTest : public ::testing::Test {
-  protected:
+protected:
     test::TempFolder temp;
     std::filesystem::path folder = temp.path() / "config" / "pool";
 };

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kPassword = "keyring-pass-93b1";
 
 class SecretServiceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!std::getenv("POOL_TEST_KEYRING")) GTEST_SKIP() << "needs the private keyring of with-keyring.sh";
     }

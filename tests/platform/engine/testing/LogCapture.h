@@ -13,7 +13,7 @@
 namespace pool::test {
 
 class LogCapture {
-  public:
+public:
     struct Line {
         spdlog::level::level_enum level;
         std::string text;
@@ -44,7 +44,7 @@ class LogCapture {
             std::count_if(all.begin(), all.end(), [&](auto& l) { return l.level == level; }));
     }
 
-  private:
+private:
     class Sink : public spdlog::sinks::base_sink<std::mutex> {
       public:
         std::vector<Line> lines() {

@@ -9,7 +9,7 @@
 namespace pool::test {
 
 class ScopedEnvironment {
-  public:
+public:
     ScopedEnvironment() = default;
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
@@ -32,7 +32,7 @@ class ScopedEnvironment {
         ::unsetenv(name.c_str());
     }
 
-  private:
+private:
     void remember(const std::string& name) {
         const char* old = std::getenv(name.c_str());
         saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);

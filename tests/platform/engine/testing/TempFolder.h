@@ -10,7 +10,7 @@
 namespace pool::test {
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "pool-test-XXXXXX").string();
         if (char* made = ::mkdtemp(pattern.data())) path_ = made;
@@ -24,7 +24,7 @@ class TempFolder {
 
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -8,7 +8,7 @@ namespace pool::engine::ui {
 namespace {
 
 class ButtonTest : public UiFixture {
-protected:
+  protected:
     ButtonTest() {
         GameObject& o = element("Button", {100, 100, 200, 80});
         graphic = &image(o);
@@ -63,7 +63,7 @@ TEST_F(ButtonTest, ACopyMadeFromATemplateTintsItsOwnGraphic) {
 }
 
 class InputFieldTest : public UiFixture {
-protected:
+  protected:
     InputFieldTest() {
         GameObject& o = element("Password", {100, 100, 400, 60});
         image(o);
@@ -103,8 +103,12 @@ TEST_F(InputFieldTest, APressFocusesTheFieldAndTypedTextArrives) {
 TEST_F(InputFieldTest, APasswordFieldShowsADotForEveryCharacter) {
     field->contentType = InputField::ContentType::Password;
     click({150, 120});
-    frame({InputEvent::typed("s\xC3\xA9""cret")});
-    EXPECT_EQ(field->text(), "s\xC3\xA9""cret");
+    frame(
+        {InputEvent::typed("s\xC3\xA9"
+                           "cret")});
+    EXPECT_EQ(field->text(),
+              "s\xC3\xA9"
+              "cret");
     EXPECT_EQ(shown->text, "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 /// Notes the pointer events its object gets.
 class Probe : public Component {
-public:
+  public:
     void onPointerDown(const PointerEvent& e) override {
         log.push_back("down");
         world = e.worldPosition;
@@ -27,7 +27,7 @@ using Log = std::vector<std::string>;
 
 // 1920x1080 pixels show 19.2x10.8 world units: 100 pixels a unit, the world origin in the middle.
 class PointerRoutingTest : public UiFixture {
-protected:
+  protected:
     PointerRoutingTest() {
         GameObject& cam = scene().createObject("Main Camera");
         cam.setTag("MainCamera");

@@ -42,7 +42,8 @@ TEST_F(RectTransformTest, ChildrenLieInTheirParentAndScaleWithItAboutItsPivot) {
     EXPECT_EQ(child.getComponent<RectTransform>()->canvasRect(), (Rect{110, 120, 50, 30}));
     panel.transform().setLocalScale({2, 0.5f, 1});  // the panel's pivot is its lower-left corner
     EXPECT_EQ(child.getComponent<RectTransform>()->canvasRect(), (Rect{120, 110, 100, 15}));
-    GameObject& plain = scene().createObject("Plain", &panel.transform());  // no RectTransform: fills its parent
+    GameObject& plain =
+        scene().createObject("Plain", &panel.transform());  // no RectTransform: fills its parent
     EXPECT_EQ(canvasRectOf(plain, Screen{}), (Rect{100, 100, 800, 100}));
 }
 
@@ -54,8 +55,8 @@ struct ScaleCase {
 
 TEST_F(RectTransformTest, TheCanvasScalesFromItsReferenceResolution) {
     const ScaleCase cases[] = {
-        {{1920, 1080}, 0.5f, 1},    {{960, 540}, 0.5f, 0.5f}, {{3840, 2160}, 0, 2},
-        {{1920, 540}, 0, 1},        {{1920, 540}, 1, 0.5f},   {{1920, 540}, 0.5f, 0.70710678f},
+        {{1920, 1080}, 0.5f, 1}, {{960, 540}, 0.5f, 0.5f}, {{3840, 2160}, 0, 2},
+        {{1920, 540}, 0, 1},     {{1920, 540}, 1, 0.5f},   {{1920, 540}, 0.5f, 0.70710678f},
     };
     for (const ScaleCase& c : cases) {
         canvas->matchWidthOrHeight = c.match;

@@ -10,7 +10,7 @@ namespace {
 
 // A 400x300 viewport at (100, 100) with a 400x1000 content, its top at the viewport's top.
 class ScrollRectTest : public UiFixture {
-protected:
+  protected:
     ScrollRectTest() {
         GameObject& view = element("List", {100, 100, 400, 300});
         image(view, Color::white().withAlpha(0.2f));

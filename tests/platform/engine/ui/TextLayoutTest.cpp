@@ -10,7 +10,9 @@
 namespace pool::engine::ui {
 namespace {
 
-float tenPerCharacter(std::string_view s) { return 10.0f * utf8::count(s); }
+float tenPerCharacter(std::string_view s) {
+    return 10.0f * utf8::count(s);
+}
 
 std::vector<std::string> texts(std::string_view text, const std::vector<TextLine>& lines) {
     std::vector<std::string> out;
@@ -21,7 +23,7 @@ std::vector<std::string> texts(std::string_view text, const std::vector<TextLine
 struct WrapCase {
     const char* text;
     float width;
-    std::vector<std::string> lines;   // each line with its trailing blank or line feed
+    std::vector<std::string> lines;  // each line with its trailing blank or line feed
     std::vector<int> firstCharacters;
 };
 
@@ -63,7 +65,9 @@ TEST(TextLayoutTest, WithoutWrappingOnlyLineFeedsBreak) {
 }
 
 TEST(Utf8Test, WalksMalformedBytesOneAtATime) {
-    std::string bad = "a\xC3" "b\xE2\x82";
+    std::string bad =
+        "a\xC3"
+        "b\xE2\x82";
     EXPECT_EQ(utf8::count(bad), 4);
     EXPECT_EQ(utf8::previous(bad, bad.size()), 3u);  // the cut-off sequence is one character
     EXPECT_EQ(utf8::decode("\xC3\xA9", 0), U'\u00e9');

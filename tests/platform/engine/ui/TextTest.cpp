@@ -8,7 +8,7 @@ namespace pool::engine::ui {
 namespace {
 
 class TextTest : public UiFixture {
-protected:
+  protected:
     Text& text(const std::string& content, float width, int size = 30) {
         GameObject& o = element("Text", {0, 0, width, 400});
         auto& t = o.addComponent<Text>();

@@ -10,7 +10,7 @@ namespace {
 
 // 480x270 pixels: a quarter of the 1920x1080 canvas in each direction.
 class UiDrawingTest : public UiFixture {
-protected:
+  protected:
     UiDrawingTest() : UiFixture(RenderSettings{RenderSettings::Target::Offscreen, {480, 270}}) {
         scene().createObject("Main Camera").addComponent<Camera>().backgroundColor = Color::black();
     }

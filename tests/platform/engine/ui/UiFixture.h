@@ -18,7 +18,7 @@
 namespace pool::engine::ui {
 
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     explicit UiFixture(RenderSettings settings = {})
         : input(engine.addSystem<InputSystem>(engine, false)),
           render(engine.addSystem<RenderSystem>(engine, settings)),

@@ -9,7 +9,7 @@
 namespace pool::test {
 
 class TestServer {
-  public:
+public:
     struct Answer {
         int status = 200;
         std::string body;
@@ -31,7 +31,7 @@ class TestServer {
     std::string url(const std::string& path) const;
     int port() const { return port_; }
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int port_ = 0;

@@ -38,7 +38,7 @@ struct Seen {
 };
 
 class WebClientTest : public ::testing::Test {
-  protected:
+protected:
     WebClientTest() {
         server.on("/hello", [] { return test::TestServer::Answer{200, "hello, pool"}; });
         server.on("/picture.png", [] {
@@ -195,7 +195,7 @@ TEST_F(WebClientTest, ACancelledDownloadCallsNothing) {
 
 // A component that fetches in a routine, as the house-ads fetch does.
 class Fetcher : public Component {
-  public:
+public:
     Routine fetch(WebClient& web, std::string url) {
         DownloadHandle download = web.downloadText(std::move(url));
         co_await download->wait();

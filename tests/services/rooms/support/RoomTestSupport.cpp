@@ -102,8 +102,9 @@ bool RawSocket::closedByPeer(std::chrono::milliseconds limit) {
     return eof_;
 }
 
-bool RawSocket::authenticate(const std::string& playerId) {
-    send(proto::Hello{kAppId, "1.0", "best", playerId, {{"username", playerId}, {"Token", tokenFor(playerId)}}});
+bool RawSocket::authenticate(const std::string& playerId, const std::string& token) {
+    send(proto::Hello{kAppId, "1.0", "best", playerId,
+                      {{"username", playerId}, {"Token", token.empty() ? tokenFor(playerId) : token}}});
     auto reply = receive();
     return reply && std::holds_alternative<proto::Welcome>(*reply);
 }

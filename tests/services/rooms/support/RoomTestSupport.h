@@ -54,8 +54,8 @@ public:
     /// True once the server closed the connection (reads up to the end, within the wait).
     bool closedByPeer(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-    /// Hello with a good token for `playerId`, waits for Welcome; false when refused.
-    bool authenticate(const std::string& playerId);
+    /// Hello with the token (a good one for `playerId` by default), waits for Welcome; false when refused.
+    bool authenticate(const std::string& playerId, const std::string& token = {});
 
 private:
     int fd_ = -1;

@@ -1,0 +1,34 @@
+// CueController: what goes to the match screen. The screen controller of the scene draws it;
+// the observer (the scenario runner, the demo) hears of it too.
+#include "game/table/CueController.h"
+
+#include "game/state/GameManager.h"
+#include "game/table/MatchObserver.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/core/Log.h"
+
+namespace pool::game {
+
+using namespace engine;
+
+void CueController::screenMessage(const std::string& text) {
+    if (observer) observer->onMessage(text);
+    log::debug("match message: {}", text);
+}
+
+void CueController::restartClock(int currentTimer, bool showMessage) {
+    log::debug("shot clock {} restarts (message {})", currentTimer, showMessage);
+    // Without a match screen nobody else restarts the clock, and a stopped clock blocks the strike.
+    if (!gameControllerScript) GameManager::Instance().stopTimer = false;
+}
+
+void CueController::stopClockSound() {}
+
+void CueController::showBanner(bool lost) {
+    if (!youWonMessage) return;
+    youWonMessage->setActive(true);
+    (void)lost;
+    if (auto* anim = youWonMessage->getComponent<Animator>()) anim->play("YouWinMessageAnimation");
+}
+
+}  // namespace pool::game

@@ -1,0 +1,151 @@
+// CueController: whose turn it is, the pocket call and the application's pause.
+#include "game/table/CueController.h"
+
+#include "game/net/MatchEvents.h"
+#include "game/rules/RefereeRules.h"
+#include "game/rules/ShotRecord.h"
+#include "game/state/GameManager.h"
+#include "game/state/StaticStrings.h"
+#include "game/table/MatchObserver.h"
+#include "game/table/SpinController.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/render/SpriteRenderer.h"
+
+#include <algorithm>
+
+namespace pool::game {
+
+using namespace engine;
+
+void CueController::resetTurnRecord() {
+    GameManager& gm = GameManager::Instance();
+    if (cueSpinObject)
+        if (auto* spin = cueSpinObject->getComponent<SpinController>()) spin->resetPositions();
+    ballsInMovement = false;
+    resetShotRecord(gm);
+}
+
+void CueController::showControllersSoon() { invoke(&CueController::ShowAllControllers, 0.25f); }
+
+Routine CueController::setMyTurn(bool showTurnMessage) {
+    GameManager& gm = GameManager::Instance();
+    playGameSound(0);
+    changeCueImage(gm.cueIndex);
+    hidePocketButtons();
+    restartClock(1, showTurnMessage);
+    const std::string keptMessage = gm.faultMessage;  // the hand-off still reads it
+    resetTurnRecord();
+    gm.faultMessage = keptMessage;
+    isServer = true;
+    canShowControllers = true;
+    hideCalledPockets();
+    gm.calledPocket = true;
+    if (gm.callPocketAll || (gm.callPocketBlack && groupCleared(gm.ownSolids, gm.solidPoted, gm.stripedPoted))) {
+        gm.calledPocket = false;
+        canShowControllers = false;
+        callPocket();
+    }
+    reportTurn();
+    while (!gm.calledPocket) co_await WaitForSeconds(0.2f);
+    canShowControllers = true;
+    if (!matchOver()) {
+        showControllersSoon();
+        makeSliderVisible();
+    }
+}
+
+void CueController::setOpponentTurn() {
+    GameManager& gm = GameManager::Instance();
+    changeCueImage(std::min(gm.opponentCueIndex, static_cast<int>(cueTextures.size()) - 1));
+    hidePocketButtons();
+    canShowControllers = true;
+    hideCalledPockets();
+    gm.noTypesPotedSolid = false;
+    gm.noTypesPotedStriped = false;
+    if (cueSpinObject)
+        if (auto* spin = cueSpinObject->getComponent<SpinController>()) spin->resetPositions();
+    ballsInMovement = false;
+    if (cue)
+        if (auto* picture = cue->getComponentInChildren<SpriteRenderer>(true)) picture->setEnabled(true);
+    showControllersSoon();
+    isServer = false;
+    replay.clear();
+    hideSlider();
+    restartClock(2, true);
+    reportTurn();
+}
+
+void CueController::setTurnOffline(bool showTurnMessage) {
+    GameManager& gm = GameManager::Instance();
+    checkShot();
+    playGameSound(0);
+    hidePocketButtons();
+    if (gm.wasFault) {
+        if (!gm.faultMessage.empty()) screenMessage(gm.faultMessage);
+        passTurnOffline(gm);
+        if (!matchOver()) {
+            restartClock(gm.offlinePlayerTurn, showTurnMessage);
+            showCueBallInHand();
+            gm.hasCueInHand = true;
+        }
+    } else if (!matchOver()) {
+        restartClock(gm.offlinePlayerTurn, false);
+    }
+    resetTurnRecord();
+    isServer = true;
+    canShowControllers = true;
+    hideCalledPockets();
+    gm.calledPocket = true;
+    if (!matchOver()) {
+        showControllersSoon();
+        makeSliderVisible();
+        reportTurn();
+    }
+}
+
+void CueController::showLines() {
+    GameManager& gm = GameManager::Instance();
+    const Vector3 cueAt = cue ? cue->transform().position() : Vector3{};
+    if (!gm.wasFault) {
+        raiseMatchEvent(MatchEvent::KeepWatching, cueAt);
+    } else {
+        if (!gm.faultMessage.empty()) {
+            screenMessage(gm.faultMessage);
+            raiseMatchEvent(MatchEvent::FoulMessage, gm.faultMessage);
+        }
+        raiseMatchEvent(MatchEvent::YourTurn, cueAt);
+    }
+    gm.faultMessage.clear();
+}
+
+void CueController::callPocket() {
+    screenMessage(std::string(StaticStrings::callPocket));
+    for (GameObject* button : callPocketsButtons) {
+        if (!button) continue;
+        button->setActive(true);
+        if (auto* anim = button->getComponent<Animator>()) anim->play("CallPocketShowAnimation");
+    }
+}
+
+void CueController::hidePocketButtons() {
+    for (GameObject* button : callPocketsButtons)
+        if (button) button->setActive(false);
+}
+
+void CueController::hideCalledPockets() {
+    for (GameObject* marker : calledPockets)
+        if (marker) marker->setActive(false);
+}
+
+void CueController::onApplicationPause(bool paused) {
+    raiseMatchEvent(paused ? MatchEvent::Paused : MatchEvent::Resumed, 1);
+}
+
+void CueController::reportTurn() {
+    if (!observer) return;
+    const GameManager& gm = GameManager::Instance();
+    const int player = gm.offlineMode ? gm.offlinePlayerTurn : (isServer ? 1 : 2);
+    observer->onTurn(player, gm.hasCueInHand);
+}
+
+}  // namespace pool::game
