@@ -14,6 +14,7 @@
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/physics/SphereCollider.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/SpriteRenderer.h"
 #include "platform/engine/render/Texture.h"
@@ -276,6 +277,8 @@ private:
                 .addState("CallPocketShowAnimation", kPocketShowSeconds)
                 .fade("", spriteColor(), 0, 1)
                 .scale("", {0.4f, 0.4f, 1}, Vector3::one(), {.ease = Ease::OutBack});
+            // The press reaches the nearest collider under the pointer: this one, over the table.
+            button.addComponent<SphereCollider>(SphereColliderDef{.radius = kPocketButtonSize / 2, .isTrigger = true});
             auto& controller = button.addComponent<CallPocketButtonController>();
             controller.potNumber = k;
             controller.calledPocket = &marker;

@@ -4,6 +4,10 @@
 #include "game/screens/ShotClock.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
+#include "game/table/CueController.h"
+#include "game/table/ShotPowerScript.h"
+#include "game/table/MatchObserver.h"
+#include "game/table/SpinController.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
@@ -13,12 +17,6 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
-#if __has_include("game/table/CueController.h")
-#define POOL_MATCH_SCREEN_HAS_TABLE 1
-#include "game/table/CueController.h"
-#include "game/table/ShotPowerScript.h"
-#include "game/table/SpinController.h"
-#endif
 
 namespace pool::game {
 
@@ -36,10 +34,8 @@ std::string joined(std::string_view a, std::string_view b) {
 
 void GameControllerScript::start() {
     audioSources = gameObject().getComponents<AudioSource>();
-#ifdef POOL_MATCH_SCREEN_HAS_TABLE
     if (shotPowerObject) shotPowerScript = shotPowerObject->getComponent<ShotPowerScript>();
     if (cueController) cueControllerScript = cueController->getComponent<CueController>();
-#endif
     playerTime = GameManager::Instance().playerTime;
     findScreenObjects();
     showPlayers();
@@ -90,9 +86,9 @@ void GameControllerScript::showPlayers() {
 void GameControllerScript::showBreakMessage() {
     const GameManager& gm = GameManager::Instance();
     if (gm.roomOwner) {
-        showMessage(std::string(arabic() ? StaticStrings::youAreBreaking_Arabic : StaticStrings::youAreBreaking));
+        say(std::string(arabic() ? StaticStrings::youAreBreaking_Arabic : StaticStrings::youAreBreaking));
     } else {
-        showMessage(gm.nameOpponent.value_or("") + " " +
+        say(gm.nameOpponent.value_or("") + " " +
                     std::string(arabic() ? StaticStrings::opponentIsBreaking_Arabic : StaticStrings::opponentIsBreaking));
     }
 }
@@ -134,9 +130,7 @@ void GameControllerScript::localClockRanOut() {
     GameManager& gm = GameManager::Instance();
     stopSound();
     gm.stopTimer = true;
-#ifdef POOL_MATCH_SCREEN_HAS_TABLE
     if (shotPowerScript) shotPowerScript->resetCue();
-#endif
     // Offline the controls go away before the turn passes, so that the incoming player's cue
     // ball in hand keeps its marker.
     resetTableControls();
@@ -145,40 +139,35 @@ void GameControllerScript::localClockRanOut() {
     } else {
         raiseMatchEvent(MatchEvent::YourTurn, cueController ? cueController->transform().position() : Vector3{});
     }
-    showMessage(joined("You ", StaticStrings::runOutOfTime));
-#ifdef POOL_MATCH_SCREEN_HAS_TABLE
+    say(joined("You ", StaticStrings::runOutOfTime));
     CueController* cue = cueControllerScript ? cueControllerScript : gm.cueController;
     if (!gm.offlineMode && cue) cue->setOpponentTurn();
-#endif
 }
 
 void GameControllerScript::opponentClockRanOut() {
     GameManager& gm = GameManager::Instance();
     gm.stopTimer = true;
     if (gm.offlineMode) {
-        showMessage(joined("You ", StaticStrings::runOutOfTime));
+        say(joined("You ", StaticStrings::runOutOfTime));
         passTurnOffline();
     } else {
         // The opponent's device raises the time-out; the turn passes when it arrives.
-        showMessage(gm.nameOpponent.value_or("") + " " + std::string(StaticStrings::runOutOfTime));
+        say(gm.nameOpponent.value_or("") + " " + std::string(StaticStrings::runOutOfTime));
     }
 }
 
 void GameControllerScript::passTurnOffline() {
     GameManager& gm = GameManager::Instance();
     gm.wasFault = true;
-#ifdef POOL_MATCH_SCREEN_HAS_TABLE
     if (gm.cueController) {
         gm.cueController->setTurnOffline(true);
         return;
     }
-#endif
     log::warn("match screen: the clock ran out but no cue controller takes the turn");
 }
 
 void GameControllerScript::resetTableControls() {
     GameManager& gm = GameManager::Instance();
-#ifdef POOL_MATCH_SCREEN_HAS_TABLE
     if (CueController* cue = gm.cueController) {
         if (ShotPowerScript* slider = cue->ShotPowerIndicator) {
             slider->deactivate();
@@ -189,7 +178,6 @@ void GameControllerScript::resetTableControls() {
         }
         if (cue->whiteBallLimits) cue->whiteBallLimits->setActive(false);
     }
-#endif
     if (gm.ballHand) gm.ballHand->setActive(false);
 }
 
@@ -206,13 +194,20 @@ void GameControllerScript::resetTimers(int currentTimer, bool showMessageBool) {
     currentImage = currentTimer;
     if (gm.offlineMode) {
         if (showMessageBool) {
-            showMessage(joined(currentTimer == 2 ? StaticStrings::offlineModePlayer2Name : StaticStrings::offlineModePlayer1Name,
+            say(joined(currentTimer == 2 ? StaticStrings::offlineModePlayer2Name : StaticStrings::offlineModePlayer1Name,
                                " turn"));
         }
     } else if (currentTimer == 1 && showMessageBool) {
-        showMessage("It's your turn");
+        say("It's your turn");
     }
     gm.stopTimer = false;
+}
+
+void GameControllerScript::say(const std::string& message) {
+    // Messages of other components reach the match's observer through the cue controller.
+    CueController* cue = GameManager::Instance().cueController;
+    if (cue && cue->observer) cue->observer->onMessage(message);
+    showMessage(message);
 }
 
 void GameControllerScript::showMessage(const std::string& message) {

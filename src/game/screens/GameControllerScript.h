@@ -70,6 +70,8 @@ private:
     void findScreenObjects();
     void showPlayers();
     void showBreakMessage();
+    /// A message of the screen's own: the match's observer hears of it too.
+    void say(const std::string& message);
     void putIntoBubble(const std::string& message);
     void runClock(engine::ui::Image& clock, int number);
     void localClockRanOut();

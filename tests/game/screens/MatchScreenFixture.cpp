@@ -1,9 +1,8 @@
 #include "MatchScreenFixture.h"
 
-#include "platform/engine/anim/AnimationSystem.h"
+#include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/input/InputSystem.h"
-#include "platform/engine/render/RenderSystem.h"
-#include "platform/engine/ui/UiSystem.h"
+#include "platform/engine/physics/BoxCollider.h"
 
 namespace pool::game {
 
@@ -11,11 +10,10 @@ MatchScreenFixture::MatchScreenFixture()
     : storageRoot(std::filesystem::path(::testing::TempDir()) /
                   ("match_screen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
     std::filesystem::remove_all(storageRoot);
-    input = &engine.addSystem<engine::InputSystem>(engine, false);
-    engine.addSystem<engine::RenderSystem>(engine, engine::RenderSettings{});
-    engine.addSystem<engine::ui::UiSystem>(engine);
-    engine.addSystem<engine::AnimationSystem>();
-    storage = &engine.addSystem<engine::StorageSystem>(engine::StoragePaths::under(storageRoot));
+    addEngineSystems(engine, engine::EngineSetup{.mode = engine::EngineSetup::Mode::Headless,
+                                                 .storage = engine::StoragePaths::under(storageRoot)});
+    input = engine.system<engine::InputSystem>();
+    storage = engine.system<engine::StorageSystem>();
     static_cast<GameManagerData&>(GameManager::Instance()) = GameManagerData{};
     engine.scenes().registerScene("S", [this](engine::Scene& s) {
         engine::GameObject& cameraObject = s.createObject("Main Camera");
@@ -23,6 +21,10 @@ MatchScreenFixture::MatchScreenFixture()
         cameraObject.transform().setPosition({layout::kTableCentreX, layout::kTableCentreY, -10});
         camera = &cameraObject.addComponent<engine::Camera>();
         camera->orthographicSize = 4;
+        // The table takes the presses that no button nearer the camera takes.
+        engine::GameObject& table = s.createObject("Table");
+        table.transform().setPosition({layout::kTableCentreX, layout::kTableCentreY, 1});
+        table.addComponent<engine::BoxCollider>(engine::BoxColliderDef{.size = {16, 8, 1}});
         ballHand = &s.createObject("BallHand");
         GameManager::Instance().ballHand = ballHand;
         screen = buildGameSceneScreen(s);

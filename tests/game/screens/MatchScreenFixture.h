@@ -1,7 +1,7 @@
 #pragma once
-// A headless engine with input, drawing, UI, animation and storage, and a scene "S" holding a
-// camera over the table and the match screen alone (no table side: the cue controller link stays
-// null). Pointer events go through the real input path. The game state is restored after each test.
+// A headless engine with the game's systems (storage in a temporary folder), and a scene "S"
+// holding a camera over a table collider and the match screen alone (no table side: the cue
+// controller link stays null). Pointer events go through the real input path. The game state is restored after each test.
 // (The input headers stay in the fixture's source: their Key clashes with the animation's Key.)
 
 #include "game/scenes/GameSceneLayout.h"
