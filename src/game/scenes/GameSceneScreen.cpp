@@ -352,11 +352,11 @@ class MatchScreenPreview : public Component {
         GameManager::Instance().stopTimer = true;
         screen.clock1->fillAmount = kPreviewClockFill;
         screen.prizeText->text = "Practice";
-        // Shown as the animations end, so that a single frame (without an animation system) shows it.
+        // The buttons as their show animation ends; pocket 5 as it looks once called.
         for (GameObject* button : screen.callPocketsButtons) button->setActive(true);
+        screen.callPocketsButtons[4]->setActive(false);
         screen.calledPockets[4]->setActive(true);
         screen.gameController->showMessage("Call Pocket");
-        screen.messageBubble->transform().setLocalScale(Vector3::one());
     }
 };
 
