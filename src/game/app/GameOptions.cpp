@@ -13,6 +13,8 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
     app.add_option("--scenario", o.scenario, "Play the shots of a JSON scenario file and print the events");
+    app.add_flag("--demo", o.demo, "Play an offline match by itself until its banner, printing the events");
+    app.add_option("--seed", o.seed, "Seed of the rack's random source");
     app.add_option("--screenshot", o.screenshot,
                    "Draw offscreen (no display needed) and write the last frame to this PNG");
     app.add_option("--scene", o.scene, "Load this scene first (the drawing test scene is \"RenderTest\")");

@@ -1,6 +1,7 @@
 #pragma once
 // The pool executable's command line.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ struct GameOptions {
     std::optional<int> frames;  // stop after this many frames
     std::string logLevel = "info";
     std::optional<std::string> scenario;  // play this scenario file and print what happens
+    bool demo = false;                    // play an offline match by itself until the banner
+    std::optional<std::uint32_t> seed;    // the random source of the rack
     std::optional<std::string> screenshot;  // draw offscreen and write this PNG after the last frame
     std::string scene;                      // the scene to load first
     std::string size = "1920x1080";         // the window's or the screenshot's size

@@ -1,6 +1,6 @@
 #include "game/app/ScenarioCommand.h"
 
-#include "game/app/MatchReport.h"
+#include "game/app/MatchCommand.h"
 #include "game/app/Scenario.h"
 
 namespace pool::game {
@@ -11,10 +11,7 @@ int runScenarioCommand(const std::string& path, std::ostream& out, std::ostream&
         err << "scenario refused: " << parsed.error << '\n';
         return kScenarioRefused;
     }
-    // The match scene needs the engine's physics and drawing, which this build does not have yet.
-    MatchReport(out).error("the match scene is not part of this build yet");
-    err << "scenario not played: the match scene is not part of this build yet\n";
-    return 1;
+    return playScenario(*parsed.scenario, out);
 }
 
 }  // namespace pool::game

@@ -1,7 +1,9 @@
 #include "game/app/Drawing.h"
 #include "game/app/GameOptions.h"
+#include "game/app/MatchCommand.h"
 #include "game/app/PhysicsDemoScene.h"
 #include "game/app/ScenarioCommand.h"
+#include "game/scenes/GameScene.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 
@@ -21,10 +23,21 @@ int main(int argc, char** argv) {
         clock = std::make_unique<pool::engine::RealClock>();
     }
     pool::engine::Engine engine(std::move(clock));
-    if (!pool::game::setUpDrawing(engine, options)) return 2;
-    // The physics test scene runs when nothing else was asked for.
+    pool::game::registerMatchScenes(engine);
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
-    if (!engine.scenes().loadPending()) engine.scenes().loadScene(pool::game::kPhysicsDemoScene);
+    if (!pool::game::setUpDrawing(engine, options)) return 2;
+    if (options.demo) {
+        int code = pool::game::playDemo(engine, options.seed, std::cout);
+        return code != 0 ? code : pool::game::drawingExitCode(engine, options);
+    }
+    // Until the main menu exists the game opens the match, offline.
+    if (!engine.scenes().loadPending()) {
+        pool::game::prepareOfflineMatch(0);
+        engine.scenes().loadScene(std::string(pool::game::kGameScene));
+    } else {
+        pool::game::prepareOfflineMatch(0);
+    }
+    if (options.seed) engine.random().seed(*options.seed);
     int frames = engine.run(options.frames.value_or(-1));
     pool::log::info("ran {} frames", frames);
     if (physicsDemo->started) std::cout << physicsDemo->summary() << '\n';

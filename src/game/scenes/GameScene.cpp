@@ -10,6 +10,7 @@
 #include "game/rules/PotedBallsGUIController.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/scenes/GameScenePictures.h"
+#include "game/scenes/MatchPointerHitTester.h"
 #include "game/state/GameManager.h"
 #include "game/table/CameraAdjustSize.h"
 #include "game/table/CircleLineRenderer.h"
@@ -482,6 +483,7 @@ void build(Scene& scene) {
     buildBalls(scene, table, cueBall, shadow);
     wireCueController(scene, cc, cue);
     buildTray(scene);
+    scene.createObject("PointerTargets").addComponent<MatchPointerTargets>();
     scene.createObject("WhiteBallProbe").addComponent<FindNewWhiteBallPosition>().ballHand = cc.ballHand;
 }
 

@@ -91,7 +91,8 @@ void CueController::strike() {
     dataSent = true;
     shouldShot = false;
     if (observer)
-        observer->onStrike(steps, std::atan2(u.y, u.x) * 180 / std::numbers::pi_v<float>, trickShotAdd);
+        observer->onStrike(steps, std::atan2(u.y, u.x) * 180 / std::numbers::pi_v<float>,
+                           {-20 * trickShotAdd.y, -20 * trickShotAdd.z, 0});  // the marker's offset
 }
 
 }  // namespace pool::game

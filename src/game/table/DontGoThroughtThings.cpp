@@ -27,7 +27,10 @@ void DontGoThroughtThings::start() {
 void DontGoThroughtThings::fixedUpdate() {
     if (!myRigidbody) return;
     const Vector3 m = myRigidbody->position() - previousPosition;
-    if (m.sqrMagnitude() > sqrMinimumExtent) {
+    // A move much longer than the speed allows is a placement by the game (the cue ball back
+    // on a spot, a ball to the rail), not a step through something.
+    const float stepReach = myRigidbody->velocity().magnitude() * time().fixedDeltaTime() * 2 + radius;
+    if (m.sqrMagnitude() > sqrMinimumExtent && m.sqrMagnitude() <= stepReach * stepReach) {
         const float length = m.magnitude();
         auto hit = Physics::sphereCast(engine(), previousPosition, radius, m / length, length, layerMask,
                                        QueryTriggers::Ignore);

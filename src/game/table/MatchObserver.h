@@ -11,7 +11,8 @@ namespace pool::game {
 class MatchObserver {
 public:
     virtual ~MatchObserver() = default;
-    /// The cue ball was struck with `steps` of strength along `angleDegrees` (0 along +x).
+    /// The cue ball was struck with `steps` of strength along `angleDegrees` (0 along +x), with the
+    /// spin marker `spin` off the centre of the spin picture.
     virtual void onStrike(int /*steps*/, float /*angleDegrees*/, engine::Vector3 /*spin*/) {}
     /// The shooter's cue ball touched object ball `ball` first.
     virtual void onFirstContact(int /*ball*/) {}

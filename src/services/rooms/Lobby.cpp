@@ -8,6 +8,12 @@ namespace proto = protocol::rooms;
 using proto::FailureCode;
 using proto::Operation;
 
+namespace {
+
+const char* refusalMessage(FailureCode code) { return code == FailureCode::RoomFull ? "Room full" : "Room closed"; }
+
+}  // namespace
+
 Lobby::Lobby(int maxPlayersPerRoom, std::size_t maxProperties)
     : maxPlayersPerRoom_(maxPlayersPerRoom), maxProperties_(maxProperties), names_(std::random_device{}()) {}
 
@@ -98,7 +104,7 @@ Membership Lobby::joinOrCreate(const PeerPtr& peer, const std::string& lobbyKey,
     auto room = lobby->second.byName.at(request.name);
     std::lock_guard roomLock(room->mutex());
     if (auto refusal = room->joinRefusal()) {
-        fail(peer, Operation::JoinOrCreateRoom, *refusal, *refusal == FailureCode::RoomFull ? "Room full" : "Room closed");
+        fail(peer, Operation::JoinOrCreateRoom, *refusal, refusalMessage(*refusal));
         return {};
     }
     return enter(peer, room, false);
@@ -114,7 +120,7 @@ Membership Lobby::join(const PeerPtr& peer, const std::string& lobbyKey, const s
     auto room = lobby->second.byName.at(name);
     std::lock_guard roomLock(room->mutex());
     if (auto refusal = room->joinRefusal()) {
-        fail(peer, Operation::JoinRoom, *refusal, *refusal == FailureCode::RoomFull ? "Room full" : "Room closed");
+        fail(peer, Operation::JoinRoom, *refusal, refusalMessage(*refusal));
         return {};
     }
     return enter(peer, room, false);

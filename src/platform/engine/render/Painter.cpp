@@ -21,7 +21,7 @@ SDL_Color toSdl(Color c) {
 }
 
 SDL_Texture* createTexture(SDL_Renderer* renderer, const Texture& texture) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    SDL_Texture* t = SDL_CreateTexture(renderer, kDrawingFormat, SDL_TEXTUREACCESS_STREAMING,
                                        texture.width(), texture.height());
     if (!t) {
         log::error("render: cannot make a {}x{} texture: {}", texture.width(), texture.height(),
@@ -32,6 +32,20 @@ SDL_Texture* createTexture(SDL_Renderer* renderer, const Texture& texture) {
     SDL_SetTextureScaleMode(
         t, texture.filter() == Texture::Filter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return t;
+}
+
+/// Copies the picture into the texture, converted to the drawing format on the way.
+void uploadPixels(SDL_Texture* texture, const Image& image) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        log::error("render: cannot write a {}x{} texture: {}", image.width(), image.height(), SDL_GetError());
+        return;
+    }
+    if (SDL_ConvertPixels(image.width(), image.height(), SDL_PIXELFORMAT_RGBA32, image.bytes().data(),
+                          image.width() * 4, kDrawingFormat, pixels, pitch) != 0)
+        log::error("render: cannot convert a {}x{} picture: {}", image.width(), image.height(), SDL_GetError());
+    SDL_UnlockTexture(texture);
 }
 
 }  // namespace
@@ -74,7 +88,7 @@ SDL_Texture* Painter::prepare(const Texture& texture) {
         upload->height = texture.height();
     }
     if (upload->texture && upload->version != texture.version()) {
-        SDL_UpdateTexture(upload->texture, nullptr, texture.image().bytes().data(), texture.width() * 4);
+        uploadPixels(upload->texture, texture.image());
         upload->version = texture.version();
     }
     return upload->texture;

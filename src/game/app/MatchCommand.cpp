@@ -1,0 +1,157 @@
+#include "game/app/MatchCommand.h"
+
+#include "game/app/MatchDriver.h"
+#include "game/rules/LockZPosition.h"
+#include "game/rules/PotedBallsGUIController.h"
+#include "game/scenes/GameScene.h"
+#include "game/state/GameManager.h"
+#include "game/table/AimMath.h"
+#include "platform/engine/anim/AnimationSystem.h"
+#include "platform/engine/app/EngineSetup.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/physics/Rigidbody.h"
+
+namespace pool::game {
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFramesPerSecond = 60;
+constexpr int kDemoShotLimit = 400;
+
+/// "Menu" until the main menu exists: it starts a new offline match at once.
+class OfflineMenuStandIn : public Component {
+public:
+    void start() override {
+        prepareOfflineMatch(0);
+        engine().scenes().loadScene(std::string(kGameScene));
+    }
+};
+
+void applyState(const ScenarioState& s) {
+    GameManager& gm = GameManager::Instance();
+    if (s.ballsStriked) gm.ballsStriked = *s.ballsStriked;
+    if (s.playersHaveTypes) gm.playersHaveTypes = *s.playersHaveTypes;
+    if (s.offlinePlayer1OwnSolid) gm.offlinePlayer1OwnSolid = *s.offlinePlayer1OwnSolid;
+    if (s.offlinePlayerTurn) gm.offlinePlayerTurn = *s.offlinePlayerTurn;
+    gm.ownSolids = (gm.offlinePlayerTurn == 1) == gm.offlinePlayer1OwnSolid;
+}
+
+void takeOffTable(GameObject& ball, int number) {
+    GameManager& gm = GameManager::Instance();
+    if (auto* sensor = ball.getComponent<LockZPosition>()) {
+        sensor->poted = true;
+        sensor->firstBallPot = true;
+        sensor->ballActive = false;
+        if (sensor->potedBallsGUI && number != 8) sensor->potedBallsGUI->hidePotedBall(number - 1);
+    }
+    if (number < 8) ++gm.solidPoted;
+    if (number > 8) ++gm.stripedPoted;
+    ball.setActive(false);
+}
+
+void placeBalls(const Scenario& s) {
+    const auto& balls = GameManager::Instance().balls;
+    for (std::size_t i = 0; i < s.balls.size() && i < balls.size(); ++i) {
+        const ScenarioBall& given = s.balls[i];
+        if (!given.given || !balls[i]) continue;
+        if (given.potted && i > 0) {
+            takeOffTable(*balls[i], static_cast<int>(i));
+            continue;
+        }
+        const Vector3 at{given.position.x, given.position.y, balls[i]->transform().position().z};
+        if (auto* body = balls[i]->getComponent<Rigidbody>()) body->setPosition(at);
+        balls[i]->transform().setPosition(at);
+    }
+}
+
+void applyAfterRack(const Scenario& s, Scene& scene) {
+    placeBalls(s);
+    GameManager& gm = GameManager::Instance();
+    if (s.state.hasCueInHand) gm.hasCueInHand = *s.state.hasCueInHand;
+    if (GameObject* hand = gm.ballHand) hand->setActive(gm.hasCueInHand);
+    if (gm.playersHaveTypes)
+        if (GameObject* tray = scene.find("PotedBallsGUI"))
+            if (auto* rows = tray->getComponent<PotedBallsGUIController>()) rows->showPotedBalls(gm.offlinePlayer1OwnSolid);
+}
+
+int runUntilFinished(Engine& engine, MatchDriver& driver, long long maxFrames) {
+    long long frames = 0;
+    while (!driver.finished() && frames++ < maxFrames && !engine.quitRequested()) engine.runFrame();
+    if (!driver.finished()) return 1;
+    driver.reportBalls();
+    return 0;
+}
+
+}  // namespace
+
+void prepareOfflineMatch(int table) {
+    GameManager& gm = GameManager::Instance();
+    gm.resetAllData();
+    gm.offlineMode = true;
+    gm.roomOwner = true;
+    gm.tableNumber = table;
+    gm.iWon = gm.iLost = false;
+    gm.calledPocket = true;
+}
+
+void registerMatchScenes(Engine& engine) {
+    if (!engine.system<PhysicsWorld>()) engine.addSystem<PhysicsWorld>();
+    if (!engine.system<AnimationSystem>()) engine.addSystem<AnimationSystem>();
+    registerGameScene(engine.scenes());
+    if (!engine.scenes().hasScene("Menu"))
+        engine.scenes().registerScene("Menu", [](Scene& s) { s.createObject("OfflineMenu").addComponent<OfflineMenuStandIn>(); });
+}
+
+int playScenario(const Scenario& scenario, std::ostream& out) {
+    Engine engine;
+    addEngineSystems(engine, EngineSetup{});
+    registerMatchScenes(engine);
+    prepareOfflineMatch(scenario.table);
+    applyState(scenario.state);
+    if (scenario.seed) engine.random().seed(*scenario.seed);
+    engine.scenes().loadScene(std::string(kGameScene));
+    engine.runFrame();
+    Scene& scene = engine.scenes().activeScene();
+    applyAfterRack(scenario, scene);
+    MatchReport report(out);
+    std::size_t next = 0;
+    auto& driver = scene.createObject("ScenarioPlayer").addComponent<MatchDriver>(
+        report, [&scenario, &next]() -> std::optional<ScenarioShot> {
+            if (next >= scenario.shots.size()) return std::nullopt;
+            return scenario.shots[next++];
+        });
+    driver.secondsPerShot = scenario.secondsPerShot;
+    const long long maxFrames =
+        static_cast<long long>(kFramesPerSecond * (scenario.secondsPerShot + 10) * (scenario.shots.size() + 1));
+    int code = runUntilFinished(engine, driver, maxFrames);
+    if (code != 0) report.error("the scenario did not finish in time");
+    return code;
+}
+
+int playDemo(Engine& engine, std::optional<std::uint32_t> seed, std::ostream& out) {
+    registerMatchScenes(engine);
+    prepareOfflineMatch(0);
+    if (seed) engine.random().seed(*seed);
+    engine.scenes().loadScene(std::string(kGameScene));
+    engine.runFrame();
+    MatchReport report(out);
+    int shot = 0;
+    auto& driver = engine.scenes().activeScene().createObject("DemoPlayer").addComponent<MatchDriver>(
+        report, [&shot]() -> std::optional<ScenarioShot> {
+            if (shot >= kDemoShotLimit) return std::nullopt;
+            return planDemoShot(shot++);
+        });
+    int code = runUntilFinished(engine, driver, static_cast<long long>(kFramesPerSecond * 60 * kDemoShotLimit));
+    if (code != 0 || driver.winner() == 0) {
+        report.error("the demo match did not reach the banner");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace pool::game

@@ -1,0 +1,79 @@
+#pragma once
+// Plays a match in the scene as a player would: it waits until the player on turn may shoot,
+// drags the cue ball when it is in hand and asked to, presses a pocket button, sets the spin on
+// the spin selector, turns the cue to the aim and pulls and releases the power slider, all
+// through pointer events. It also watches the match and writes the report lines.
+
+#include "game/app/MatchReport.h"
+#include "game/app/Scenario.h"
+#include "game/table/MatchObserver.h"
+#include "platform/engine/core/Component.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace pool::game {
+
+class CueController;
+
+/// Where the next shot comes from: the scenario's list, or the demo's planner.
+using ShotSource = std::function<std::optional<ScenarioShot>()>;
+
+class MatchDriver : public engine::Component, public MatchObserver {
+public:
+    MatchDriver(MatchReport& report, ShotSource shots) : report_(&report), shots_(std::move(shots)) {}
+
+    /// The banner went up, the shots ran out, or a shot did not come to rest in time.
+    bool finished() const { return finished_; }
+    /// Winner 1 or 2 once the banner is up, else 0.
+    int winner() const { return winner_; }
+    int shotsPlayed() const { return shotsPlayed_; }
+    /// A shot that has not come to rest after this many seconds ends the run.
+    float secondsPerShot = 60;
+
+    void start() override;
+    void update() override;
+
+    void onStrike(int steps, float angleDegrees, engine::Vector3 spin) override;
+    void onFirstContact(int ball) override { report_->firstContact(ball); }
+    void onPot(int ball, int pocket) override { report_->pot(ball, pocket); }
+    void onMessage(const std::string& text) override { report_->message(text); }
+    void onShotJudged(int cushionContacts, const std::string& foul) override;
+    void onTurn(int player, bool cueBallInHand) override { report_->turn(player, cueBallInHand); }
+    void onGroups(int player, bool solids) override { report_->groups(player, solids); }
+    void onBanner(bool shooterWon) override;
+
+    /// The closing line: every ball's state.
+    void reportBalls();
+
+private:
+    enum class Phase { WaitTurn, Acting, InMotion, Done };
+    bool readyToShoot() const;
+    void planActions(const ScenarioShot& shot);
+    void queueDrag(engine::Vector3 fromWorld, engine::Vector3 toWorld, int steps);
+    void queuePress(engine::Vector3 world);
+    void queueWait(int frames);
+    void queueCall(std::function<void()> call);
+    void queuePocketCall(int pocket);
+    void queueSpin(engine::Vector3 spin);
+    void queuePull(float power);
+    engine::Vector3 toScreen(engine::Vector3 world) const;
+    void finish();
+
+    MatchReport* report_;
+    ShotSource shots_;
+    CueController* cue_ = nullptr;
+    Phase phase_ = Phase::WaitTurn;
+    std::deque<std::function<bool()>> actions_;  // each returns true when done
+    float shotStartedAt_ = 0;
+    int shotsPlayed_ = 0;
+    int player_ = 1;
+    int winner_ = 0;
+    bool finished_ = false;
+};
+
+/// Aim, power, pocket and sometimes spin for the demo player on turn.
+std::optional<ScenarioShot> planDemoShot(int shotIndex);
+
+}  // namespace pool::game
