@@ -78,7 +78,9 @@ constexpr float kPicturePixelsPerUnit = 160;
 constexpr int kClockPicture = 208;
 constexpr int kPocketPicture = 128;
 
-std::shared_ptr<Texture> texture(engine::Image picture) { return Texture::fromImage(std::move(picture)); }
+std::shared_ptr<Texture> texture(engine::Image picture) {
+    return Texture::fromImage(std::move(picture));
+}
 
 /// The colour of a UI graphic, for fades.
 ColorBinder graphicColor() {
@@ -99,7 +101,7 @@ ColorBinder spriteColor() {
 }
 
 class ScreenBuilder {
-public:
+  public:
     explicit ScreenBuilder(Scene& scene) : scene_(scene) {
         auto* ui = scene.engine().system<ui::UiSystem>();
         fonts_ = ui ? &ui->fonts() : nullptr;
@@ -118,7 +120,7 @@ public:
         return screen_;
     }
 
-private:
+  private:
     ui::RectTransform& element(const std::string& name, Transform& parent, Vector3 anchor, Vector3 pivot,
                                Vector3 position, Vector3 size) {
         GameObject& o = scene_.createObject(name, &parent);
@@ -152,7 +154,8 @@ private:
         header.gameObject().addComponent<ui::Image>().color = kHeaderColor;
         Transform& h = header.transform();
 
-        auto& menuButton = element("MenuButton", h, {0, 0.5f}, {0, 0.5f}, {kMenuButtonX, 0}, {kMenuButtonSize, kMenuButtonSize});
+        auto& menuButton = element("MenuButton", h, {0, 0.5f}, {0, 0.5f}, {kMenuButtonX, 0},
+                                   {kMenuButtonSize, kMenuButtonSize});
         picture(menuButton.gameObject(), screens::menuIconPicture(128));
         menuButton.gameObject().addComponent<ui::Button>();
         screen_.menuButton = &menuButton.gameObject();
@@ -160,7 +163,8 @@ private:
         screen_.clock1 = &playerPanel(h, 1);
         screen_.clock2 = &playerPanel(h, 2);
         auto& prize = element("PrizeText", h, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPrizeSize);
-        screen_.prizeText = &text(prize.gameObject(), "", kPrizeFontSize, ui::Text::Alignment::MiddleCenter, kPrizeColor);
+        screen_.prizeText =
+            &text(prize.gameObject(), "", kPrizeFontSize, ui::Text::Alignment::MiddleCenter, kPrizeColor);
         screen_.prizeText->bold = true;
     }
 
@@ -170,7 +174,8 @@ private:
         const std::string n = std::to_string(index);
         Vector3 anchor{left ? 0.0f : 1.0f, 0.5f};
         float clockX = left ? kClockX : -kClockX;
-        auto& clockRect = element("AvatarClock" + n, header, anchor, {0.5f, 0.5f}, {clockX, 0}, {kClockSize, kClockSize});
+        auto& clockRect =
+            element("AvatarClock" + n, header, anchor, {0.5f, 0.5f}, {clockX, 0}, {kClockSize, kClockSize});
         auto& clock = picture(clockRect.gameObject(), screens::clockRingPicture(kClockPicture));
         clock.color = kClockColor;
         clock.type = ui::Image::Type::Filled;
@@ -178,7 +183,8 @@ private:
         clock.fillOrigin = static_cast<int>(ui::Image::Origin360::Top);
         clock.fillAmount = 1;
 
-        auto& avatar = element("Avatar" + n, clockRect.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kAvatarSize, kAvatarSize});
+        auto& avatar = element("Avatar" + n, clockRect.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                               {kAvatarSize, kAvatarSize});
         picture(avatar.gameObject(), screens::roundPicture(assets::avatarPicture(index - 1)));
 
         float nameX = clockX + (left ? 1 : -1) * (kClockSize / 2 + kNameGap);
@@ -190,16 +196,19 @@ private:
 
     void buildBubble(Transform& root) {
         auto& bubble = element("MessageBubble", root, {0.5f, 1}, {0.5f, 1}, {0, -kBubbleTop}, kBubbleSize);
-        auto& face = picture(bubble.gameObject(), screens::bubblePicture(static_cast<int>(kBubbleSize.x), static_cast<int>(kBubbleSize.y)));
+        auto& face = picture(bubble.gameObject(), screens::bubblePicture(static_cast<int>(kBubbleSize.x),
+                                                                         static_cast<int>(kBubbleSize.y)));
         face.raycastTarget = false;  // never in the way of the pocket buttons or the cue
         bubble.transform().setLocalScale(Vector3::zero());  // hidden until the first message
         auto& animator = bubble.gameObject().addComponent<Animator>();
-        animator.addState("ShowBubble", kBubbleShowSeconds).scale("", {0.2f, 0.2f, 1}, Vector3::one(), {.ease = Ease::OutBack});
+        animator.addState("ShowBubble", kBubbleShowSeconds)
+            .scale("", {0.2f, 0.2f, 1}, Vector3::one(), {.ease = Ease::OutBack});
         animator.addState("HideBubble", kBubbleHideSeconds).scaleTo("", {0, 0, 1}, {.ease = Ease::InBack});
         // The text sits in the box above the tail.
         auto& label = element("BubbleText", bubble.transform(), {0.5f, 1}, {0.5f, 1}, {0, 0},
                               {kBubbleSize.x - 40, kBubbleSize.y * 0.8f});
-        screen_.bubbleText = &text(label.gameObject(), "", kBubbleFontSize, ui::Text::Alignment::MiddleCenter, kBubbleTextColor);
+        screen_.bubbleText = &text(label.gameObject(), "", kBubbleFontSize, ui::Text::Alignment::MiddleCenter,
+                                   kBubbleTextColor);
         screen_.messageBubble = &bubble.gameObject();
     }
 
@@ -220,23 +229,32 @@ private:
     }
 
     GameObject& menuEntry(const std::string& name, Transform& panel, int row, const std::string& label) {
-        auto& entry = element(name, panel, {0.5f, 1}, {0.5f, 1}, {0, -(kMenuEntryTop + row * kMenuEntryStep)}, kMenuEntrySize);
-        picture(entry.gameObject(), screens::panelPicture(static_cast<int>(kMenuEntrySize.x), static_cast<int>(kMenuEntrySize.y),
-                                                          Color::fromBytes(255, 176, 60), Color::fromBytes(222, 110, 24), 26));
+        auto& entry = element(name, panel, {0.5f, 1}, {0.5f, 1}, {0, -(kMenuEntryTop + row * kMenuEntryStep)},
+                              kMenuEntrySize);
+        picture(entry.gameObject(),
+                screens::panelPicture(static_cast<int>(kMenuEntrySize.x), static_cast<int>(kMenuEntrySize.y),
+                                      Color::fromBytes(255, 176, 60), Color::fromBytes(222, 110, 24), 26));
         entry.gameObject().addComponent<ui::Button>();
-        auto& caption = element("Label", entry.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kMenuEntrySize);
-        text(caption.gameObject(), label, kMenuEntryFontSize, ui::Text::Alignment::MiddleCenter, Color::white()).bold = true;
+        auto& caption =
+            element("Label", entry.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kMenuEntrySize);
+        text(caption.gameObject(), label, kMenuEntryFontSize, ui::Text::Alignment::MiddleCenter,
+             Color::white())
+            .bold = true;
         return entry.gameObject();
     }
 
     void buildSmallMenu(Transform& root) {
         // Drops down from under the menu button.
-        auto& panel = element("SmallMenu", root, {0, 1}, {0, 1}, {kMenuButtonX, -(kHeaderHeight + 6)}, kSmallMenuSize);
-        picture(panel.gameObject(), screens::panelPicture(static_cast<int>(kSmallMenuSize.x), static_cast<int>(kSmallMenuSize.y),
-                                                          Color::fromBytes(40, 46, 62, 240), Color::fromBytes(20, 24, 34, 240), 28));
+        auto& panel =
+            element("SmallMenu", root, {0, 1}, {0, 1}, {kMenuButtonX, -(kHeaderHeight + 6)}, kSmallMenuSize);
+        picture(
+            panel.gameObject(),
+            screens::panelPicture(static_cast<int>(kSmallMenuSize.x), static_cast<int>(kSmallMenuSize.y),
+                                  Color::fromBytes(40, 46, 62, 240), Color::fromBytes(20, 24, 34, 240), 28));
         panel.transform().setLocalScale({1, 0, 1});
         auto& animator = panel.gameObject().addComponent<Animator>();
-        animator.addState("ShowMenuAnimation", kMenuSeconds).scale("", {1, 0, 1}, Vector3::one(), {.ease = Ease::OutQuad});
+        animator.addState("ShowMenuAnimation", kMenuSeconds)
+            .scale("", {1, 0, 1}, Vector3::one(), {.ease = Ease::OutQuad});
         animator.addState("hideMenuAnimation", kMenuSeconds).scaleTo("", {1, 0, 1}, {.ease = Ease::InQuad});
 
         GameObject& leave = menuEntry("LeaveButton", panel.transform(), 0, "Leave Game");
@@ -268,17 +286,20 @@ private:
         for (int k = 1; k <= 6; ++k) {
             Vector3 at = layout::kPockets[k - 1];
             at.z = kPocketButtonDepth;
-            GameObject& marker = worldSprite("CalledPocket" + std::to_string(k), at, markerPicture, kPocketMarkerSize);
+            GameObject& marker =
+                worldSprite("CalledPocket" + std::to_string(k), at, markerPicture, kPocketMarkerSize);
             marker.setActive(false);
 
-            GameObject& button = worldSprite("CallPocket" + std::to_string(k), at, buttonPicture, kPocketButtonSize);
+            GameObject& button =
+                worldSprite("CallPocket" + std::to_string(k), at, buttonPicture, kPocketButtonSize);
             button.setTag(kCallPocketTag);
             button.addComponent<Animator>()
                 .addState("CallPocketShowAnimation", kPocketShowSeconds)
                 .fade("", spriteColor(), 0, 1)
                 .scale("", {0.4f, 0.4f, 1}, Vector3::one(), {.ease = Ease::OutBack});
             // The press reaches the nearest collider under the pointer: this one, over the table.
-            button.addComponent<SphereCollider>(SphereColliderDef{.radius = kPocketButtonSize / 2, .isTrigger = true});
+            button.addComponent<SphereCollider>(
+                SphereColliderDef{.radius = kPocketButtonSize / 2, .isTrigger = true});
             auto& controller = button.addComponent<CallPocketButtonController>();
             controller.potNumber = k;
             controller.calledPocket = &marker;
@@ -290,7 +311,8 @@ private:
         for (GameObject* b : buttons) b->getComponent<CallPocketButtonController>()->callPockets = buttons;
     }
 
-    GameObject& worldSprite(const std::string& name, Vector3 at, std::shared_ptr<Texture> picture, float size) {
+    GameObject& worldSprite(const std::string& name, Vector3 at, std::shared_ptr<Texture> picture,
+                            float size) {
         GameObject& o = scene_.createObject(name);
         o.transform().setPosition(at);
         auto& r = o.addComponent<SpriteRenderer>();
@@ -324,17 +346,17 @@ private:
 constexpr float kPreviewClockFill = 0.62f;
 
 class MatchScreenPreview : public Component {
-public:
+  public:
     GameSceneScreen screen;
     void start() override {
         GameManager::Instance().stopTimer = true;
         screen.clock1->fillAmount = kPreviewClockFill;
         screen.prizeText->text = "Practice";
-        // Shown as the animations end, so that a single frame (without an animation system) shows it.
+        // The buttons as their show animation ends; pocket 5 as it looks once called.
         for (GameObject* button : screen.callPocketsButtons) button->setActive(true);
+        screen.callPocketsButtons[4]->setActive(false);
         screen.calledPockets[4]->setActive(true);
         screen.gameController->showMessage("Call Pocket");
-        screen.messageBubble->transform().setLocalScale(Vector3::one());
     }
 };
 

@@ -17,7 +17,9 @@ void CallPocketButtonController::start() {
     if (!found.empty()) callPockets = std::move(found);
 }
 
-void CallPocketButtonController::onPointerDown(const PointerEvent&) { choosePocket(); }
+void CallPocketButtonController::onPointerDown(const PointerEvent&) {
+    choosePocket();
+}
 
 void CallPocketButtonController::choosePocket() {
     GameManager& gm = GameManager::Instance();
@@ -31,7 +33,8 @@ void CallPocketButtonController::choosePocket() {
     // The show animation brings the buttons back next time.
     for (GameObject* button : callPockets) {
         if (!button) continue;
-        if (auto* picture = button->getComponent<SpriteRenderer>()) picture->color = Color::white().withAlpha(0);
+        if (auto* picture = button->getComponent<SpriteRenderer>())
+            picture->color = Color::white().withAlpha(0);
         button->setActive(false);
     }
     raiseMatchEvent(MatchEvent::PocketCalled, potNumber - 1);

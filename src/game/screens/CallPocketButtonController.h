@@ -16,10 +16,10 @@ struct GameManagerData;
 inline constexpr const char* kCallPocketTag = "callPocket";
 
 class CallPocketButtonController : public engine::Component {
-public:
-    engine::GameObject* calledPocket = nullptr;     // the marker of this button's pocket
+  public:
+    engine::GameObject* calledPocket = nullptr;    // the marker of this button's pocket
     std::vector<engine::GameObject*> callPockets;  // every button tagged "callPocket"
-    int potNumber = 0;                              // 1..6, the number in the pocket trigger's tag "Pot" + k
+    int potNumber = 0;                             // 1..6, the number in the pocket trigger's tag "Pot" + k
 
     void start() override;
     void onPointerDown(const engine::PointerEvent& event) override;

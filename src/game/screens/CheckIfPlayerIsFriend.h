@@ -7,7 +7,7 @@
 namespace pool::game {
 
 class CheckIfPlayerIsFriend : public engine::Component {
-public:
+  public:
     /// The panel's height without the add-friend entry.
     static constexpr float kHeightWithoutFriendEntry = 260;
 

@@ -5,8 +5,8 @@
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
 #include "game/table/CueController.h"
-#include "game/table/ShotPowerScript.h"
 #include "game/table/MatchObserver.h"
+#include "game/table/ShotPowerScript.h"
 #include "game/table/SpinController.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -16,7 +16,6 @@
 #include "platform/engine/storage/StorageSystem.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
-
 
 namespace pool::game {
 
@@ -34,7 +33,7 @@ std::string joined(std::string_view a, std::string_view b) {
 
 void GameControllerScript::start() {
     audioSources = gameObject().getComponents<AudioSource>();
-    if (shotPowerObject) shotPowerScript = shotPowerObject->getComponent<ShotPowerScript>();
+    if (shotPowerObject) shotPowerScript = shotPowerObject->getComponentInChildren<ShotPowerScript>(true);
     if (cueController) cueControllerScript = cueController->getComponent<CueController>();
     playerTime = GameManager::Instance().playerTime;
     findScreenObjects();
@@ -69,7 +68,8 @@ void GameControllerScript::showPlayers() {
         return o ? o->getComponent<ui::Image>() : nullptr;
     };
     auto setPicture = [](ui::Image* image, const std::shared_ptr<engine::Image>& picture) {
-        if (image && picture && picture->width() > 0) image->sprite = Sprite::of(Texture::fromImage(*picture));
+        if (image && picture && picture->width() > 0)
+            image->sprite = Sprite::of(Texture::fromImage(*picture));
     };
     if (gm.offlineMode) {
         setName("Name1", StaticStrings::offlineModePlayer1Name);
@@ -89,7 +89,8 @@ void GameControllerScript::showBreakMessage() {
         say(std::string(arabic() ? StaticStrings::youAreBreaking_Arabic : StaticStrings::youAreBreaking));
     } else {
         say(gm.nameOpponent.value_or("") + " " +
-                    std::string(arabic() ? StaticStrings::opponentIsBreaking_Arabic : StaticStrings::opponentIsBreaking));
+            std::string(arabic() ? StaticStrings::opponentIsBreaking_Arabic
+                                 : StaticStrings::opponentIsBreaking));
     }
 }
 
@@ -108,7 +109,8 @@ void GameControllerScript::update() {
 void GameControllerScript::runClock(ui::Image& clock, int number) {
     const GameManager& gm = GameManager::Instance();
     playerTime = shotClockLength(number, gm.offlineMode, gm.playerTime, gm.cueTime, gm.opponentCueTime);
-    ClockStep step = runShotClock(clock.fillAmount, time().deltaTime(), playerTime, timeSoundsStarted, number, gm.offlineMode);
+    ClockStep step = runShotClock(clock.fillAmount, time().deltaTime(), playerTime, timeSoundsStarted, number,
+                                  gm.offlineMode);
     clock.fillAmount = step.fill;
     if (step.warn) {
         playWarning();
@@ -137,7 +139,8 @@ void GameControllerScript::localClockRanOut() {
     if (gm.offlineMode) {
         passTurnOffline();
     } else {
-        raiseMatchEvent(MatchEvent::YourTurn, cueController ? cueController->transform().position() : Vector3{});
+        raiseMatchEvent(MatchEvent::YourTurn,
+                        cueController ? cueController->transform().position() : Vector3{});
     }
     say(joined("You ", StaticStrings::runOutOfTime));
     CueController* cue = cueControllerScript ? cueControllerScript : gm.cueController;
@@ -174,7 +177,8 @@ void GameControllerScript::resetTableControls() {
             slider->resetCue();
         }
         if (cue->cueSpinObject) {
-            if (auto* spin = cue->cueSpinObject->getComponentInChildren<SpinController>(true)) spin->hideController();
+            if (auto* spin = cue->cueSpinObject->getComponentInChildren<SpinController>(true))
+                spin->hideController();
         }
         if (cue->whiteBallLimits) cue->whiteBallLimits->setActive(false);
     }
@@ -194,8 +198,9 @@ void GameControllerScript::resetTimers(int currentTimer, bool showMessageBool) {
     currentImage = currentTimer;
     if (gm.offlineMode) {
         if (showMessageBool) {
-            say(joined(currentTimer == 2 ? StaticStrings::offlineModePlayer2Name : StaticStrings::offlineModePlayer1Name,
-                               " turn"));
+            say(joined(currentTimer == 2 ? StaticStrings::offlineModePlayer2Name
+                                         : StaticStrings::offlineModePlayer1Name,
+                       " turn"));
         }
     } else if (currentTimer == 1 && showMessageBool) {
         say("It's your turn");
@@ -228,7 +233,8 @@ Routine GameControllerScript::showMessageWithDelay(std::string message, float de
 
 void GameControllerScript::putIntoBubble(const std::string& message) {
     if (messageBubbleText) messageBubbleText->text = message;
-    if (Animator* animator = messageBubble ? messageBubble->getComponent<Animator>() : nullptr) animator->play("ShowBubble");
+    if (Animator* animator = messageBubble ? messageBubble->getComponent<Animator>() : nullptr)
+        animator->play("ShowBubble");
     if (message.find(StaticStrings::waitingForOpponent) != std::string::npos) {
         waitingOpponentTime = StaticStrings::photonDisconnectTimeout;
         startRoutine(updateMessageBubbleText());
@@ -240,7 +246,8 @@ void GameControllerScript::putIntoBubble(const std::string& message) {
 }
 
 void GameControllerScript::hideBubble() {
-    if (Animator* animator = messageBubble ? messageBubble->getComponent<Animator>() : nullptr) animator->play("HideBubble");
+    if (Animator* animator = messageBubble ? messageBubble->getComponent<Animator>() : nullptr)
+        animator->play("HideBubble");
 }
 
 Routine GameControllerScript::updateMessageBubbleText() {
@@ -248,7 +255,8 @@ Routine GameControllerScript::updateMessageBubbleText() {
     do {
         co_await WaitForSeconds(kCountdownStep);
         waitingOpponentTime -= 1;
-        bool opponentLeftNotice = messageBubbleText && messageBubbleText->text.find("disconnected from room") != std::string::npos;
+        bool opponentLeftNotice =
+            messageBubbleText && messageBubbleText->text.find("disconnected from room") != std::string::npos;
         if (!gm.opponentDisconnected && !opponentLeftNotice && messageBubbleText) {
             messageBubbleText->text = std::string(StaticStrings::waitingForOpponent) + " " +
                                       std::to_string(static_cast<int>(waitingOpponentTime));

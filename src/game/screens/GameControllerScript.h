@@ -23,7 +23,7 @@ class CueController;
 class ShotPowerScript;
 
 class GameControllerScript : public engine::Component {
-public:
+  public:
     /// Seconds between two messages in the bubble.
     static constexpr float kMessageSpacing = 6.0f;
     /// Seconds a message stays up.
@@ -32,9 +32,9 @@ public:
     static constexpr float kCountdownStep = 2.0f;
 
     // Fields in the game's declaration order.
-    engine::ui::Image* imageClock1 = nullptr;     // "AvatarClock1": player 1 (the local player online)
-    engine::ui::Image* imageClock2 = nullptr;     // "AvatarClock2": player 2 (the opponent online)
-    engine::GameObject* messageBubble = nullptr;  // "MessageBubble", states "ShowBubble" and "HideBubble"
+    engine::ui::Image* imageClock1 = nullptr;       // "AvatarClock1": player 1 (the local player online)
+    engine::ui::Image* imageClock2 = nullptr;       // "AvatarClock2": player 2 (the opponent online)
+    engine::GameObject* messageBubble = nullptr;    // "MessageBubble", states "ShowBubble" and "HideBubble"
     engine::ui::Text* messageBubbleText = nullptr;  // "BubbleText"
     int currentImage = 1;                           // whose clock runs
     float playerTime = 0;                           // full length of the running clock
@@ -63,10 +63,9 @@ public:
     /// Shows `message` after `delayTime` seconds.
     engine::Routine showMessageWithDelay(std::string message, float delayTime);
 
+  private:
     /// The interface language is Arabic (stored preference "Language").
     bool arabic() const;
-
-private:
     void findScreenObjects();
     void showPlayers();
     void showBreakMessage();

@@ -21,9 +21,13 @@ void PlayFabAddFriend::playMenu(const char* state) {
     animator->play(state);
 }
 
-void PlayFabAddFriend::showMenu() { playMenu("ShowMenuAnimation"); }
+void PlayFabAddFriend::showMenu() {
+    playMenu("ShowMenuAnimation");
+}
 
-void PlayFabAddFriend::hideMenu() { playMenu("hideMenuAnimation"); }
+void PlayFabAddFriend::hideMenu() {
+    playMenu("hideMenuAnimation");
+}
 
 void PlayFabAddFriend::AddFriend() {
     hideMenu();
@@ -34,7 +38,8 @@ void PlayFabAddFriend::AddFriend() {
 }
 
 void PlayFabAddFriend::LeaveGame() {
-    if constexpr (StaticStrings::showAdWhenLeaveGame) log::info("small menu: no ad component for the leave ad");
+    if constexpr (StaticStrings::showAdWhenLeaveGame)
+        log::info("small menu: no ad component for the leave ad");
     engine().scenes().loadScene(kMenuScene);
     if (!GameManager::Instance().offlineMode) {
         // Leaving the room (and its background time-out) belongs to the room client, not built yet.

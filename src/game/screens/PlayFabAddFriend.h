@@ -7,7 +7,7 @@
 namespace pool::game {
 
 class PlayFabAddFriend : public engine::Component {
-public:
+  public:
     /// The menu panel; it has the states "ShowMenuAnimation" and "hideMenuAnimation".
     engine::GameObject* menu = nullptr;
 
@@ -18,7 +18,7 @@ public:
     /// Leaves the running match for the menu, ending its state.
     void LeaveGame();
 
-private:
+  private:
     void playMenu(const char* state);
 };
 

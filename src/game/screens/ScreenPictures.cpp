@@ -21,9 +21,11 @@ void blendOver(Image& image, const Image& layer, int x, int y) {
 }
 
 /// The words rendered in `color`, centred on the image, with a dark drop shadow.
-void drawWords(Image& image, std::string_view words, int pixelSize, Color color, engine::ui::FontLibrary* fonts) {
+void drawWords(Image& image, std::string_view words, int pixelSize, Color color,
+               engine::ui::FontLibrary* fonts) {
     if (!fonts || words.empty()) return;
-    Image shadow = fonts->renderText(words, pixelSize, Color{0, 0, 0, 0.45f}, engine::ui::FontLibrary::kDefaultFamily, true);
+    Image shadow = fonts->renderText(words, pixelSize, Color{0, 0, 0, 0.45f},
+                                     engine::ui::FontLibrary::kDefaultFamily, true);
     Image text = fonts->renderText(words, pixelSize, color, engine::ui::FontLibrary::kDefaultFamily, true);
     if (text.empty()) return;
     int x = (image.width() - text.width()) / 2, y = (image.height() - text.height()) / 2;
@@ -54,7 +56,8 @@ Image roundPicture(const Image& picture) {
 
 Image panelPicture(int width, int height, Color top, Color bottom, float radius) {
     Image image(width, height);
-    fillRoundedRect(image, 0, 0, static_cast<float>(width), static_cast<float>(height), radius, Color{1, 1, 1, 0.35f});
+    fillRoundedRect(image, 0, 0, static_cast<float>(width), static_cast<float>(height), radius,
+                    Color{1, 1, 1, 0.35f});
     Image fill(width, height);
     fillRoundedRect(fill, 3, 3, width - 3.0f, height - 3.0f, std::max(0.0f, radius - 3), Color::white());
     for (int y = 0; y < height; ++y) {
@@ -75,7 +78,8 @@ Image bubblePicture(int width, int height) {
     const Color white = Color::fromBytes(252, 252, 250);
     float cx = width / 2.0f;
     fillRoundedRect(image, 0, 0, static_cast<float>(width), box + 2, box * 0.36f, edge);
-    fillConvexPolygon(image, {{cx - tail - 2, box - 2}, {cx, static_cast<float>(height)}, {cx + tail + 2, box - 2}}, edge);
+    fillConvexPolygon(
+        image, {{cx - tail - 2, box - 2}, {cx, static_cast<float>(height)}, {cx + tail + 2, box - 2}}, edge);
     fillRoundedRect(image, 3, 3, width - 3.0f, box - 1, box * 0.36f - 3, white);
     fillConvexPolygon(image, {{cx - tail, box - 4}, {cx, height - 4.0f}, {cx + tail, box - 4}}, white);
     return image;
@@ -113,7 +117,9 @@ Image pocketButtonPicture(int size) {
     fillCircle(image, {r, r}, r * 0.98f, glow.withAlpha(0.22f));
     strokeCircle(image, {r, r}, r * 0.8f, r * 0.13f, glow);
     // An arrow pointing into the pocket's centre.
-    fillConvexPolygon(image, {{r - r * 0.3f, r - r * 0.12f}, {r + r * 0.3f, r - r * 0.12f}, {r, r + r * 0.32f}}, Color::white());
+    fillConvexPolygon(image,
+                      {{r - r * 0.3f, r - r * 0.12f}, {r + r * 0.3f, r - r * 0.12f}, {r, r + r * 0.32f}},
+                      Color::white());
     fillRect(image, r - r * 0.11f, r - r * 0.5f, r + r * 0.11f, r - r * 0.1f, Color::white());
     return image;
 }
@@ -123,8 +129,9 @@ Image pocketMarkerPicture(int size) {
     float r = size / 2.0f;
     fillCircle(image, {r, r}, r * 0.95f, Color::white());
     fillCircle(image, {r, r}, r * 0.82f, Color::fromBytes(40, 190, 90));
-    strokePolyline(image, {{r - r * 0.42f, r + r * 0.02f}, {r - r * 0.1f, r + r * 0.34f}, {r + r * 0.45f, r - r * 0.3f}},
-                   r * 0.16f, Color::white());
+    strokePolyline(
+        image, {{r - r * 0.42f, r + r * 0.02f}, {r - r * 0.1f, r + r * 0.34f}, {r + r * 0.45f, r - r * 0.3f}},
+        r * 0.16f, Color::white());
     return image;
 }
 

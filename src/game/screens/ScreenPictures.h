@@ -22,7 +22,8 @@ engine::Image panelPicture(int width, int height, engine::Color top, engine::Col
 /// The speech bubble: a white rounded box with a small tail at the bottom.
 engine::Image bubblePicture(int width, int height);
 /// The result banner with its words ("YOU WIN!", "YOU LOSE"); without fonts, the plate alone.
-engine::Image bannerPicture(int width, int height, bool won, std::string_view words, engine::ui::FontLibrary* fonts);
+engine::Image bannerPicture(int width, int height, bool won, std::string_view words,
+                            engine::ui::FontLibrary* fonts);
 /// The pocket-call button: a bright ring with an arrow into the pocket.
 engine::Image pocketButtonPicture(int size);
 /// The marker of the called pocket: a green disc with a tick.

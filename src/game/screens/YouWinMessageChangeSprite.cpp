@@ -33,7 +33,8 @@ void YouWinMessageChangeSprite::loadWinnerScene() {
     engine().scenes().loadScene(kMenuScene);
     // The room service's background time-out and the interstitial belong to online play and the
     // ad component, neither of which an offline match has.
-    if constexpr (StaticStrings::showAdWhenLeaveGame) log::info("result banner: no ad component for the leave ad");
+    if constexpr (StaticStrings::showAdWhenLeaveGame)
+        log::info("result banner: no ad component for the leave ad");
 }
 
 void leaveMatchState() {

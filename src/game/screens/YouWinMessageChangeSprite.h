@@ -12,7 +12,7 @@ inline constexpr const char* kMenuScene = "Menu";
 inline constexpr const char* kWinnerScene = "WinnerScene";
 
 class YouWinMessageChangeSprite : public engine::Component {
-public:
+  public:
     engine::Sprite other;  // the loser picture
 
     /// Shows the loser picture instead of the winner's.
@@ -20,7 +20,7 @@ public:
     /// Bound to the end of "YouWinMessageAnimation": online the end screen, offline the menu.
     void loadWinnerScene();
 
-private:
+  private:
     bool left_ = false;
 };
 

@@ -26,15 +26,17 @@ TEST(PocketCallRequired, FollowsTheTableAndWhetherTheGroupIsCleared) {
             state.ownSolids = solids;
             state.solidPoted = solids ? 6 : 7;  // the other group's count never clears this one
             state.stripedPoted = solids ? 7 : 6;
-            EXPECT_EQ(pocketCallRequired(state), c.callWithGroupOpen) << "table " << c.table << " solids " << solids;
+            EXPECT_EQ(pocketCallRequired(state), c.callWithGroupOpen)
+                << "table " << c.table << " solids " << solids;
             (solids ? state.solidPoted : state.stripedPoted) = 7;
-            EXPECT_EQ(pocketCallRequired(state), c.callWithGroupCleared) << "table " << c.table << " solids " << solids;
+            EXPECT_EQ(pocketCallRequired(state), c.callWithGroupCleared)
+                << "table " << c.table << " solids " << solids;
         }
     }
 }
 
 class CallPocketButtonTest : public MatchScreenFixture {
-protected:
+  protected:
     /// What the cue controller does when it asks for a call: the message, every button up, shown
     /// animated. The bubble is up while the player chooses.
     void askForCall() {
@@ -78,7 +80,8 @@ TEST_F(CallPocketButtonTest, PressingAPocketRecordsTheCallAndHidesEveryButton) {
         EXPECT_TRUE(gm.calledPocket) << k;
         EXPECT_EQ(gm.calledPocketID, k);
         for (int j = 1; j <= 6; ++j) {
-            EXPECT_EQ(screen.calledPockets[j - 1]->activeSelf(), j == k) << "marker " << j << " after pocket " << k;
+            EXPECT_EQ(screen.calledPockets[j - 1]->activeSelf(), j == k)
+                << "marker " << j << " after pocket " << k;
             engine::GameObject* button = screen.callPocketsButtons[j - 1];
             EXPECT_FALSE(button->activeSelf());
             EXPECT_FLOAT_EQ(button->getComponent<engine::SpriteRenderer>()->color.a, 0);

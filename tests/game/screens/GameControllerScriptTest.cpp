@@ -15,7 +15,7 @@ using engine::Animator;
 using engine::AudioSource;
 
 class GameControllerScriptTest : public MatchScreenFixture {
-protected:
+  protected:
     engine::ui::Image* imageOf(const char* name) {
         return engine.scenes().activeScene().find(name)->getComponent<engine::ui::Image>();
     }
@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BreakCase{true, "English", "You are breaking, good luck", 1},
                       BreakCase{true, "Arabic", std::string(StaticStrings::youAreBreaking_Arabic), 1},
                       BreakCase{false, "English", "Rival is breaking", 2},
-                      BreakCase{false, "Arabic", "Rival " + std::string(StaticStrings::opponentIsBreaking_Arabic), 2},
+                      BreakCase{false, "Arabic",
+                                "Rival " + std::string(StaticStrings::opponentIsBreaking_Arabic), 2},
                       // Anything but the exact word "Arabic" is English.
                       BreakCase{true, "arabic", "You are breaking, good luck", 1}));
 

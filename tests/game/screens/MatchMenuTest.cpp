@@ -11,7 +11,7 @@ namespace pool::game {
 namespace {
 
 class MatchMenuTest : public MatchScreenFixture {
-protected:
+  protected:
     /// A match in progress, as far as the game state goes.
     void midMatch() {
         GameManager& gm = GameManager::Instance();

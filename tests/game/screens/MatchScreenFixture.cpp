@@ -7,8 +7,9 @@
 namespace pool::game {
 
 MatchScreenFixture::MatchScreenFixture()
-    : storageRoot(std::filesystem::path(::testing::TempDir()) /
-                  ("match_screen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+    : storageRoot(
+          std::filesystem::path(::testing::TempDir()) /
+          ("match_screen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
     std::filesystem::remove_all(storageRoot);
     addEngineSystems(engine, engine::EngineSetup{.mode = engine::EngineSetup::Mode::Headless,
                                                  .storage = engine::StoragePaths::under(storageRoot)});

@@ -1,8 +1,9 @@
 #pragma once
 // A headless engine with the game's systems (storage in a temporary folder), and a scene "S"
 // holding a camera over a table collider and the match screen alone (no table side: the cue
-// controller link stays null). Pointer events go through the real input path. The game state is restored after each test.
-// (The input headers stay in the fixture's source: their Key clashes with the animation's Key.)
+// controller link stays null). Pointer events go through the real input path. The game state is restored
+// after each test. (The input headers stay in the fixture's source: their Key clashes with the animation's
+// Key.)
 
 #include "game/scenes/GameSceneLayout.h"
 #include "game/scenes/GameSceneScreen.h"
@@ -26,7 +27,7 @@ class InputSystem;
 namespace pool::game {
 
 class MatchScreenFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60;
 
     MatchScreenFixture();
@@ -61,7 +62,8 @@ protected:
     std::string bubble() const { return screen.bubbleText->text; }
     std::string textOf(const char* name) {
         engine::GameObject* o = engine.scenes().activeScene().find(name);
-        return o && o->getComponent<engine::ui::Text>() ? o->getComponent<engine::ui::Text>()->text : "<missing>";
+        return o && o->getComponent<engine::ui::Text>() ? o->getComponent<engine::ui::Text>()->text
+                                                        : "<missing>";
     }
     void setLanguage(const char* language) { storage->preferences().setString("Language", language); }
 

@@ -10,16 +10,18 @@ namespace pool::game {
 namespace {
 
 class MatchScreenWithTableTest : public MatchScreenFixture {
-protected:
+  protected:
     MatchScreenWithTableTest() {
         engine.scenes().registerScene("Match", [this](engine::Scene& s) {
             buildGameScene(s);
             cue = s.findIncludingInactive("WhiteBall")->getComponent<CueController>();
-            screen = buildGameSceneScreen(s, {.cue = s.findIncludingInactive("Cue"), .shotPower = s.findIncludingInactive("ShotPower")});
+            screen = buildGameSceneScreen(s, {.cue = s.findIncludingInactive("Cue"),
+                                              .shotPower = s.findIncludingInactive("ShotPower")});
             cue->gameControllerScript = screen.gameController;
             cue->youWonMessage = screen.youWonMessage;
             cue->prizeText = screen.prizeText;
-            cue->callPocketsButtons.assign(screen.callPocketsButtons.begin(), screen.callPocketsButtons.end());
+            cue->callPocketsButtons.assign(screen.callPocketsButtons.begin(),
+                                           screen.callPocketsButtons.end());
             cue->calledPockets.assign(screen.calledPockets.begin(), screen.calledPockets.end());
         });
     }
@@ -41,7 +43,8 @@ TEST_F(MatchScreenWithTableTest, TheCueControllerFindsTheScreen) {
     EXPECT_EQ(controller->cueControllerScript, nullptr) << "the cue object carries no controller of its own";
 }
 
-TEST_F(MatchScreenWithTableTest, OfflineTheClockRunningOutBeforeTheBreakIsAnInvalidBreakAndPlayer2GetsTheBall) {
+TEST_F(MatchScreenWithTableTest,
+       OfflineTheClockRunningOutBeforeTheBreakIsAnInvalidBreakAndPlayer2GetsTheBall) {
     loadMatch();
     GameManager& gm = GameManager::Instance();
     ASSERT_EQ(gm.offlinePlayerTurn, 1);
