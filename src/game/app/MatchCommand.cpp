@@ -133,7 +133,7 @@ int playScenario(const Scenario& scenario, std::ostream& out) {
     return code;
 }
 
-int playDemo(Engine& engine, std::optional<std::uint32_t> seed, std::ostream& out) {
+int playDemo(Engine& engine, std::optional<std::uint32_t> seed, std::ostream& out, std::optional<int> frameLimit) {
     registerMatchScenes(engine);
     prepareOfflineMatch(0);
     if (seed) engine.random().seed(*seed);
@@ -146,6 +146,10 @@ int playDemo(Engine& engine, std::optional<std::uint32_t> seed, std::ostream& ou
             if (shot >= kDemoShotLimit) return std::nullopt;
             return planDemoShot(shot++);
         });
+    if (frameLimit) {
+        for (int frame = 1; frame < *frameLimit && !driver.finished(); ++frame) engine.runFrame();
+        return 0;
+    }
     int code = runUntilFinished(engine, driver, static_cast<long long>(kFramesPerSecond * 60 * kDemoShotLimit));
     if (code != 0 || driver.winner() == 0) {
         report.error("the demo match did not reach the banner");

@@ -22,7 +22,9 @@ void registerMatchScenes(engine::Engine& engine);
 /// Plays the scenario in a headless engine and prints its report lines; returns the exit code.
 int playScenario(const Scenario& scenario, std::ostream& out);
 /// Plays a whole offline match by itself in `engine` (set up for drawing or headless) until the
-/// banner, printing the report lines; returns the exit code.
-int playDemo(engine::Engine& engine, std::optional<std::uint32_t> seed, std::ostream& out);
+/// banner (or `frameLimit` frames, for a screenshot of the demo), printing the report lines;
+/// returns the exit code.
+int playDemo(engine::Engine& engine, std::optional<std::uint32_t> seed, std::ostream& out,
+             std::optional<int> frameLimit = std::nullopt);
 
 }  // namespace pool::game

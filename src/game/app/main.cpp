@@ -27,16 +27,12 @@ int main(int argc, char** argv) {
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
     if (!pool::game::setUpDrawing(engine, options)) return 2;
     if (options.demo) {
-        int code = pool::game::playDemo(engine, options.seed, std::cout);
+        int code = pool::game::playDemo(engine, options.seed, std::cout, options.frames);
         return code != 0 ? code : pool::game::drawingExitCode(engine, options);
     }
     // Until the main menu exists the game opens the match, offline.
-    if (!engine.scenes().loadPending()) {
-        pool::game::prepareOfflineMatch(0);
-        engine.scenes().loadScene(std::string(pool::game::kGameScene));
-    } else {
-        pool::game::prepareOfflineMatch(0);
-    }
+    pool::game::prepareOfflineMatch(0);
+    if (!engine.scenes().loadPending()) engine.scenes().loadScene(std::string(pool::game::kGameScene));
     if (options.seed) engine.random().seed(*options.seed);
     int frames = engine.run(options.frames.value_or(-1));
     pool::log::info("ran {} frames", frames);

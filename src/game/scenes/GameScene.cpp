@@ -65,7 +65,7 @@ constexpr PhysicsMaterial kFrameMaterial{0.5f, 0.2f, MaterialCombine::Minimum, M
 constexpr float kBallMass = 0.04f;
 constexpr PhysicsMaterial kBallMaterial{0.95f, 0.05f};
 constexpr PhysicsMaterial kPottedBallMaterial{0.3f, 0.4f};
-constexpr float kBallAngularDrag = 0.05f;
+constexpr float kBallAngularDrag = 0.0f;  // the cloth takes the spin off
 constexpr float kShadowSize = 2.6f * kBallRadius;
 constexpr Color kShadowTint{1, 1, 1, 0.5f};
 // The cue: its tip this far from the ball, its picture this long, lying above the balls.

@@ -14,7 +14,8 @@ constexpr float kSlipEpsilon = 1e-4f;
 // The spin of a ball that rolls without slipping at velocity v.
 Vector3 rollingSpin(Vector3 v, float radius, float spinZ) { return {v.y / radius, -v.x / radius, spinZ}; }
 
-BallMotion slide(BallMotion m, Vector3 slip, float radius, float dt, const ClothConstants& c) {
+/// Slides for dt; returns the part of dt left once the ball rolls (0 when it still slides).
+float slide(BallMotion& m, Vector3 slip, float radius, float dt, const ClothConstants& c) {
     const float slipSpeed = slip.magnitude();
     const float frictionAccel = c.slidingFriction * c.gravity;
     // The slip shrinks at 7/2 of the friction's deceleration; stop exactly at rolling.
@@ -30,7 +31,7 @@ BallMotion slide(BallMotion m, Vector3 slip, float radius, float dt, const Cloth
     m.angularVelocity.x += dw.x;
     m.angularVelocity.y += dw.y;
     if (reachesRolling) m.angularVelocity = rollingSpin(m.velocity, radius, m.angularVelocity.z);
-    return m;
+    return reachesRolling ? dt * (1 - fraction) : 0.0f;
 }
 
 BallMotion roll(BallMotion m, float radius, float dt, const ClothConstants& c) {
@@ -61,11 +62,9 @@ Vector3 slipVelocity(const BallMotion& m, float radius) {
 
 BallMotion applyCloth(BallMotion m, float radius, float dt, const ClothConstants& c) {
     const Vector3 slip = slipVelocity(m, radius);
-    if (slip.magnitude() > kSlipEpsilon) {
-        m = slide(m, slip, radius, dt, c);
-    } else {
-        m = roll(m, radius, dt, c);
-    }
+    // The physics step leaves a rolling ball with a trace of slip; it rolls for what is left of dt.
+    const float rollingTime = slip.magnitude() > kSlipEpsilon ? slide(m, slip, radius, dt, c) : dt;
+    if (rollingTime > 0) m = roll(m, radius, rollingTime, c);
     m.angularVelocity.z = decaySpin(m.angularVelocity.z, dt, c);
     return m;
 }

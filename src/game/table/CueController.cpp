@@ -99,7 +99,11 @@ void CueController::update() {
 void CueController::changeCueImage(int index) {
     if (cueTextures.empty() || !cue) return;
     index = std::clamp(index, 0, static_cast<int>(cueTextures.size()) - 1);
-    if (auto* picture = cue->getComponentInChildren<SpriteRenderer>(true)) picture->sprite = cueTextures[index];
+    // Only the picture changes: the cue's pivot (its tip by the ball) stays.
+    if (auto* picture = cue->getComponentInChildren<SpriteRenderer>(true)) {
+        picture->sprite.texture = cueTextures[index].texture;
+        picture->sprite.rect = cueTextures[index].rect;
+    }
 }
 
 void CueController::setPrizeText() {

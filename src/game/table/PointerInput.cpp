@@ -18,7 +18,7 @@ PointerState pointerState(const engine::Engine& engine) {
             input->pointerAxisY()};
 }
 
-engine::Vector3 pointerWorldPoint(const engine::Engine& engine) {
+engine::Vector3 pointerWorldPoint(engine::Engine& engine) {
     const engine::Input* input = engine::inputOf(engine);
     engine::Camera* camera = engine::Camera::main(engine);
     if (!input || !camera) return {};

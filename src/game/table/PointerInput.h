@@ -23,6 +23,6 @@ struct PointerState {
 
 PointerState pointerState(const engine::Engine& engine);
 /// The pointer's point in the world through the main camera (z 0); the origin without a camera.
-engine::Vector3 pointerWorldPoint(const engine::Engine& engine);
+engine::Vector3 pointerWorldPoint(engine::Engine& engine);
 
 }  // namespace pool::game
