@@ -42,17 +42,21 @@ int main(int argc, char** argv) {
     Image diff(a->width(), a->height(), pool::engine::Color::black());
     long differing = 0, over2 = 0;
     int worst = 0;
+    std::size_t worstAt = 0;
     for (std::size_t i = 0; i < a->bytes().size(); i += 4) {
         int most = 0;
         for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(a->bytes()[i + c] - b->bytes()[i + c]));
         if (most == 0) continue;
         ++differing;
         if (most > 2) ++over2;
-        worst = std::max(worst, most);
+        if (most > worst) {
+            worst = most;
+            worstAt = i / 4;
+        }
         for (int c = 0; c < 3; ++c) diff.bytes()[i + c] = static_cast<std::uint8_t>(std::min(255, most * 16));
     }
-    std::printf("%ld of %zu pixels differ (%ld by more than 2), at most by %d\n", differing,
-                a->bytes().size() / 4, over2, worst);
+    std::printf("%ld of %zu pixels differ (%ld by more than 2), at most by %d (first at %zu, %zu)\n",
+                differing, a->bytes().size() / 4, over2, worst, worstAt % a->width(), worstAt / a->width());
     if (argc > 3 && !pool::engine::savePng(diff, argv[3])) return 2;
     return differing == 0 ? 0 : 1;
 }
