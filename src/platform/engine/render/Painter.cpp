@@ -1,6 +1,7 @@
 #include "Painter.h"
 
 #include "Texture.h"
+#include "detail/GeometryBands.h"
 #include "detail/TextureUpload.h"
 #include "platform/engine/core/Log.h"
 
@@ -252,8 +253,24 @@ void Painter::drawGeometry(const Texture* texture, std::span<const Vertex> verti
     std::vector<SDL_Vertex> sdlVertices;
     sdlVertices.reserve(vertices.size());
     for (const Vertex& v : vertices) sdlVertices.push_back({{v.x, v.y}, toSdl(v.color), {v.u, v.v}});
-    SDL_RenderGeometry(renderer_, t, sdlVertices.data(), static_cast<int>(sdlVertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    auto draw = [&] {
+        SDL_RenderGeometry(renderer_, t, sdlVertices.data(), static_cast<int>(sdlVertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+    };
+    // Textured rectangles among the triangles would be scaled, and a clipped scaled copy can
+    // land a pixel apart, so only plain colour is cut into bands.
+    auto bands = software_ && !t ? detail::geometryBands(sdlVertices, indices) : std::vector<SDL_Rect>{};
+    if (bands.empty()) return draw();
+    SDL_Rect outer{};
+    SDL_RenderGetClipRect(renderer_, &outer);
+    bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    for (const SDL_Rect& band : bands) {
+        SDL_Rect part = band;
+        if (clipped && !SDL_IntersectRect(&band, &outer, &part)) continue;
+        SDL_RenderSetClipRect(renderer_, &part);
+        draw();
+    }
+    setClip(clip_);
 }
 
 void Painter::fillRect(Rect dest, Color color) {
@@ -294,14 +311,19 @@ SDL_Texture* Painter::solidTile(SDL_Color color) {
         SDL_DestroyTexture(oldest->texture);
         tiles_.erase(oldest);
     }
+    // Without an alpha channel and faded as a whole: SDL blends that twice as fast as a picture
+    // with translucent pixels.
     SDL_Texture* tile =
-        SDL_CreateTexture(renderer_, kDrawingFormat, SDL_TEXTUREACCESS_STREAMING, kTileWidth, kTileHeight);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kTileWidth, kTileHeight);
     if (!tile) {
         log::warn("render: cannot make a {}x{} tile: {}", kTileWidth, kTileHeight, SDL_GetError());
         return nullptr;
     }
-    uploadPixels(tile, Image(kTileWidth, kTileHeight, Color::fromBytes(color.r, color.g, color.b, color.a)));
+    std::vector<std::uint32_t> pixels(kTileWidth * kTileHeight,
+                                      static_cast<std::uint32_t>(color.r) << 16 | color.g << 8 | color.b);
+    SDL_UpdateTexture(tile, nullptr, pixels.data(), kTileWidth * 4);
     SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(tile, color.a);
     tiles_.push_back({packed(color), tile, frame_});
     return tile;
 }
