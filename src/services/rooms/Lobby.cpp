@@ -30,6 +30,15 @@ Membership Lobby::enter(const PeerPtr& peer, const std::shared_ptr<Room>& room, 
     return {room, actor};
 }
 
+Membership Lobby::enterExisting(const PeerPtr& peer, const std::shared_ptr<Room>& room, Operation operation) {
+    std::lock_guard roomLock(room->mutex());
+    if (auto refusal = room->joinRefusal()) {
+        fail(peer, operation, *refusal, refusalMessage(*refusal));
+        return {};
+    }
+    return enter(peer, room, false);
+}
+
 Membership Lobby::joinRandom(const PeerPtr& peer, const std::string& lobbyKey, const proto::Properties& expected) {
     {
         std::lock_guard lock(mutex_);
@@ -101,13 +110,7 @@ Membership Lobby::joinOrCreate(const PeerPtr& peer, const std::string& lobbyKey,
     auto lobby = lobbies_.find(lobbyKey);
     if (lobby == lobbies_.end() || !lobby->second.byName.contains(request.name))
         return createLocked(peer, lobbyKey, request.name, request.options, Operation::JoinOrCreateRoom);
-    auto room = lobby->second.byName.at(request.name);
-    std::lock_guard roomLock(room->mutex());
-    if (auto refusal = room->joinRefusal()) {
-        fail(peer, Operation::JoinOrCreateRoom, *refusal, refusalMessage(*refusal));
-        return {};
-    }
-    return enter(peer, room, false);
+    return enterExisting(peer, lobby->second.byName.at(request.name), Operation::JoinOrCreateRoom);
 }
 
 Membership Lobby::join(const PeerPtr& peer, const std::string& lobbyKey, const std::string& name) {
@@ -117,13 +120,7 @@ Membership Lobby::join(const PeerPtr& peer, const std::string& lobbyKey, const s
         fail(peer, Operation::JoinRoom, FailureCode::RoomNotFound, "Room does not exist");
         return {};
     }
-    auto room = lobby->second.byName.at(name);
-    std::lock_guard roomLock(room->mutex());
-    if (auto refusal = room->joinRefusal()) {
-        fail(peer, Operation::JoinRoom, *refusal, refusalMessage(*refusal));
-        return {};
-    }
-    return enter(peer, room, false);
+    return enterExisting(peer, lobby->second.byName.at(name), Operation::JoinRoom);
 }
 
 void Lobby::leave(Peer& peer, Room& room, bool tellLeaver) {

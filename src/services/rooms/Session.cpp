@@ -246,6 +246,7 @@ void Session::onRaiseEvent(const proto::RaiseEvent& request) {
 void Session::deliver(Frame frame) {
     bool schedule = false;
     bool overflow = false;
+    bool partlySent = false;
     {
         std::lock_guard lock(queueMutex_);
         if (closing_ || socketClosed_) return;
@@ -253,9 +254,14 @@ void Session::deliver(Frame frame) {
             // Nothing ahead of it: the kernel takes it now, unless the socket buffer is full.
             std::size_t sent = sendDirect(*frame);
             if (sent == frame->size()) return;
-            if (sent > 0) frame = std::make_shared<const std::string>(frame->substr(sent));
+            if (sent > 0) {
+                // Part of it is on the wire: the rest must follow whatever the queue limit says,
+                // or the client would read the next frame from the middle of this one.
+                frame = std::make_shared<const std::string>(frame->substr(sent));
+                partlySent = true;
+            }
         }
-        if (queuedBytes_ + frame->size() > context_.config.maxQueuedBytes) {
+        if (!partlySent && queuedBytes_ + frame->size() > context_.config.maxQueuedBytes) {
             overflow = true;
         } else {
             queuedBytes_ += frame->size();

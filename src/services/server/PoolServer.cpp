@@ -128,6 +128,7 @@ void PoolServer::writePortsFile() const {
     {
         std::ofstream out(temporary, std::ios::trunc);
         for (const auto& s : running_) out << s->name() << " = " << s->port() << "\n";
+        out.close();  // a write error may only show when the buffer is flushed
         if (!out) throw std::runtime_error("cannot write " + temporary.string());
     }
     std::filesystem::rename(temporary, config_.portsFile);
