@@ -1,6 +1,7 @@
 #include "Drawing.h"
 
 #include "TestScene.h"
+#include "game/scenes/GameSceneScreen.h"
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
@@ -46,6 +47,7 @@ bool setUpDrawing(engine::Engine& engine, const GameOptions& options) {
         engine.addSystem<engine::ScreenshotSystem>(*options.screenshot, options.frames.value_or(1) - 1);
 
     registerRenderTestScene(engine.scenes());
+    registerMatchScreenTestScene(engine.scenes());
     std::string scene = options.scene;
     if (scene.empty() && options.screenshot) scene = std::string(kRenderTestScene);
     return scene.empty() || engine.scenes().loadScene(scene);

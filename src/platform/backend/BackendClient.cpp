@@ -70,6 +70,13 @@ std::string trimmed(const std::string& text) {
 
 struct Nothing {};
 
+// Adapts a call without a result to the typed success callback.
+std::function<void(const Nothing&)> doneOf(std::function<void()> onSuccess) {
+    return [onSuccess = std::move(onSuccess)](const Nothing&) {
+        if (onSuccess) onSuccess();
+    };
+}
+
 }  // namespace
 
 BackendClient::BackendClient(BackendClientConfig config, engine::MainThreadQueue& queue)
@@ -129,10 +136,7 @@ void BackendClient::plain(std::string_view route, std::string body, Done onSucce
         parseObject(text);
         return Nothing{};
     };
-    Success<Nothing> done = [onSuccess = std::move(onSuccess)](const Nothing&) {
-        if (onSuccess) onSuccess();
-    };
-    call<Nothing>(route, std::move(body), true, std::move(parse), std::move(done), std::move(onError));
+    call<Nothing>(route, std::move(body), true, std::move(parse), doneOf(std::move(onSuccess)), std::move(onError));
 }
 
 void BackendClient::loginWithCustomId(const std::string& customId, bool createAccount, Success<LoginResult> onSuccess,
@@ -165,11 +169,8 @@ void BackendClient::loginWithSocialToken(const std::string& accessToken, bool cr
 void BackendClient::sendAccountRecoveryEmail(const std::string& email, Done onSuccess, Failure onError) {
     json body = {{f::kTitleId, config_.titleId}, {f::kEmail, email}};
     std::function<Nothing(const std::string&)> parse = [](const std::string&) { return Nothing{}; };
-    Success<Nothing> done = [onSuccess = std::move(onSuccess)](const Nothing&) {
-        if (onSuccess) onSuccess();
-    };
-    call<Nothing>(api::route::kSendAccountRecoveryEmail, body.dump(), false, std::move(parse), std::move(done),
-                  std::move(onError));
+    call<Nothing>(api::route::kSendAccountRecoveryEmail, body.dump(), false, std::move(parse),
+                  doneOf(std::move(onSuccess)), std::move(onError));
 }
 
 void BackendClient::updateDisplayName(const std::string& displayName, Done onSuccess, Failure onError) {

@@ -162,10 +162,15 @@ struct RoomClient::Impl {
         return true;
     }
 
-    bool canJoin(const char* what) const {
-        if (main->state == ClientState::ConnectedToMaster) return true;
-        log::warn("rooms: cannot {} now (connected to master is needed)", what);
-        return false;
+    /// Sends a join or create request when connected to master, and waits in Joining for its answer.
+    bool requestJoin(const char* what, const proto::Message& request) {
+        if (main->state != ClientState::ConnectedToMaster) {
+            log::warn("rooms: cannot {} now (connected to master is needed)", what);
+            return false;
+        }
+        if (!send(request)) return false;
+        main->state = ClientState::Joining;
+        return true;
     }
 
     std::shared_ptr<Connection> makeConnection() {
@@ -261,28 +266,19 @@ bool RoomClient::joinLobby() {
 }
 
 bool RoomClient::joinRandomRoom(const RoomProperties& expected) {
-    if (!impl_->canJoin("join a random room") || !impl_->send(proto::JoinRandomRoom{toWire(expected)})) return false;
-    impl_->main->state = ClientState::Joining;
-    return true;
+    return impl_->requestJoin("join a random room", proto::JoinRandomRoom{toWire(expected)});
 }
 
 bool RoomClient::createRoom(const std::string& name, const RoomOptions& options) {
-    if (!impl_->canJoin("create a room") || !impl_->send(proto::CreateRoom{name, toWire(options)})) return false;
-    impl_->main->state = ClientState::Joining;
-    return true;
+    return impl_->requestJoin("create a room", proto::CreateRoom{name, toWire(options)});
 }
 
 bool RoomClient::joinOrCreateRoom(const std::string& name, const RoomOptions& options) {
-    if (!impl_->canJoin("join or create a room") || !impl_->send(proto::JoinOrCreateRoom{name, toWire(options)}))
-        return false;
-    impl_->main->state = ClientState::Joining;
-    return true;
+    return impl_->requestJoin("join or create a room", proto::JoinOrCreateRoom{name, toWire(options)});
 }
 
 bool RoomClient::joinRoom(const std::string& name) {
-    if (!impl_->canJoin("join a room") || !impl_->send(proto::JoinRoom{name})) return false;
-    impl_->main->state = ClientState::Joining;
-    return true;
+    return impl_->requestJoin("join a room", proto::JoinRoom{name});
 }
 
 bool RoomClient::leaveRoom() {

@@ -126,70 +126,92 @@ private:
     msgpack::packer<StringSink> pk_;
 };
 
+// One overload per message: its field count, then its fields. Messages without fields (JoinLobby,
+// LeaveRoom, LobbyJoined, RoomLeft) take the generic one.
+template <typename T>
+void fields(Writer& w, const Message& m, const T&) {
+    w.header(m, 0);
+}
+void fields(Writer& w, const Message& m, const Hello& msg) {
+    w.header(m, 5);
+    w.str(msg.applicationId);
+    w.str(msg.gameVersion);
+    w.str(msg.region);
+    w.str(msg.userId);
+    w.stringMap(msg.authParameters);
+}
+void fields(Writer& w, const Message& m, const JoinRandomRoom& msg) {
+    w.header(m, 1);
+    w.properties(msg.expected);
+}
+template <typename T>
+    requires std::is_same_v<T, CreateRoom> || std::is_same_v<T, JoinOrCreateRoom>
+void fields(Writer& w, const Message& m, const T& msg) {
+    w.header(m, 2);
+    w.str(msg.name);
+    w.options(msg.options);
+}
+template <typename T>
+    requires std::is_same_v<T, JoinRoom> || std::is_same_v<T, RoomCreated>
+void fields(Writer& w, const Message& m, const T& msg) {
+    w.header(m, 1);
+    w.str(msg.name);
+}
+void fields(Writer& w, const Message& m, const SetRoomProperties& msg) {
+    w.header(m, 1);
+    w.properties(msg.changes);
+}
+void fields(Writer& w, const Message& m, const RaiseEvent& msg) {
+    w.header(m, 2);
+    w.u8(msg.code);
+    w.value(msg.content);
+}
+template <typename T>
+    requires std::is_same_v<T, Ping> || std::is_same_v<T, Pong>
+void fields(Writer& w, const Message& m, const T& msg) {
+    w.header(m, 1);
+    w.u32(msg.token);
+}
+void fields(Writer& w, const Message& m, const Welcome& msg) {
+    w.header(m, 1);
+    w.str(msg.userId);
+}
+void fields(Writer& w, const Message& m, const RoomJoined& msg) {
+    w.header(m, 1);
+    w.room(msg.room);
+}
+void fields(Writer& w, const Message& m, const OperationFailed& msg) {
+    w.header(m, 3);
+    w.u8(static_cast<std::uint8_t>(msg.operation));
+    w.i32(msg.code);
+    w.str(msg.message);
+}
+template <typename T>
+    requires std::is_same_v<T, PlayerEntered> || std::is_same_v<T, PlayerLeft>
+void fields(Writer& w, const Message& m, const T& msg) {
+    w.header(m, 2);
+    w.i32(msg.player.actor);
+    w.str(msg.player.name);
+}
+void fields(Writer& w, const Message& m, const RoomPropertiesChanged& msg) {
+    w.header(m, 2);
+    w.i32(msg.byActor);
+    w.properties(msg.changes);
+}
+void fields(Writer& w, const Message& m, const EventReceived& msg) {
+    w.header(m, 3);
+    w.i32(msg.sender);
+    w.u8(msg.code);
+    w.value(msg.content);
+}
+void fields(Writer& w, const Message& m, const Closing& msg) {
+    w.header(m, 2);
+    w.i32(msg.code);
+    w.str(msg.reason);
+}
+
 void writeFields(Writer& w, const Message& m) {
-    std::visit(
-        [&](const auto& msg) {
-            using T = std::decay_t<decltype(msg)>;
-            if constexpr (std::is_same_v<T, Hello>) {
-                w.header(m, 5);
-                w.str(msg.applicationId);
-                w.str(msg.gameVersion);
-                w.str(msg.region);
-                w.str(msg.userId);
-                w.stringMap(msg.authParameters);
-            } else if constexpr (std::is_same_v<T, JoinRandomRoom>) {
-                w.header(m, 1);
-                w.properties(msg.expected);
-            } else if constexpr (std::is_same_v<T, CreateRoom> || std::is_same_v<T, JoinOrCreateRoom>) {
-                w.header(m, 2);
-                w.str(msg.name);
-                w.options(msg.options);
-            } else if constexpr (std::is_same_v<T, JoinRoom> || std::is_same_v<T, RoomCreated>) {
-                w.header(m, 1);
-                w.str(msg.name);
-            } else if constexpr (std::is_same_v<T, SetRoomProperties>) {
-                w.header(m, 1);
-                w.properties(msg.changes);
-            } else if constexpr (std::is_same_v<T, RaiseEvent>) {
-                w.header(m, 2);
-                w.u8(msg.code);
-                w.value(msg.content);
-            } else if constexpr (std::is_same_v<T, Ping> || std::is_same_v<T, Pong>) {
-                w.header(m, 1);
-                w.u32(msg.token);
-            } else if constexpr (std::is_same_v<T, Welcome>) {
-                w.header(m, 1);
-                w.str(msg.userId);
-            } else if constexpr (std::is_same_v<T, RoomJoined>) {
-                w.header(m, 1);
-                w.room(msg.room);
-            } else if constexpr (std::is_same_v<T, OperationFailed>) {
-                w.header(m, 3);
-                w.u8(static_cast<std::uint8_t>(msg.operation));
-                w.i32(msg.code);
-                w.str(msg.message);
-            } else if constexpr (std::is_same_v<T, PlayerEntered> || std::is_same_v<T, PlayerLeft>) {
-                w.header(m, 2);
-                w.i32(msg.player.actor);
-                w.str(msg.player.name);
-            } else if constexpr (std::is_same_v<T, RoomPropertiesChanged>) {
-                w.header(m, 2);
-                w.i32(msg.byActor);
-                w.properties(msg.changes);
-            } else if constexpr (std::is_same_v<T, EventReceived>) {
-                w.header(m, 3);
-                w.i32(msg.sender);
-                w.u8(msg.code);
-                w.value(msg.content);
-            } else if constexpr (std::is_same_v<T, Closing>) {
-                w.header(m, 2);
-                w.i32(msg.code);
-                w.str(msg.reason);
-            } else {
-                w.header(m, 0);  // JoinLobby, LeaveRoom, LobbyJoined, RoomLeft
-            }
-        },
-        m);
+    std::visit([&](const auto& msg) { fields(w, m, msg); }, m);
 }
 
 // ---------------------------------------------------------------- reader

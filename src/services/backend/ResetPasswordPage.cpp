@@ -80,6 +80,9 @@ void addResetPasswordPage(httplib::Server& server, Accounts& accounts) {
         try {
             if (!accounts.resetPassword(token, password)) return sendPage(res, 404, expiredPage());
         } catch (const ApiError& error) {
+            // The only other refusal is a busy password hasher: the password itself was fine.
+            if (error.status() == 503)
+                return sendPage(res, 503, form(token, "Too many requests at once; try again in a moment."));
             return sendPage(res, 400, form(token, "The password must have 6 to 128 characters."));
         }
         sendPage(res, 200, page("Password changed", "<p>Your password has been changed. Log in with it in the game.</p>"));

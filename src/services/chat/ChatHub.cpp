@@ -106,8 +106,7 @@ void ChatHub::admit(Session& session, const std::string& userId) {
     session.userId = userId;
     session.presence = {userId, pc::kStatusOnline, false, {}};
     users_[userId] = session.id;
-    SessionId self = session.id;
-    sendTo({&self, 1}, pc::Welcome{userId});
+    sendToOne(session.id, pc::Welcome{userId});
     notifyFollowers(session.presence);
 }
 
@@ -124,15 +123,13 @@ void ChatHub::handle(Session& session, const pc::Subscribe& request) {
         if (ok && session.channels.insert(channel).second) channels_[channel].insert(session.id);
         answer.results.push_back({channel, ok});
     }
-    SessionId self = session.id;
-    sendTo({&self, 1}, answer);
+    sendToOne(session.id, answer);
 }
 
 void ChatHub::handle(Session& session, const pc::Unsubscribe& request) {
     for (const std::string& channel : request.channels)
         if (session.channels.erase(channel) > 0) unlink(channels_, channel, session.id);
-    SessionId self = session.id;
-    sendTo({&self, 1}, pc::Unsubscribed{request.channels});
+    sendToOne(session.id, pc::Unsubscribed{request.channels});
 }
 
 void ChatHub::handle(Session& session, const pc::SetStatus& request) {
@@ -159,9 +156,8 @@ void ChatHub::handle(Session& session, const pc::AddFriends& request) {
     }
     // Every requested user's current status, once each, in request order.
     std::set<std::string> reported;
-    SessionId self = session.id;
     for (const std::string& id : request.userIds)
-        if (reported.insert(id).second) sendTo({&self, 1}, presenceOf(id));
+        if (reported.insert(id).second) sendToOne(session.id, presenceOf(id));
 }
 
 void ChatHub::handle(Session& session, const pc::RemoveFriends& request) {
@@ -206,11 +202,15 @@ void ChatHub::sendTo(std::span<const SessionId> to, const pc::ServerFrame& frame
     outbox_.send(to, *bytes);
 }
 
+void ChatHub::sendToOne(SessionId to, const pc::ServerFrame& frame) {
+    sendTo({&to, 1}, frame);
+}
+
 void ChatHub::kick(Session& session, pc::CloseReason reason, const std::string& detail) {
     std::string who = session.userId.empty() ? "a connection before hello" : session.userId;
     spdlog::info("chat: closing {}: {} ({})", who, pc::describe(reason), detail);
     SessionId id = session.id;
-    sendTo({&id, 1}, pc::Close{reason, std::string(pc::describe(reason)) + ": " + detail});
+    sendToOne(id, pc::Close{reason, std::string(pc::describe(reason)) + ": " + detail});
     outbox_.close(id, reason, true);
     forget(id, true);
 }

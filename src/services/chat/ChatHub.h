@@ -68,6 +68,7 @@ class ChatHub {
     protocol::chat::StatusUpdate presenceOf(const std::string& userId) const;
     void notifyFollowers(const protocol::chat::StatusUpdate& update);
     void sendTo(std::span<const SessionId> to, const protocol::chat::ServerFrame& frame);
+    void sendToOne(SessionId to, const protocol::chat::ServerFrame& frame);
     void kick(Session& session, protocol::chat::CloseReason reason, const std::string& detail);
     /// Drops the session's state; its followers hear it went offline when it was the user's
     /// current session and `reportOffline` is set.

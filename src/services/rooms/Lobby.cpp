@@ -8,6 +8,12 @@ namespace proto = protocol::rooms;
 using proto::FailureCode;
 using proto::Operation;
 
+namespace {
+
+const char* refusalMessage(FailureCode code) { return code == FailureCode::RoomFull ? "Room full" : "Room closed"; }
+
+}  // namespace
+
 Lobby::Lobby(int maxPlayersPerRoom, std::size_t maxProperties)
     : maxPlayersPerRoom_(maxPlayersPerRoom), maxProperties_(maxProperties), names_(std::random_device{}()) {}
 
@@ -22,6 +28,15 @@ Membership Lobby::enter(const PeerPtr& peer, const std::shared_ptr<Room>& room, 
     peer->deliver(makeFrame(proto::RoomJoined{room->stateFor(actor)}));
     room->deliverToOthers(makeFrame(proto::PlayerEntered{{actor, peer->playerName()}}), peer.get());
     return {room, actor};
+}
+
+Membership Lobby::enterExisting(const PeerPtr& peer, const std::shared_ptr<Room>& room, Operation operation) {
+    std::lock_guard roomLock(room->mutex());
+    if (auto refusal = room->joinRefusal()) {
+        fail(peer, operation, *refusal, refusalMessage(*refusal));
+        return {};
+    }
+    return enter(peer, room, false);
 }
 
 Membership Lobby::joinRandom(const PeerPtr& peer, const std::string& lobbyKey, const proto::Properties& expected) {
@@ -95,13 +110,7 @@ Membership Lobby::joinOrCreate(const PeerPtr& peer, const std::string& lobbyKey,
     auto lobby = lobbies_.find(lobbyKey);
     if (lobby == lobbies_.end() || !lobby->second.byName.contains(request.name))
         return createLocked(peer, lobbyKey, request.name, request.options, Operation::JoinOrCreateRoom);
-    auto room = lobby->second.byName.at(request.name);
-    std::lock_guard roomLock(room->mutex());
-    if (auto refusal = room->joinRefusal()) {
-        fail(peer, Operation::JoinOrCreateRoom, *refusal, *refusal == FailureCode::RoomFull ? "Room full" : "Room closed");
-        return {};
-    }
-    return enter(peer, room, false);
+    return enterExisting(peer, lobby->second.byName.at(request.name), Operation::JoinOrCreateRoom);
 }
 
 Membership Lobby::join(const PeerPtr& peer, const std::string& lobbyKey, const std::string& name) {
@@ -111,13 +120,7 @@ Membership Lobby::join(const PeerPtr& peer, const std::string& lobbyKey, const s
         fail(peer, Operation::JoinRoom, FailureCode::RoomNotFound, "Room does not exist");
         return {};
     }
-    auto room = lobby->second.byName.at(name);
-    std::lock_guard roomLock(room->mutex());
-    if (auto refusal = room->joinRefusal()) {
-        fail(peer, Operation::JoinRoom, *refusal, *refusal == FailureCode::RoomFull ? "Room full" : "Room closed");
-        return {};
-    }
-    return enter(peer, room, false);
+    return enterExisting(peer, lobby->second.byName.at(name), Operation::JoinRoom);
 }
 
 void Lobby::leave(Peer& peer, Room& room, bool tellLeaver) {

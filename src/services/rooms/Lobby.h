@@ -59,6 +59,9 @@ private:
     };
 
     Membership enter(const PeerPtr& peer, const std::shared_ptr<Room>& room, bool created);
+    // Joins a room found by name, unless it is closed or full. Caller holds mutex_.
+    Membership enterExisting(const PeerPtr& peer, const std::shared_ptr<Room>& room,
+                             protocol::rooms::Operation operation);
     Membership createLocked(const PeerPtr& peer, const std::string& lobbyKey, std::string name,
                             protocol::rooms::RoomOptions options, protocol::rooms::Operation operation);
     std::optional<std::string> optionsProblem(protocol::rooms::RoomOptions& options) const;

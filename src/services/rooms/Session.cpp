@@ -1,4 +1,4 @@
-// Sections: the registry, start and the three loops, the frame handlers, closing.
+// Sections: the registry, start, the read loop and the watchdog, the frame handlers, delivery and closing.
 #include "Session.h"
 
 #include "protocol/rooms/RoomCodec.h"
@@ -113,15 +113,9 @@ bool Session::handleBody(std::string_view body) {
 }
 
 asio::awaitable<void> Session::watchdog() {
+    // Sleeps until the one deadline that applies now; closeWith() wakes it early when it changes.
     const auto& cfg = context_.config;
-    auto tick = std::max<std::chrono::milliseconds>(std::min({cfg.helloTimeout, cfg.readTimeout, cfg.closeGrace}) / 4,
-                                                    std::chrono::milliseconds(5));
     while (!closed_) {
-        watchdogTimer_.expires_after(tick);
-        asio::error_code ignored;
-        co_await watchdogTimer_.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-        if (closed_) break;
-        auto now = Clock::now();
         bool closing = false;
         Clock::time_point closingSince;
         {
@@ -129,13 +123,18 @@ asio::awaitable<void> Session::watchdog() {
             closing = closing_;
             closingSince = closingSince_;
         }
-        if (closing) {
-            if (now - closingSince > cfg.closeGrace) hardClose();
-        } else if (!authenticated_ && now - started_ > cfg.helloTimeout) {
-            closeWith(CloseCode::Timeout, "no hello within the time limit");
-        } else if (now - lastRead_ > cfg.readTimeout) {
-            closeWith(CloseCode::Timeout, "no frame within the read timeout");
+        auto deadline = closing ? closingSince + cfg.closeGrace
+                        : !authenticated_ ? started_ + cfg.helloTimeout
+                                          : lastRead_ + cfg.readTimeout;
+        if (Clock::now() >= deadline) {
+            if (closing) hardClose();
+            else closeWith(CloseCode::Timeout, authenticated_ ? "no frame within the read timeout"
+                                                               : "no hello within the time limit");
+            continue;
         }
+        watchdogTimer_.expires_at(deadline);
+        asio::error_code ignored;
+        co_await watchdogTimer_.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
     }
 }
 
@@ -193,6 +192,10 @@ void Session::onHello(const proto::Hello& hello) {
     }
     authenticated_ = true;
     userId_ = hello.userId;
+    {
+        std::lock_guard lock(queueMutex_);
+        logName_ = userId_;
+    }
     lobbyKey_ = hello.applicationId + '\n' + hello.gameVersion;
     deliver(makeFrame(proto::Welcome{userId_}));
 }
@@ -243,6 +246,7 @@ void Session::onRaiseEvent(const proto::RaiseEvent& request) {
 void Session::deliver(Frame frame) {
     bool schedule = false;
     bool overflow = false;
+    bool partlySent = false;
     {
         std::lock_guard lock(queueMutex_);
         if (closing_ || socketClosed_) return;
@@ -250,9 +254,14 @@ void Session::deliver(Frame frame) {
             // Nothing ahead of it: the kernel takes it now, unless the socket buffer is full.
             std::size_t sent = sendDirect(*frame);
             if (sent == frame->size()) return;
-            if (sent > 0) frame = std::make_shared<const std::string>(frame->substr(sent));
+            if (sent > 0) {
+                // Part of it is on the wire: the rest must follow whatever the queue limit says,
+                // or the client would read the next frame from the middle of this one.
+                frame = std::make_shared<const std::string>(frame->substr(sent));
+                partlySent = true;
+            }
         }
-        if (queuedBytes_ + frame->size() > context_.config.maxQueuedBytes) {
+        if (!partlySent && queuedBytes_ + frame->size() > context_.config.maxQueuedBytes) {
             overflow = true;
         } else {
             queuedBytes_ += frame->size();
@@ -266,9 +275,11 @@ void Session::deliver(Frame frame) {
 
 void Session::closeWith(CloseCode code, const std::string& reason) {
     bool schedule = false;
+    std::string who;
     {
         std::lock_guard lock(queueMutex_);
         if (closing_) return;
+        who = logName_;
         closing_ = true;
         closingSince_ = Clock::now();
         // A closing frame goes out even past the queue limit: it is the last one.
@@ -276,8 +287,10 @@ void Session::closeWith(CloseCode code, const std::string& reason) {
         schedule = !std::exchange(writeScheduled_, true);
     }
     if (code != CloseCode::ServerShutdown)
-        spdlog::info("rooms: closing the connection of {}: {}", userId_.empty() ? "an unauthenticated client" : userId_, reason);
+        spdlog::info("rooms: closing the connection of {}: {}", who.empty() ? "an unauthenticated client" : who, reason);
     if (schedule) scheduleWrite();
+    // The watchdog now waits for the grace time instead.
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->watchdogTimer_.cancel(); });
 }
 
 std::size_t Session::sendDirect(const std::string& bytes) {

@@ -108,6 +108,7 @@ private:
     bool socketClosed_ = false;    // set before the socket closes, so no thread writes to a reused descriptor
     bool closing_ = false;
     Clock::time_point closingSince_;
+    std::string logName_;  // the user id, for log lines written from any thread
 };
 
 }  // namespace pool::services::rooms

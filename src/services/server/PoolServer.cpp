@@ -52,17 +52,18 @@ std::unique_ptr<Service> makeBackend(ServiceContext& c) {
 
 // Every service this build can host, in start order (a service may use the ports of those
 // before it: the back-end verifies social-network tokens with the stand-in started first).
-// The room and chat services join the list the same way, each with its factory.
 std::vector<FactoryEntry> serviceFactories() {
     return {
         {"social", makeSocial},
         {"backend", makeBackend},
         {"rooms", [](ServiceContext& c) { return std::make_unique<rooms::RoomService>(rooms::RoomServiceConfig{
                       .bindAddress = c.config.bindAddress, .port = c.config.ports.rooms,
-                      .secret = c.config.serverSecret, .clock = &c.clock}); }},
+                      .secret = c.config.serverSecret, .applicationId = c.config.realtime.roomsAppId,
+                      .threads = roomsThreadsFor(c.config.realtime.roomsThreads), .clock = &c.clock}); }},
         {"chat", [](ServiceContext& c) { return std::make_unique<chat::ChatService>(chat::ChatServiceConfig{
                      .bindAddress = c.config.bindAddress, .port = c.config.ports.chat,
-                     .secret = c.config.serverSecret, .clock = &c.clock}); }},
+                     .secret = c.config.serverSecret, .appId = c.config.realtime.chatAppId,
+                     .clock = &c.clock}); }},
     };
 }
 
@@ -127,6 +128,7 @@ void PoolServer::writePortsFile() const {
     {
         std::ofstream out(temporary, std::ios::trunc);
         for (const auto& s : running_) out << s->name() << " = " << s->port() << "\n";
+        out.close();  // a write error may only show when the buffer is flushed
         if (!out) throw std::runtime_error("cannot write " + temporary.string());
     }
     std::filesystem::rename(temporary, config_.portsFile);

@@ -15,7 +15,7 @@ struct Flags {
     std::optional<std::string> services, bindAddress, dataDir, database, secret, titleId, logLevel, portsFile;
     std::optional<std::string> publicUrl, socialPublicUrl, socialUrl, outbox, smtpUrl, mailFrom;
     std::optional<std::uint16_t> backendPort, socialPort, roomsPort, chatPort;
-    std::optional<unsigned> httpThreads, hashConcurrency;
+    std::optional<unsigned> httpThreads, hashConcurrency, roomsThreads;
 };
 
 void addFlags(CLI::App& app, Flags& f) {
@@ -42,6 +42,7 @@ void addFlags(CLI::App& app, Flags& f) {
     app.add_option("--mail-from", f.mailFrom, "sender of outgoing e-mails");
     app.add_option("--http-threads", f.httpThreads, "HTTP worker threads of the back-end (default 256)");
     app.add_option("--hash-concurrency", f.hashConcurrency, "password hashes at once (default: a quarter of the cores, 1 or 2)");
+    app.add_option("--rooms-threads", f.roomsThreads, "room service I/O threads (default: half the cores, 2 to 8)");
     app.add_option("--log-level", f.logLevel, "trace, debug, info, warn, error or off (default info)");
     app.add_option("--ports-file", f.portsFile, "write the bound ports there once serving");
 }
@@ -79,6 +80,7 @@ void applyFlags(const Flags& f, ServerConfig& c) {
     override(f.mailFrom, c.mail.from);
     override(f.httpThreads, c.backend.httpThreads);
     override(f.hashConcurrency, c.backend.passwordHash.concurrency);
+    override(f.roomsThreads, c.realtime.roomsThreads);
     override(f.logLevel, c.logLevel);
     override(f.portsFile, c.portsFile);
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace pool::services {
 
@@ -144,6 +145,14 @@ void readMail(const toml::table& table, MailSettings& m) {
     r.rejectUnknownKeys();
 }
 
+void readRealtime(const toml::table& table, RealtimeSettings& rt) {
+    TableReader r(table, "realtime.");
+    r.integer("rooms_threads", rt.roomsThreads, 0, 64);
+    r.text("rooms_app_id", rt.roomsAppId);
+    r.text("chat_app_id", rt.chatAppId);
+    r.rejectUnknownKeys();
+}
+
 void readRoot(const toml::table& table, ServerConfig& c) {
     TableReader r(table, "");
     r.textList("services", c.services);
@@ -158,6 +167,7 @@ void readRoot(const toml::table& table, ServerConfig& c) {
     if (const auto* t = r.table("backend")) readBackend(*t, c.backend);
     if (const auto* t = r.table("social")) readSocial(*t, c.social);
     if (const auto* t = r.table("mail")) readMail(*t, c.mail);
+    if (const auto* t = r.table("realtime")) readRealtime(*t, c.realtime);
     r.rejectUnknownKeys();
 }
 
@@ -169,6 +179,12 @@ bool isKnownService(std::string_view name) {
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 }  // namespace
+
+unsigned roomsThreadsFor(unsigned setting) {
+    if (setting > 0) return setting;
+    // The relay spends most of its time in the kernel's socket calls: half the cores serve it.
+    return std::clamp(std::thread::hardware_concurrency() / 2, 2u, 8u);
+}
 
 bool ServerConfig::enabled(std::string_view service) const {
     return std::find(services.begin(), services.end(), service) != services.end();

@@ -30,6 +30,13 @@ struct MailSettings {
     std::string from = "Pool <no-reply@pool.invalid>";
 };
 
+/// The real-time services: who may connect, and the room service's I/O threads.
+struct RealtimeSettings {
+    unsigned roomsThreads = 0;   // 0 = half the cores, at least 2 and at most 8
+    std::string roomsAppId;      // empty = any application id
+    std::string chatAppId;       // empty = any application id
+};
+
 struct ServerConfig {
     std::vector<std::string> services{std::begin(kServiceNames), std::end(kServiceNames)};
     std::string bindAddress = "127.0.0.1";
@@ -43,6 +50,7 @@ struct ServerConfig {
     backend::BackendSettings backend;
     social::SocialSettings social;
     MailSettings mail;
+    RealtimeSettings realtime;
 
     /// True when --services names this service.
     bool enabled(std::string_view service) const;
@@ -60,6 +68,9 @@ void resolveServerPaths(ServerConfig& config);
 
 /// The data folder when none is configured: $XDG_DATA_HOME/pool-server, else ~/.local/share/pool-server.
 std::filesystem::path defaultDataDir();
+
+/// The room service's I/O threads for the setting (0 = chosen from the cores).
+unsigned roomsThreadsFor(unsigned setting);
 
 /// True for 4 upper-case hexadecimal characters.
 bool isValidTitleId(std::string_view titleId);

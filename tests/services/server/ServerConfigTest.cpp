@@ -49,6 +49,9 @@ session_ttl_seconds = 600
 login_failures_per_account = 3
 [mail]
 smtp_url = "smtp://127.0.0.1:2525"
+[realtime]
+rooms_threads = 6
+chat_app_id = "00000000-0000-4000-8000-000000000002"
 )");
     ServerConfig config;
     loadServerConfigFile(file, config);
@@ -61,6 +64,13 @@ smtp_url = "smtp://127.0.0.1:2525"
     EXPECT_EQ(config.backend.throttle.loginFailuresPerAccount, 3);
     EXPECT_EQ(config.backend.throttle.loginFailuresPerAddress, 20);
     EXPECT_EQ(config.mail.smtpUrl, "smtp://127.0.0.1:2525");
+    EXPECT_EQ(config.realtime.roomsThreads, 6u);
+    EXPECT_EQ(roomsThreadsFor(config.realtime.roomsThreads), 6u);
+    EXPECT_EQ(config.realtime.roomsAppId, "");
+    EXPECT_EQ(config.realtime.chatAppId, "00000000-0000-4000-8000-000000000002");
+    unsigned chosen = roomsThreadsFor(0);
+    EXPECT_GE(chosen, 2u);
+    EXPECT_LE(chosen, 8u);
 }
 
 TEST(ServerConfigFile, TheExampleFileIsValidAndHoldsTheDefaults) {

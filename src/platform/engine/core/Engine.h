@@ -29,6 +29,7 @@ public:
     const Time& time() const { return time_; }
     Clock& clock() { return *clock_; }
     SceneManager& scenes() { return *scenes_; }
+    const SceneManager& scenes() const { return *scenes_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     Random& random() { return random_; }
 

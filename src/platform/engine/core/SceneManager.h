@@ -35,6 +35,7 @@ public:
     const Scene& activeScene() const { return *active_; }
     /// The objects that survive scene changes live here.
     Scene& persistentScene() { return *persistent_; }
+    const Scene& persistentScene() const { return *persistent_; }
     /// Moves the object's root, with its children, to the persistent scene.
     void dontDestroyOnLoad(GameObject& object);
 

@@ -15,8 +15,18 @@
 #include "platform/engine/core/Quaternion.h"
 
 #include <memory>
+#include <vector>
 
 namespace pool::engine {
+
+namespace detail {
+/// Where a bilinear sample of a ball's picture reads: byte offsets of its two rows and two
+/// columns, and the weights of the second ones.
+struct BallTap {
+    std::size_t row0 = 0, row1 = 0, column0 = 0, column1 = 0;
+    float fx = 0, fy = 0;
+};
+}  // namespace detail
 
 class BallRenderer : public Renderer {
   public:
@@ -38,20 +48,35 @@ class BallRenderer : public Renderer {
     static Color surfaceColor(const Image& picture, Vector3 localDirection);
 
   private:
+    /// Where and how big the disc lands in its canvas, and how strongly it is lit: what the
+    /// per-pixel table depends on.
+    struct Geometry {
+        float radiusPixels = 0, offsetX = 0, offsetY = 0, shading = 0;
+        int size = 0;
+        bool operator==(const Geometry&) const = default;
+    };
     struct Key {
+        Geometry geometry;
         Quaternion rotation;
-        float radiusPixels = 0, offsetX = 0, offsetY = 0;
         Color color;
-        float shading = 0;
         std::uint64_t pictureVersion = 0;
         const Texture* picture = nullptr;
         bool operator==(const Key&) const = default;
     };
+    /// One covered pixel of the canvas: everything about it that does not turn with the ball.
+    struct DiscPixel {
+        std::size_t offset = 0;  // bytes into the canvas
+        Vector3 normal;          // the sphere's normal seen there, in the view's frame
+        float coverage = 0, light = 0, shine = 0;
+    };
     struct Painted {
         std::shared_ptr<Texture> canvas;  // the disc as drawn for `key`
         Key key;
+        std::vector<DiscPixel> disc;  // for key.geometry; the canvas is clear elsewhere
+        std::vector<detail::BallTap> taps;      // kept between frames to spare allocations
     };
-    void paint(const Key& key, int size);
+    void paint(const Key& key);
+    void layOutDisc(const Geometry& geometry);
 
     Uncopied<Painted> painted_;
 };

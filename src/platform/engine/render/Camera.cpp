@@ -29,7 +29,7 @@ View Camera::view(Screen screen) const {
     return {transform().position(), pixelsPerUnit(screen), screen};
 }
 
-Camera* Camera::main(Engine& engine) {
+Camera* Camera::main(const Engine& engine) {
     auto& scenes = engine.scenes();
     Camera* first = nullptr;
     for (const Scene* scene : {&scenes.activeScene(), &scenes.persistentScene()}) {

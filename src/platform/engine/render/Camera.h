@@ -32,7 +32,7 @@ class Camera : public Component {
 
     /// The camera the game draws with: the first enabled camera tagged "MainCamera", else the
     /// first enabled camera (active scene before the persistent one); null when there is none.
-    static Camera* main(Engine& engine);
+    static Camera* main(const Engine& engine);
 
   private:
     float size() const { return orthographicSize > 1e-4f ? orthographicSize : 1e-4f; }

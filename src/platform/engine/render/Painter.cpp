@@ -1,11 +1,14 @@
 #include "Painter.h"
 
 #include "Texture.h"
+#include "detail/GeometryBands.h"
 #include "detail/TextureUpload.h"
 #include "platform/engine/core/Log.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace pool::engine {
@@ -21,7 +24,7 @@ SDL_Color toSdl(Color c) {
 }
 
 SDL_Texture* createTexture(SDL_Renderer* renderer, const Texture& texture) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    SDL_Texture* t = SDL_CreateTexture(renderer, kDrawingFormat, SDL_TEXTUREACCESS_STREAMING,
                                        texture.width(), texture.height());
     if (!t) {
         log::error("render: cannot make a {}x{} texture: {}", texture.width(), texture.height(),
@@ -34,15 +37,74 @@ SDL_Texture* createTexture(SDL_Renderer* renderer, const Texture& texture) {
     return t;
 }
 
+/// Copies the picture into the texture, converted to the drawing format on the way.
+void uploadPixels(SDL_Texture* texture, const Image& image) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        log::error("render: cannot write a {}x{} texture: {}", image.width(), image.height(), SDL_GetError());
+        return;
+    }
+    if (SDL_ConvertPixels(image.width(), image.height(), SDL_PIXELFORMAT_RGBA32, image.bytes().data(),
+                          image.width() * 4, kDrawingFormat, pixels, pitch) != 0)
+        log::error("render: cannot convert a {}x{} picture: {}", image.width(), image.height(), SDL_GetError());
+    SDL_UnlockTexture(texture);
+}
+
+// Below this many rows an opaque band is not worth a draw of its own.
+constexpr int kFewestOpaqueRows = 8;
+// Prepared copies kept per texture: a few sizes or tints in use at once.
+constexpr std::size_t kCopiesPerTexture = 4;
+// Translucent rectangles smaller than this are filled by SDL directly.
+constexpr int kTiledFillArea = 4096;
+constexpr int kTileWidth = 256, kTileHeight = 64;
+constexpr std::size_t kTileColours = 4;
+
+/// The longest run of rows whose every pixel is opaque, as [top, bottom).
+std::pair<int, int> opaqueRows(const Image& image) {
+    const std::uint8_t* bytes = image.bytes().data();
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;
+    int best = 0, bestTop = 0, runTop = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* row = bytes + y * rowBytes;
+        bool opaque = true;
+        for (std::size_t a = 3; a < rowBytes && opaque; a += 4) opaque = row[a] == 255;
+        if (!opaque) {
+            runTop = y + 1;
+        } else if (y + 1 - runTop > best) {
+            best = y + 1 - runTop;
+            bestTop = runTop;
+        }
+    }
+    return {bestTop, bestTop + best};
+}
+
+bool sameColor(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+std::uint32_t packed(SDL_Color c) {
+    return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+           static_cast<std::uint32_t>(c.b) << 8 | c.a;
+}
+
+/// Whether a turn by `angle` degrees leaves the picture as it is.
+bool unturned(float angle) {
+    return std::fmod(angle, 360.0f) == 0;
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
 }
 
 Painter::~Painter() {
     alive_.reset();
-    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyRenderer(renderer_);  // with every texture made on it
 }
 
 Screen Painter::outputSize() const {
@@ -74,8 +136,10 @@ SDL_Texture* Painter::prepare(const Texture& texture) {
         upload->height = texture.height();
     }
     if (upload->texture && upload->version != texture.version()) {
-        SDL_UpdateTexture(upload->texture, nullptr, texture.image().bytes().data(), texture.width() * 4);
+        uploadPixels(upload->texture, texture.image());
         upload->version = texture.version();
+        upload->dropCopies();
+        if (software_) std::tie(upload->opaqueTop, upload->opaqueBottom) = opaqueRows(texture.image());
     }
     return upload->texture;
 }
@@ -83,6 +147,8 @@ SDL_Texture* Painter::prepare(const Texture& texture) {
 void Painter::drawTexture(const Texture& texture, const TextureDraw& how) {
     SDL_Texture* t = prepare(texture);
     if (!t || how.dest.empty()) return;
+    if (software_ && unturned(how.angle) && !how.flipX && !how.flipY && drawUnturnedInSoftware(texture, t, how))
+        return;
     SDL_Color tint = toSdl(how.tint);
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, tint.a);
@@ -94,6 +160,85 @@ void Painter::drawTexture(const Texture& texture, const TextureDraw& how) {
     int flip = (how.flipX ? SDL_FLIP_HORIZONTAL : 0) | (how.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, t, how.source.empty() ? nullptr : &source, &dest, how.angle, &centre,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+bool Painter::drawUnturnedInSoftware(const Texture& texture, SDL_Texture* t, const TextureDraw& how) {
+    SDL_Rect whole{0, 0, texture.width(), texture.height()};
+    SDL_Rect source = whole;
+    if (!how.source.empty()) {
+        source = {static_cast<int>(how.source.x), static_cast<int>(how.source.y),
+                  static_cast<int>(how.source.width), static_cast<int>(how.source.height)};
+        SDL_Rect inside{};
+        if (!SDL_IntersectRect(&source, &whole, &inside) || !SDL_RectEquals(&inside, &source))
+            return false;  // SDL's own rules for a part outside the picture
+    }
+    // SDL's software renderer places a copy at whole pixels by cutting the fractions off.
+    SDL_Rect dest{static_cast<int>(how.dest.x), static_cast<int>(how.dest.y), static_cast<int>(how.dest.width),
+                  static_cast<int>(how.dest.height)};
+    if (dest.w <= 0 || dest.h <= 0) return false;
+    SDL_Color tint = toSdl(how.tint);
+    if (sameColor(tint, {255, 255, 255, 255}) && dest.w == source.w && dest.h == source.h) {
+        copyOpaqueRowsUnblended(texture, t, source, dest);
+        return true;
+    }
+    SDL_Texture* copy = preparedCopy(texture, t, source, dest.w, dest.h, tint);
+    if (!copy) return false;
+    SDL_RenderCopy(renderer_, copy, nullptr, &dest);
+    return true;
+}
+
+void Painter::copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* t, SDL_Rect source, SDL_Rect dest) {
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    const int end = source.y + source.h;
+    int top = std::clamp(texture.upload_->opaqueTop, source.y, end);
+    int bottom = std::clamp(texture.upload_->opaqueBottom, top, end);
+    if (bottom - top < kFewestOpaqueRows) top = bottom = end;
+    auto copyRows = [&](int from, int to, SDL_BlendMode mode) {
+        if (to <= from) return;
+        SDL_Rect part{source.x, from, source.w, to - from}, at{dest.x, dest.y + from - source.y, dest.w, to - from};
+        SDL_SetTextureBlendMode(t, mode);
+        SDL_RenderCopy(renderer_, t, &part, &at);
+    };
+    copyRows(source.y, top, SDL_BLENDMODE_BLEND);
+    copyRows(top, bottom, SDL_BLENDMODE_NONE);  // the same pixels as blending opaque ones
+    copyRows(bottom, end, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* Painter::preparedCopy(const Texture& texture, SDL_Texture* t, SDL_Rect source, int width, int height,
+                                   SDL_Color tint) {
+    auto& copies = texture.upload_->copies;
+    for (PreparedCopy& c : copies)
+        if (c.isFor(source, width, height, tint)) {
+            c.lastUsed = frame_;
+            return c.texture;
+        }
+    if (copies.size() >= kCopiesPerTexture) {
+        auto oldest = std::min_element(copies.begin(), copies.end(),
+                                       [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
+        SDL_DestroyTexture(oldest->texture);
+        copies.erase(oldest);
+    }
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, kDrawingFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy) {
+        log::warn("render: cannot make a {}x{} copy of a texture: {}", width, height, SDL_GetError());
+        return nullptr;
+    }
+    // Scaled and tinted as SDL would on the way to the screen, but kept; blended only later.
+    SDL_SetRenderTarget(renderer_, copy);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, t, &source, nullptr);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    setClip(clip_);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    copies.push_back({source, width, height, tint, copy, frame_});
+    return copy;
 }
 
 void Painter::drawGeometry(const Texture* texture, std::span<const Vertex> vertices,
@@ -108,15 +253,79 @@ void Painter::drawGeometry(const Texture* texture, std::span<const Vertex> verti
     std::vector<SDL_Vertex> sdlVertices;
     sdlVertices.reserve(vertices.size());
     for (const Vertex& v : vertices) sdlVertices.push_back({{v.x, v.y}, toSdl(v.color), {v.u, v.v}});
-    SDL_RenderGeometry(renderer_, t, sdlVertices.data(), static_cast<int>(sdlVertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    auto draw = [&] {
+        SDL_RenderGeometry(renderer_, t, sdlVertices.data(), static_cast<int>(sdlVertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+    };
+    // Textured rectangles among the triangles would be scaled, and a clipped scaled copy can
+    // land a pixel apart, so only plain colour is cut into bands.
+    auto bands = software_ && !t ? detail::geometryBands(sdlVertices, indices) : std::vector<SDL_Rect>{};
+    if (bands.empty()) return draw();
+    SDL_Rect outer{};
+    SDL_RenderGetClipRect(renderer_, &outer);
+    bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    for (const SDL_Rect& band : bands) {
+        SDL_Rect part = band;
+        if (clipped && !SDL_IntersectRect(&band, &outer, &part)) continue;
+        SDL_RenderSetClipRect(renderer_, &part);
+        draw();
+    }
+    setClip(clip_);
 }
 
 void Painter::fillRect(Rect dest, Color color) {
     SDL_Color c = toSdl(color);
+    if (software_ && c.a > 0 && c.a < 255 && dest.width * dest.height >= kTiledFillArea && fillWithTiles(dest, c))
+        return;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect r{dest.x, dest.y, dest.width, dest.height};
     SDL_RenderFillRectF(renderer_, &r);
+}
+
+// SDL's software renderer blends a filled rectangle pixel by pixel through a generic routine; a
+// blended copy of a picture of that colour goes several times faster.
+bool Painter::fillWithTiles(Rect dest, SDL_Color color) {
+    SDL_Texture* tile = solidTile(color);
+    if (!tile) return false;
+    // Whole pixels as SDL would take them.
+    int x0 = static_cast<int>(dest.x), y0 = static_cast<int>(dest.y);
+    int w = static_cast<int>(dest.width), h = static_cast<int>(dest.height);
+    for (int y = 0; y < h; y += kTileHeight)
+        for (int x = 0; x < w; x += kTileWidth) {
+            SDL_Rect part{0, 0, std::min(kTileWidth, w - x), std::min(kTileHeight, h - y)};
+            SDL_Rect at{x0 + x, y0 + y, part.w, part.h};
+            SDL_RenderCopy(renderer_, tile, &part, &at);
+        }
+    return true;
+}
+
+SDL_Texture* Painter::solidTile(SDL_Color color) {
+    for (SolidTile& t : tiles_)
+        if (t.color == packed(color)) {
+            t.lastUsed = frame_;
+            return t.texture;
+        }
+    if (tiles_.size() >= kTileColours) {
+        auto oldest = std::min_element(tiles_.begin(), tiles_.end(),
+                                       [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
+        SDL_DestroyTexture(oldest->texture);
+        tiles_.erase(oldest);
+    }
+    // Without an alpha channel and faded as a whole: SDL blends that twice as fast as a picture
+    // with translucent pixels.
+    SDL_Texture* tile =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kTileWidth, kTileHeight);
+    if (!tile) {
+        log::warn("render: cannot make a {}x{} tile: {}", kTileWidth, kTileHeight, SDL_GetError());
+        return nullptr;
+    }
+    std::vector<std::uint32_t> pixels(kTileWidth * kTileHeight,
+                                      static_cast<std::uint32_t>(color.r) << 16 | color.g << 8 | color.b);
+    SDL_UpdateTexture(tile, nullptr, pixels.data(), kTileWidth * 4);
+    SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(tile, color.a);
+    tiles_.push_back({packed(color), tile, frame_});
+    return tile;
 }
 
 void Painter::setClip(std::optional<Rect> clip) {
@@ -143,6 +352,7 @@ Image Painter::readPixels() const {
 
 void Painter::present() {
     SDL_RenderPresent(renderer_);
+    ++frame_;
 }
 
 }  // namespace pool::engine

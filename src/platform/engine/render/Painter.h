@@ -9,12 +9,16 @@
 #include "platform/engine/core/Image.h"
 #include "platform/engine/core/Vector3.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_Color;
 
 namespace pool::engine {
 
@@ -63,11 +67,29 @@ class Painter {
     SDL_Renderer* sdl() const { return renderer_; }
 
   private:
+    struct SolidTile {
+        std::uint32_t color = 0;  // RGBA bytes
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+
     SDL_Texture* prepare(const Texture& texture);
+    // What SDL's software renderer draws slowly, drawn another way with the same look; false
+    // when the way does not apply (and nothing was drawn).
+    bool drawUnturnedInSoftware(const Texture& texture, SDL_Texture* sdlTexture, const TextureDraw& how);
+    void copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* sdlTexture, SDL_Rect source,
+                                 SDL_Rect dest);
+    SDL_Texture* preparedCopy(const Texture& texture, SDL_Texture* sdlTexture, SDL_Rect source, int width,
+                              int height, SDL_Color tint);
+    bool fillWithTiles(Rect dest, SDL_Color color);
+    SDL_Texture* solidTile(SDL_Color color);
 
     SDL_Renderer* renderer_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // textures check it before freeing
     std::optional<Rect> clip_;
+    bool software_ = false;  // SDL's software renderer, which can draw into textures
+    std::uint64_t frame_ = 0;
+    std::vector<SolidTile> tiles_;
 };
 
 }  // namespace pool::engine

@@ -1,5 +1,6 @@
 #include "Window.h"
 
+#include "detail/TextureUpload.h"
 #include "platform/engine/core/Log.h"
 
 #include <SDL.h>
@@ -73,7 +74,7 @@ OffscreenSurface::~OffscreenSurface() {
 void OffscreenSurface::create() {
     size_.width = std::max(size_.width, 1);
     size_.height = std::max(size_.height, 1);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, size_.width, size_.height, 32, SDL_PIXELFORMAT_RGBA32);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, size_.width, size_.height, 32, kDrawingFormat);
     if (!surface_) {
         log::error("render: cannot make a {}x{} picture: {}", size_.width, size_.height, SDL_GetError());
         return;

@@ -1,0 +1,46 @@
+#include "game/screens/YouWinMessageChangeSprite.h"
+
+#include "game/state/GameManager.h"
+#include "game/state/StaticStrings.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/ui/Image.h"
+
+namespace pool::game {
+
+using namespace engine;
+
+void YouWinMessageChangeSprite::changeSprite() {
+    if (auto* image = getComponent<ui::Image>()) {
+        image->sprite = other;
+    } else if (auto* picture = getComponent<SpriteRenderer>()) {
+        picture->sprite = other;
+    } else {
+        log::warn("result banner: '{}' has no picture to change", gameObject().name());
+    }
+}
+
+void YouWinMessageChangeSprite::loadWinnerScene() {
+    // The banner leaves the match once, however often its animation ends.
+    if (left_) return;
+    left_ = true;
+    if (!GameManager::Instance().offlineMode) {
+        engine().scenes().loadScene(kWinnerScene);
+        return;
+    }
+    leaveMatchState();
+    engine().scenes().loadScene(kMenuScene);
+    // The room service's background time-out and the interstitial belong to online play and the
+    // ad component, neither of which an offline match has.
+    if constexpr (StaticStrings::showAdWhenLeaveGame)
+        log::info("result banner: no ad component for the leave ad");
+}
+
+void leaveMatchState() {
+    GameManager& gm = GameManager::Instance();
+    gm.roomOwner = false;
+    gm.resetAllData();
+}
+
+}  // namespace pool::game
