@@ -183,6 +183,31 @@ TEST_F(DrawingTest, BallShadingDarkensTheRimAwayFromTheLight) {
     EXPECT_GT(lit.r, rim.r + 0.2f);
 }
 
+TEST_F(DrawingTest, ABallRepaintsWhenItsLightSizeOrPlaceChanges) {
+    GameObject& o = scene().createObject("Ball");
+    auto& ball = o.addComponent<BallRenderer>();
+    ball.picture = Texture::fromImage(Image(8, 4, Color::white()));
+    ball.radius = 2;
+    Image image = frame();
+    EXPECT_LT(at(image, 1.3f, -1.3f).r, 0.8f);  // the shaded rim
+
+    ball.shading = 0;
+    image = frame();
+    EXPECT_THAT(at(image, 1.3f, -1.3f), ColorNear(Color::white()));
+    EXPECT_THAT(at(image, 2.6f, 0), ColorNear(Color::black()));
+
+    ball.radius = 3;
+    image = frame();
+    EXPECT_THAT(at(image, 2.6f, 0), ColorNear(Color::white()));
+
+    o.transform().setPosition({-5.35f, 2.45f});
+    image = frame();
+    EXPECT_THAT(at(image, 0, 0), ColorNear(Color::black()));
+    EXPECT_THAT(at(image, -5.35f, 2.45f), ColorNear(Color::white()));
+    EXPECT_THAT(at(image, -5.35f + 2.6f, 2.45f), ColorNear(Color::white()));
+    EXPECT_THAT(at(image, -5.35f + 3.3f, 2.45f), ColorNear(Color::black()));
+}
+
 TEST(SurfaceColorTest, MapsDirectionsOfTheBallsFrameToThePicture) {
     Image picture = quarters();
     EXPECT_EQ(BallRenderer::surfaceColor(picture, {0, 0.5f, -1}), Color::red());

@@ -1,0 +1,190 @@
+// The software renderer's quicker ways of drawing (opaque rows copied, prepared copies of scaled
+// or tinted pictures, fills from a tile, triangles cut into bands) show what the plain way shows.
+
+#include "platform/engine/render/Painter.h"
+#include "platform/engine/render/Texture.h"
+#include "platform/engine/render/Window.h"
+#include "platform/engine/render/detail/GeometryBands.h"
+
+#include "PixelMatchers.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pool::engine {
+namespace {
+
+Color over(Color top, Color below) {
+    auto mix = [&](float t, float b) { return t * top.a + b * (1 - top.a); };
+    return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 1};
+}
+
+class SoftwareDrawingTest : public ::testing::Test {
+  protected:
+    SoftwareDrawingTest() { painter().clear(kBackground); }
+    Painter& painter() { return surface.painter(); }
+    Color pixel(int x, int y) { return painter().readPixels().pixel(x, y); }
+    void draw(const Texture& texture, Rect dest, Color tint = Color::white()) {
+        TextureDraw how;
+        how.dest = dest;
+        how.tint = tint;
+        painter().drawTexture(texture, how);
+    }
+
+    static constexpr Color kBackground = Color::blue();
+    OffscreenSurface surface{{128, 96}};
+};
+
+/// Clear rows, then half-faded red ones, opaque green ones and clear ones again.
+Image bandedPicture() {
+    Image image(16, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x) {
+            Color c = y < 4 ? Color::clear() : y < 8 ? Color::red().withAlpha(0.5f) : y < 28 ? Color::green() : Color::clear();
+            image.setPixel(x, y, c);
+        }
+    return image;
+}
+
+TEST_F(SoftwareDrawingTest, OpaqueRowsCoverAndOtherRowsBlendOverWhatIsBehind) {
+    ASSERT_TRUE(surface.ok());
+    auto texture = Texture::fromImage(bandedPicture());
+    draw(*texture, {10, 5, 16, 32});
+    EXPECT_THAT(pixel(12, 6), ColorNear(kBackground));
+    EXPECT_THAT(pixel(12, 11), ColorNear(over(Color::red().withAlpha(0.5f), kBackground)));
+    EXPECT_THAT(pixel(12, 20), ColorNear(Color::green()));
+    EXPECT_THAT(pixel(12, 35), ColorNear(kBackground));
+    EXPECT_THAT(pixel(27, 20), ColorNear(kBackground));  // beside it
+
+    // The rows that were opaque are clear now: what is behind shows through them.
+    Image& image = texture->editImage();
+    for (int y = 8; y < 28; ++y)
+        for (int x = 0; x < 16; ++x) image.setPixel(x, y, Color::clear());
+    painter().clear(kBackground);
+    draw(*texture, {10, 5, 16, 32});
+    EXPECT_THAT(pixel(12, 20), ColorNear(kBackground));
+}
+
+TEST_F(SoftwareDrawingTest, ScaledOrTintedPicturesFollowTheirTintSizeAndPixels) {
+    auto texture = Texture::fromImage(Image(8, 8, Color::white()));
+    struct Case {
+        Rect dest;
+        Color tint;
+        Color inside;
+    } cases[] = {
+        {{10, 10, 20, 20}, Color::red(), Color::red()},
+        {{10, 10, 20, 20}, Color::green(), Color::green()},
+        {{10, 10, 40, 30}, Color::green(), Color::green()},
+        {{10, 10, 40, 30}, Color::white().withAlpha(0.5f), over(Color::white().withAlpha(0.5f), kBackground)},
+        {{10, 10, 8, 8}, Color::red(), Color::red()},  // its own size, tinted
+    };
+    for (const Case& c : cases) {
+        painter().clear(kBackground);
+        draw(*texture, c.dest, c.tint);
+        Image frame = painter().readPixels();
+        int right = static_cast<int>(c.dest.xMax()), bottom = static_cast<int>(c.dest.yMax());
+        EXPECT_THAT(frame.pixel(right - 1, bottom - 1), ColorNear(c.inside)) << c.dest.width;
+        EXPECT_THAT(frame.pixel(right + 1, bottom - 1), ColorNear(kBackground)) << c.dest.width;
+        EXPECT_THAT(frame.pixel(right - 1, bottom + 1), ColorNear(kBackground)) << c.dest.width;
+    }
+
+    // New pixels replace a copy made from the old ones.
+    painter().clear(kBackground);
+    draw(*texture, {10, 10, 20, 20}, Color::red());
+    texture->setImage(Image(8, 8, Color::black()));
+    painter().clear(kBackground);
+    draw(*texture, {10, 10, 20, 20}, Color::red());
+    EXPECT_THAT(pixel(20, 20), ColorNear(Color::black()));
+}
+
+TEST_F(SoftwareDrawingTest, ATranslucentFillBlendsAndStaysInsideTheClip) {
+    const Color veil = Color::white().withAlpha(0.5f);
+    painter().setClip(Rect{0, 0, 100, 96});
+    painter().fillRect({0, 0, 128, 96}, veil);
+    painter().setClip(std::nullopt);
+    Image frame = painter().readPixels();
+    EXPECT_THAT(frame.pixel(10, 10), ColorNear(over(veil, kBackground)));
+    EXPECT_THAT(frame.pixel(99, 95), ColorNear(over(veil, kBackground)));
+    EXPECT_THAT(frame.pixel(100, 10), ColorNear(kBackground));
+}
+
+/// A strip of quads from `from` to `to`, `halfWidth` pixels either side, in one colour.
+void strip(Painter& painter, Vector3 from, Vector3 to, float halfWidth, Color color) {
+    Vector3 d = (to - from).normalized(), n{-d.y * halfWidth, d.x * halfWidth};
+    std::vector<Vertex> v{{from.x + n.x, from.y + n.y, color}, {from.x - n.x, from.y - n.y, color},
+                          {to.x + n.x, to.y + n.y, color}, {to.x - n.x, to.y - n.y, color}};
+    std::vector<int> indices{0, 1, 2, 1, 3, 2};
+    painter.drawGeometry(nullptr, v, indices);
+}
+
+TEST_F(SoftwareDrawingTest, ALongSlantedStripIsWholeBlendedOnceAndStaysInsideTheClip) {
+    const Color ink = Color::white().withAlpha(0.5f), inked = over(ink, kBackground);
+    const Vector3 from{2, 4}, to{126, 92};
+    auto middleAt = [&](int x) { return static_cast<int>(from.y + (x - from.x) * (to.y - from.y) / (to.x - from.x)); };
+    strip(painter(), from, to, 2.5f, ink);
+    Image frame = painter().readPixels();
+    for (int x = 10; x < 118; x += 5) {
+        EXPECT_THAT(frame.pixel(x, middleAt(x)), ColorNear(inked)) << x;
+        EXPECT_THAT(frame.pixel(x, middleAt(x) + 8), ColorNear(kBackground)) << x;
+        EXPECT_THAT(frame.pixel(x, middleAt(x) - 8), ColorNear(kBackground)) << x;
+    }
+
+    painter().clear(kBackground);
+    painter().setClip(Rect{0, 0, 64, 96});
+    strip(painter(), from, to, 2.5f, ink);
+    painter().setClip(std::nullopt);
+    frame = painter().readPixels();
+    EXPECT_THAT(frame.pixel(40, middleAt(40)), ColorNear(inked));
+    EXPECT_THAT(frame.pixel(100, middleAt(100)), ColorNear(kBackground));
+}
+
+/// Whether SDL's software renderer could fill the pixel: its centre inside the triangle of the
+/// corners cut to whole pixels (edges included, which is wider than it fills).
+bool mayFill(const std::vector<SDL_Vertex>& v, int px, int py) {
+    auto corner = [&](int i) { return Vector3(static_cast<int>(v[i].position.x), static_cast<int>(v[i].position.y)); };
+    Vector3 a = corner(0), b = corner(1), c = corner(2), p{px + 0.5f, py + 0.5f};
+    auto side = [](Vector3 p0, Vector3 p1, Vector3 q) {
+        return (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x);
+    };
+    float s0 = side(a, b, p), s1 = side(b, c, p), s2 = side(c, a, p);
+    return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+}
+
+SDL_Vertex at(float x, float y) {
+    return {{x, y}, {255, 255, 255, 255}, {0, 0}};
+}
+
+TEST(GeometryBandsTest, EveryPixelATriangleCanFillLiesInExactlyOneBand) {
+    const std::vector<std::vector<SDL_Vertex>> triangles{
+        {at(3.7f, 10.2f), at(900.4f, 130.9f), at(901.1f, 135.5f)},  // a long slanted sliver
+        {at(20, 5), at(156.5f, 700), at(153, 702.25f)},             // a steep one
+        {at(-40, -3), at(500, 90), at(480, 97)},                    // partly off the screen
+        {at(0, 0), at(300, 0), at(0, 300)},                         // a large plain one
+    };
+    for (const auto& triangle : triangles) {
+        SCOPED_TRACE(triangle[1].position.x);
+        std::vector<int> indices{0, 1, 2};
+        auto bands = detail::geometryBands(triangle, indices);
+        ASSERT_FALSE(bands.empty());
+        for (int y = -10; y < 720; ++y)
+            for (int x = -50; x < 920; ++x) {
+                if (!mayFill(triangle, x, y)) continue;
+                int holding = 0;
+                for (const SDL_Rect& b : bands) holding += x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+                ASSERT_EQ(holding, 1) << "pixel " << x << ", " << y;
+            }
+    }
+}
+
+TEST(GeometryBandsTest, SmallTrianglesAndBadIndicesAreNotCut) {
+    std::vector<SDL_Vertex> small{at(0, 0), at(40, 3), at(38, 9)};
+    EXPECT_TRUE(detail::geometryBands(small, std::vector<int>{0, 1, 2}).empty());
+    std::vector<SDL_Vertex> large{at(0, 0), at(900, 100), at(900, 104)};
+    EXPECT_TRUE(detail::geometryBands(large, std::vector<int>{0, 1, 3}).empty());
+    EXPECT_TRUE(detail::geometryBands(large, std::vector<int>{0, 1}).empty());
+    EXPECT_TRUE(detail::geometryBands(large, std::vector<int>{0, -1, 2}).empty());
+}
+
+}  // namespace
+}  // namespace pool::engine
