@@ -79,15 +79,15 @@ AnimationClip::ChannelBinder vectorChannel(Vector3Binder binder) {
 }
 
 template <typename T, typename Convert>
-std::vector<AnimationClip::Keyframe> keyframes(const std::vector<Key<T>>& keys, Convert convert) {
-    std::vector<AnimationClip::Keyframe> frames;
-    for (const Key<T>& key : keys) frames.push_back({key.time, convert(key.value), key.ease});
+std::vector<AnimationClip::TrackKey> keyframes(const std::vector<Keyframe<T>>& keys, Convert convert) {
+    std::vector<AnimationClip::TrackKey> frames;
+    for (const Keyframe<T>& key : keys) frames.push_back({key.time, convert(key.value), key.ease});
     std::stable_sort(frames.begin(), frames.end(), [](auto& a, auto& b) { return a.time < b.time; });
     return frames;
 }
 
 AnimationClip::Track track(std::string target, std::string what, AnimationClip::ChannelBinder bind,
-                           std::vector<AnimationClip::Keyframe> keys, bool fromCurrent = false) {
+                           std::vector<AnimationClip::TrackKey> keys, bool fromCurrent = false) {
     return {std::move(target), std::move(what), std::move(bind), std::move(keys), fromCurrent};
 }
 
@@ -102,7 +102,7 @@ AnimationClip::AnimationClip(float length, bool loop)
     if (length < 0) log::warn("animation: a state of negative length {} ends at once", length);
 }
 
-std::vector<AnimationClip::Keyframe> AnimationClip::tween(Values from, Values to, Timing timing) const {
+std::vector<AnimationClip::TrackKey> AnimationClip::tween(Values from, Values to, Timing timing) const {
     float start = std::clamp(timing.start, 0.0f, length_);
     float end = timing.duration < 0 ? length_ : std::min(start + timing.duration, length_);
     return {{start, from, Ease::Linear}, {end, to, timing.ease}};
@@ -125,7 +125,7 @@ AnimationClip& AnimationClip::moveTo(std::string target, Vector3 to, Timing timi
     return add(
         track(std::move(target), "position", localPositionOf, tween({}, fromVector(to), timing), true));
 }
-AnimationClip& AnimationClip::moveKeys(std::string target, const std::vector<Key<Vector3>>& keys) {
+AnimationClip& AnimationClip::moveKeys(std::string target, const std::vector<Keyframe<Vector3>>& keys) {
     return add(track(std::move(target), "position", localPositionOf, keyframes(keys, fromVector)));
 }
 AnimationClip& AnimationClip::scale(std::string target, Vector3 from, Vector3 to, Timing timing) {
@@ -135,7 +135,7 @@ AnimationClip& AnimationClip::scale(std::string target, Vector3 from, Vector3 to
 AnimationClip& AnimationClip::scaleTo(std::string target, Vector3 to, Timing timing) {
     return add(track(std::move(target), "scale", localScaleOf, tween({}, fromVector(to), timing), true));
 }
-AnimationClip& AnimationClip::scaleKeys(std::string target, const std::vector<Key<Vector3>>& keys) {
+AnimationClip& AnimationClip::scaleKeys(std::string target, const std::vector<Keyframe<Vector3>>& keys) {
     return add(track(std::move(target), "scale", localScaleOf, keyframes(keys, fromVector)));
 }
 AnimationClip& AnimationClip::rotate(std::string target, float fromDegrees, float toDegrees, Timing timing) {
@@ -162,7 +162,7 @@ AnimationClip& AnimationClip::fadeTo(std::string target, ColorBinder binder, flo
                      tween({}, fromFloat(to), timing), true));
 }
 AnimationClip& AnimationClip::fadeKeys(std::string target, ColorBinder binder,
-                                       const std::vector<Key<float>>& keys) {
+                                       const std::vector<Keyframe<float>>& keys) {
     return add(
         track(std::move(target), "alpha", alphaChannel(std::move(binder)), keyframes(keys, fromFloat)));
 }
@@ -192,8 +192,8 @@ AnimationClip::Values AnimationClip::sample(const Track& track, float time, cons
     if (time >= keys.back().time) return valueOf(keys.size() - 1);
     std::size_t next = 1;
     while (keys[next].time < time) ++next;
-    const Keyframe& from = keys[next - 1];
-    const Keyframe& to = keys[next];
+    const TrackKey& from = keys[next - 1];
+    const TrackKey& to = keys[next];
     float span = to.time - from.time;
     float progress = span > 0 ? applyEase(to.ease, (time - from.time) / span) : 1.0f;
     Values a = valueOf(next - 1), b = valueOf(next), out{};

@@ -30,7 +30,7 @@ struct Timing {
 
 /// A keyframe; `ease` shapes the way from the previous key to this one.
 template <typename T>
-struct Key {
+struct Keyframe {
     float time;
     T value;
     Ease ease = Ease::Linear;
@@ -46,7 +46,8 @@ public:
         explicit operator bool() const { return get && set; }
     };
     using ChannelBinder = std::function<Channel(GameObject&)>;
-    struct Keyframe {
+    /// A key as a track holds it: the value as four floats.
+    struct TrackKey {
         float time;
         Values value;
         Ease ease;
@@ -55,7 +56,7 @@ public:
         std::string target;
         std::string what;  // "position", "alpha", ... for log lines
         ChannelBinder bind;
-        std::vector<Keyframe> keys;
+        std::vector<TrackKey> keys;
         bool fromCurrent = false;  // the first key takes the value found when the state starts
     };
     using Event = std::function<void(GameObject&)>;
@@ -72,10 +73,10 @@ public:
     // Transform of the target: local position, local scale, rotation about z in degrees.
     AnimationClip& move(std::string target, Vector3 from, Vector3 to, Timing timing = {});
     AnimationClip& moveTo(std::string target, Vector3 to, Timing timing = {});
-    AnimationClip& moveKeys(std::string target, const std::vector<Key<Vector3>>& keys);
+    AnimationClip& moveKeys(std::string target, const std::vector<Keyframe<Vector3>>& keys);
     AnimationClip& scale(std::string target, Vector3 from, Vector3 to, Timing timing = {});
     AnimationClip& scaleTo(std::string target, Vector3 to, Timing timing = {});
-    AnimationClip& scaleKeys(std::string target, const std::vector<Key<Vector3>>& keys);
+    AnimationClip& scaleKeys(std::string target, const std::vector<Keyframe<Vector3>>& keys);
     AnimationClip& rotate(std::string target, float fromDegrees, float toDegrees, Timing timing = {});
 
     // Colour and alpha of a component of the target, reached through the binder.
@@ -83,7 +84,7 @@ public:
     AnimationClip& colorTo(std::string target, ColorBinder binder, Color to, Timing timing = {});
     AnimationClip& fade(std::string target, ColorBinder binder, float from, float to, Timing timing = {});
     AnimationClip& fadeTo(std::string target, ColorBinder binder, float to, Timing timing = {});
-    AnimationClip& fadeKeys(std::string target, ColorBinder binder, const std::vector<Key<float>>& keys);
+    AnimationClip& fadeKeys(std::string target, ColorBinder binder, const std::vector<Keyframe<float>>& keys);
 
     /// Any vector of a component of the target (a UI element's anchored position, say).
     AnimationClip& vector(std::string target, Vector3Binder binder, Vector3 from, Vector3 to,
@@ -124,7 +125,7 @@ private:
     }
     static void reportMissingReceiver(const GameObject& object);
 
-    std::vector<Keyframe> tween(Values from, Values to, Timing timing) const;
+    std::vector<TrackKey> tween(Values from, Values to, Timing timing) const;
     AnimationClip& add(Track track);
 
     float length_;

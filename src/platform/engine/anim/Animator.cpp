@@ -93,7 +93,8 @@ bool Animator::fireEvents(double from, double to) {
         if (at <= from + kTolerance || at > to + kTolerance) continue;
         AnimationClip::Event call = events[i].call;  // the call may replace the clip it lives in
         call(gameObject());
-        if (playCount_ != run) return false;
+        // The call may have played another state, or turned off or destroyed this animator.
+        if (playCount_ != run || !isActiveAndEnabled()) return false;
     }
     return true;
 }

@@ -15,9 +15,12 @@ Engine::~Engine() {
     scenes_.reset();
 }
 
+// The frame's component lists are taken before the calls; each component is checked again just
+// before its call, since one turned off, deactivated or destroyed earlier in the frame gets no more.
+
 void Engine::startPendingComponents() {
     for (Component* c : scenes_->activeComponents()) {
-        if (c->started_ || c->destroyed_) continue;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->start();
     }
@@ -32,7 +35,7 @@ void Engine::runFixedSteps() {
     while (time_.consumeFixedStep()) {
         time_.setInFixedStep(true);
         for (Component* c : scenes_->activeComponents())
-            if (c->started_ && !c->destroyed_) c->fixedUpdate();
+            if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
         tickSchedulers(Scheduler::Phase::FixedUpdate);
         for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime());
         time_.setInFixedStep(false);
@@ -53,10 +56,10 @@ void Engine::runFrame() {
     runFixedSteps();
 
     for (Component* c : scenes_->activeComponents())
-        if (c->started_ && !c->destroyed_) c->update();
+        if (c->started_ && c->isActiveAndEnabled()) c->update();
     tickSchedulers(Scheduler::Phase::Update);
     for (Component* c : scenes_->activeComponents())
-        if (c->started_ && !c->destroyed_) c->lateUpdate();
+        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
 
     for (auto& s : systems_) s->animate(*this, time_.deltaTime());
     for (auto& s : systems_) s->draw(*this);

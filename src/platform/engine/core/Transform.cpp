@@ -1,6 +1,7 @@
 #include "Transform.h"
 
 #include "GameObject.h"
+#include "Log.h"
 
 #include <algorithm>
 
@@ -58,7 +59,12 @@ void Transform::detachFromParent() {
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this))) return;
+    if (parent == parent_) return;
+    if (parent == this || (parent && parent->isChildOf(*this))) {
+        log::error("'{}' cannot be put under itself or its own child '{}'; its parent stays",
+                   gameObject().name(), parent->gameObject().name());
+        return;
+    }
     Vector3 worldPosition = position();
     Quaternion worldRotation = rotation();
     Vector3 worldScale = lossyScale();

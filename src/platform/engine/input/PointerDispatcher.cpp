@@ -62,8 +62,10 @@ void PointerDispatcher::deliver(const ObjectRef& target, void (Component::*handl
                                 const PointerEvent& event) {
     GameObject* object = resolve(target);
     if (!object || !object->activeInHierarchy()) return;
-    for (Component* c : object->getComponents<Component>())  // a copy: handlers may add components
-        if (c->enabled()) (c->*handler)(event);
+    // A copy: handlers may add components. Each is checked just before its call, since an earlier
+    // handler may have turned it off or destroyed it.
+    for (Component* c : object->getComponents<Component>())
+        if (c->isActiveAndEnabled()) (c->*handler)(event);
 }
 
 void PointerDispatcher::pointerDown(Vector3 position) {

@@ -113,46 +113,48 @@ std::vector<InputEvent> SdlEventSource::poll() {
     std::vector<InputEvent> out;
     if (!ready_) return out;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        std::optional<InputEvent> event;
-        switch (e.type) {
-            case SDL_QUIT:
-                event = InputEvent::windowClose();
-                break;
-            case SDL_WINDOWEVENT:
-                event = fromWindowEvent(e.window);
-                break;
-            case SDL_KEYDOWN:
-                event = InputEvent::keyDown(keyFrom(e.key.keysym.sym), e.key.repeat != 0);
-                break;
-            case SDL_KEYUP:
-                event = InputEvent::keyUp(keyFrom(e.key.keysym.sym));
-                break;
-            case SDL_TEXTINPUT:
-                event = InputEvent::typed(e.text.text);
-                break;
-            case SDL_FINGERDOWN:
-                if (fingerDown_) break;
-                fingerDown_ = true;
-                finger_ = e.tfinger.fingerId;
-                event = InputEvent::pointerDown(fromFinger(e.tfinger));
-                break;
-            case SDL_FINGERMOTION:
-                if (fingerDown_ && e.tfinger.fingerId == finger_)
-                    event = InputEvent::pointerMove(fromFinger(e.tfinger));
-                break;
-            case SDL_FINGERUP:
-                if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
-                fingerDown_ = false;
-                event = InputEvent::pointerUp(fromFinger(e.tfinger));
-                break;
-            default:
-                event = fromMouse(e);
-                break;
-        }
-        if (event) out.push_back(std::move(*event));
-    }
+    while (SDL_PollEvent(&e))
+        if (std::optional<InputEvent> event = translate(e)) out.push_back(std::move(*event));
     return out;
+}
+
+std::optional<InputEvent> SdlEventSource::translate(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            return InputEvent::windowClose();
+        case SDL_WINDOWEVENT:
+            return fromWindowEvent(e.window);
+        case SDL_KEYDOWN:
+            return InputEvent::keyDown(keyFrom(e.key.keysym.sym), e.key.repeat != 0);
+        case SDL_KEYUP:
+            return InputEvent::keyUp(keyFrom(e.key.keysym.sym));
+        case SDL_TEXTINPUT:
+            return InputEvent::typed(e.text.text);
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            return fromFirstFinger(e.tfinger, e.type);
+        default:
+            return fromMouse(e);
+    }
+}
+
+// Only the first finger down points; the others are ignored until it lifts.
+std::optional<InputEvent> SdlEventSource::fromFirstFinger(const SDL_TouchFingerEvent& f, std::uint32_t type) {
+    switch (type) {
+        case SDL_FINGERDOWN:
+            if (fingerDown_) return std::nullopt;
+            fingerDown_ = true;
+            finger_ = f.fingerId;
+            return InputEvent::pointerDown(fromFinger(f));
+        case SDL_FINGERMOTION:
+            if (!fingerDown_ || f.fingerId != finger_) return std::nullopt;
+            return InputEvent::pointerMove(fromFinger(f));
+        default:
+            if (!fingerDown_ || f.fingerId != finger_) return std::nullopt;
+            fingerDown_ = false;
+            return InputEvent::pointerUp(fromFinger(f));
+    }
 }
 
 }  // namespace pool::engine

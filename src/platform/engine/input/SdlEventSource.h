@@ -5,7 +5,11 @@
 #include "InputEvent.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+union SDL_Event;
+struct SDL_TouchFingerEvent;
 
 namespace pool::engine {
 
@@ -24,6 +28,9 @@ class SdlEventSource {
     void setTextInput(bool on);
 
   private:
+    std::optional<InputEvent> translate(const SDL_Event& e);
+    std::optional<InputEvent> fromFirstFinger(const SDL_TouchFingerEvent& f, std::uint32_t type);
+
     bool ready_ = false;
     bool fingerDown_ = false;
     std::int64_t finger_ = 0;

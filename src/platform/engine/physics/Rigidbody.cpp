@@ -149,20 +149,27 @@ void Rigidbody::setCollisionDetection(CollisionDetection mode) {
 
 // State.
 
+namespace {
+
+// v with its x, y and z set to 0 where the constraints hold the flag of that axis.
+Vector3 zeroedWhere(Vector3 v, RigidbodyConstraints constraints, RigidbodyConstraints x,
+                    RigidbodyConstraints y, RigidbodyConstraints z) {
+    if (hasConstraint(constraints, x)) v.x = 0;
+    if (hasConstraint(constraints, y)) v.y = 0;
+    if (hasConstraint(constraints, z)) v.z = 0;
+    return v;
+}
+
+}  // namespace
+
 Vector3 Rigidbody::withoutFrozenAxes(Vector3 v) const {
     using C = RigidbodyConstraints;
-    if (hasConstraint(def_.constraints, C::FreezePositionX)) v.x = 0;
-    if (hasConstraint(def_.constraints, C::FreezePositionY)) v.y = 0;
-    if (hasConstraint(def_.constraints, C::FreezePositionZ)) v.z = 0;
-    return v;
+    return zeroedWhere(v, def_.constraints, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ);
 }
 
 Vector3 Rigidbody::withoutFrozenRotation(Vector3 w) const {
     using C = RigidbodyConstraints;
-    if (hasConstraint(def_.constraints, C::FreezeRotationX)) w.x = 0;
-    if (hasConstraint(def_.constraints, C::FreezeRotationY)) w.y = 0;
-    if (hasConstraint(def_.constraints, C::FreezeRotationZ)) w.z = 0;
-    return w;
+    return zeroedWhere(w, def_.constraints, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
 }
 
 Vector3 Rigidbody::cappedAngular(Vector3 w) const {

@@ -51,9 +51,18 @@ bool CredentialStore::storePassword(std::string_view key, const log::Secret& pas
 std::optional<log::Secret> CredentialStore::adoptFromFallback(std::string_view key) {
     CredentialLookup old = fallback_->lookup(key);
     if (!old.outcome.ok || !old.secret) return std::nullopt;
-    if (primary_->store(key, *old.secret).ok && fallback_->erase(key).ok)
-        log::info("credentials: moved the password for {} from {} into {}", key, fallback_->describe(),
-                  primary_->describe());
+    if (CredentialOutcome stored = primary_->store(key, *old.secret); !stored.ok) {
+        log::warn("credentials: cannot move the password for {} into {} ({}); it stays in {}", key,
+                  primary_->describe(), stored.error, fallback_->describe());
+        return old.secret;
+    }
+    if (CredentialOutcome erased = fallback_->erase(key); !erased.ok) {
+        log::warn("credentials: the password for {} is now in {}, but its old copy stays in {} ({})", key,
+                  primary_->describe(), fallback_->describe(), erased.error);
+        return old.secret;
+    }
+    log::info("credentials: moved the password for {} from {} into {}", key, fallback_->describe(),
+              primary_->describe());
     return old.secret;
 }
 

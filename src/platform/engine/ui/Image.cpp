@@ -32,6 +32,16 @@ float originAngle(int origin) {
     }
 }
 
+// The sprite's `source` pixels stretched over `dest`, or a plain rectangle without a sprite.
+void paint(const UiDraw& draw, const Sprite& sprite, Rect source, Rect dest, Color tint) {
+    if (!sprite.valid()) return draw.painter.fillRect(dest, tint);
+    TextureDraw how;
+    how.source = source;
+    how.dest = dest;
+    how.tint = tint;
+    draw.painter.drawTexture(*sprite.texture, how);
+}
+
 }  // namespace
 
 Rect Image::fitted(Rect r) const {
@@ -53,12 +63,7 @@ void Image::drawUi(const UiDraw& draw) {
             drawBar(draw, r, c);
         return;
     }
-    if (!sprite.valid()) return draw.painter.fillRect(r, c);
-    TextureDraw how;
-    how.source = sprite.rect;
-    how.dest = r;
-    how.tint = c;
-    draw.painter.drawTexture(*sprite.texture, how);
+    paint(draw, sprite, sprite.rect, r, c);
 }
 
 void Image::drawBar(const UiDraw& draw, Rect r, Color c) {
@@ -81,12 +86,7 @@ void Image::drawBar(const UiDraw& draw, Rect r, Color c) {
             source.y = sprite.pixelRect().yMax() - source.height;
         }
     }
-    if (!sprite.valid()) return draw.painter.fillRect(part, c);
-    TextureDraw how;
-    how.source = source;
-    how.dest = part;
-    how.tint = c;
-    draw.painter.drawTexture(*sprite.texture, how);
+    paint(draw, sprite, source, part, c);
 }
 
 void Image::drawRadial(const UiDraw& draw, Rect r, Color c) {

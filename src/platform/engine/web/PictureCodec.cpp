@@ -110,6 +110,7 @@ bool savePng(const Image& image, const std::filesystem::path& file) {
     if (png.empty()) return false;
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();  // the buffered bytes reach the disk only here, and so does a full disk
     if (!out) {
         log::error("picture: cannot write {}", file.string());
         return false;

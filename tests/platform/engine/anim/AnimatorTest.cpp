@@ -259,6 +259,21 @@ TEST_F(AnimatorTest, AnEndEventMayStartTheNextState) {
     EXPECT_FALSE(animator->isPlaying());
 }
 
+TEST_F(AnimatorTest, AnEventThatDestroysTheObjectEndsTheEventsOfThatFrame) {
+    std::vector<std::string> calls;
+    build([&](Animator& a, GameObject&) {
+        a.addState("Vanish", 0.1f)
+            .onEnd([&](GameObject& o) {
+                calls.push_back("destroy");
+                o.scene().destroy(o);
+            })
+            .onEnd([&](GameObject&) { calls.push_back("after"); });
+        a.play("Vanish");
+    });
+    frames(10);
+    EXPECT_EQ(calls, std::vector<std::string>{"destroy"});
+}
+
 TEST_F(AnimatorTest, ChildTargetsAndMissingOnes) {
     build([](Animator& a, GameObject& o) {
         GameObject& text = o.scene().createObject("Text", &o.transform());

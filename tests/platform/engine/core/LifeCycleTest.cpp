@@ -118,3 +118,58 @@ TEST(LifeCycle, TimeScaleZeroStopsFixedStepsButNotFrames) {
     EXPECT_FLOAT_EQ(engine.time().time(), 0.0f);
     EXPECT_NEAR(engine.time().unscaledTime(), 3.0f / 60.0f, 1e-6);
 }
+
+TEST(LifeCycle, AFrameOfAWholeNumberOfFixedStepsRunsThatManyEveryFrame) {
+    struct Case {
+        double frameSeconds;
+        float fixedSeconds;
+        int stepsAFrame;
+    };
+    const Case cases[] = {{1.0 / 60, 1.0f / 120, 2}, {1.0 / 30, 1.0f / 120, 4}, {1.0 / 60, 1.0f / 60, 1},
+                          {1.0 / 50, 1.0f / 100, 2}, {1.0 / 144, 1.0f / 144, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameSeconds);
+        Time time;
+        time.setFixedDeltaTime(c.fixedSeconds);
+        for (int frame = 0; frame < 600; ++frame) {
+            time.beginFrame(c.frameSeconds);
+            int steps = 0;
+            while (time.consumeFixedStep()) ++steps;
+            time.endFrame();
+            ASSERT_EQ(steps, c.stepsAFrame) << "frame " << frame;
+        }
+    }
+}
+
+namespace {
+
+// Turns another component off, or its object inactive, from its own update.
+class Switcher : public Component {
+public:
+    Component* disable = nullptr;
+    GameObject* deactivate = nullptr;
+    void update() override {
+        if (disable) disable->setEnabled(false);
+        if (deactivate) deactivate->setActive(false);
+    }
+};
+
+}  // namespace
+
+TEST(LifeCycle, ComponentTurnedOffEarlierInTheFrameGetsNoMoreCallsThatFrame) {
+    std::vector<std::string> journal;
+    Engine engine;
+    Scene& scene = engine.scenes().activeScene();
+    auto& switcher = scene.createObject("switch").addComponent<Switcher>();
+    auto& disabled = scene.createObject("b").addComponent<Recorder>(journal, "b");
+    GameObject& hidden = scene.createObject("c");
+    hidden.addComponent<Recorder>(journal, "c");
+    engine.runFrame();
+    switcher.disable = &disabled;
+    switcher.deactivate = &hidden;
+    std::size_t mark = journal.size();
+    engine.runFrame();
+    std::vector<std::string> expected = {"b:fixedUpdate", "c:fixedUpdate", "b:fixedUpdate",
+                                         "c:fixedUpdate", "b:onDisable",   "c:onDisable"};
+    EXPECT_EQ(frameCalls(journal, mark), expected);
+}

@@ -1,4 +1,5 @@
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -118,4 +119,16 @@ TEST(TransformTest, ParentingKeepsWorldPlacement) {
     a.transform().translate({1, 0, 0});
     EXPECT_GT(b.transform().version(), before) << "a parent's move counts as the child's";
     EXPECT_TRUE(approximately(b.transform().position(), {2, 4, 0}));
+}
+
+TEST(TransformTest, PuttingAnObjectUnderItsOwnChildIsRefusedAloud) {
+    Engine engine;
+    Scene& scene = engine.scenes().activeScene();
+    GameObject& parent = scene.createObject("parent");
+    GameObject& child = scene.createObject("child", &parent.transform());
+    pool::test::LogCapture log;
+    parent.transform().setParent(&child.transform());
+    EXPECT_EQ(parent.transform().parent(), nullptr);
+    EXPECT_EQ(child.transform().parent(), &parent.transform());
+    EXPECT_NE(log.all().find("cannot be put under itself"), std::string::npos) << log.all();
 }

@@ -150,6 +150,18 @@ TEST_F(PointerDispatcherTest, APressTargetDestroyedDuringThePressGetsNothingMore
     EXPECT_EQ(input.pointer().pressed(), nullptr);
 }
 
+TEST_F(PointerDispatcherTest, AComponentDestroyedByAnEarlierHandlerOfTheSameEventGetsNothing) {
+    struct DestroysOnPress : Component {
+        void onPointerDown(const PointerEvent&) override { scene().destroy(gameObject()); }
+    };
+    GameObject& ball = engine.scenes().activeScene().createObject("ball");
+    ball.addComponent<DestroysOnPress>();
+    ball.addComponent<Recorder>(&log);
+    world.squares = {{&ball, 0, 0, 10, 10}};
+    frame({InputEvent::pointerDown({5, 5})});
+    EXPECT_EQ(log, Log{});
+}
+
 TEST_F(PointerDispatcherTest, EventsCarryTheWorldPointThroughTheMapper) {
     GameObject& table = object("table");
     world.squares = {{&table, 0, 0, 100, 100}};

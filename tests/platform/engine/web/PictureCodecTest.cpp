@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace pool::engine {
 namespace {
 
@@ -50,6 +52,12 @@ TEST(PictureCodecTest, WhatIsNotAGoodPngIsRefusedWithAReason) {
         EXPECT_FALSE(decodePng(c.bytes, &error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
+}
+
+// A full disk shows only when the buffered bytes reach the file, at its close.
+TEST(PictureCodecTest, SavingOnAFullDiskFails) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    EXPECT_FALSE(savePng(checkerboard(), "/dev/full"));
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ class BulletWorld {
     void rebuild(ObjectEntry& entry);
     void teardown(ObjectEntry& entry);
     void buildBody(ObjectEntry& entry, ColliderPart* shapePart);
+    void handStateToBody(ObjectEntry& entry);
     std::unique_ptr<ColliderPart> makePart(ObjectEntry& entry, const ObjectEntry::Registered& registered);
     void addStaticOrGhost(ObjectEntry& entry, ColliderPart& part);
     int groupOf(const ObjectEntry& entry) const;

@@ -182,20 +182,27 @@ void BulletWorld::addStaticOrGhost(ObjectEntry& entry, ColliderPart& part) {
     part.object = std::move(object);
 }
 
-void BulletWorld::buildBody(ObjectEntry& entry, ColliderPart* shapePart) {
-    Rigidbody& rigidbody = *entry.rigidbody;
-    btCollisionShape* shape = nullptr;
+namespace {
+
+// The body's shape: the part's own when it sits on the body's origin, else a compound holding it
+// at its offset, or an empty shape for a body without colliders (both kept in the entry).
+btCollisionShape* bodyShapeFor(ObjectEntry& entry, ColliderPart* shapePart) {
     if (!shapePart) {
         entry.bodyShape = std::make_unique<btEmptyShape>();
-        shape = entry.bodyShape.get();
-    } else if (shapePart->offset.getOrigin().isZero()) {
-        shape = shapePart->shape.get();
-    } else {
-        auto compound = std::make_unique<btCompoundShape>(false, 1);
-        compound->addChildShape(shapePart->offset, shapePart->shape.get());
-        shape = compound.get();
-        entry.bodyShape = std::move(compound);
+        return entry.bodyShape.get();
     }
+    if (shapePart->offset.getOrigin().isZero()) return shapePart->shape.get();
+    auto compound = std::make_unique<btCompoundShape>(false, 1);
+    compound->addChildShape(shapePart->offset, shapePart->shape.get());
+    entry.bodyShape = std::move(compound);
+    return entry.bodyShape.get();
+}
+
+}  // namespace
+
+void BulletWorld::buildBody(ObjectEntry& entry, ColliderPart* shapePart) {
+    Rigidbody& rigidbody = *entry.rigidbody;
+    btCollisionShape* shape = bodyShapeFor(entry, shapePart);
 
     bool kinematic = rigidbody.isKinematic();
     btScalar mass = kinematic ? 0 : rigidbody.mass();
@@ -220,7 +227,15 @@ void BulletWorld::buildBody(ObjectEntry& entry, ColliderPart* shapePart) {
     entry.bodyPart = shapePart;
     world_->addRigidBody(&body, groupOf(entry), static_cast<int>(collisionMask(entry.builtLayer)));
     applyBodySettings(entry);
+    handStateToBody(entry);
+    entry.lockedOrigin = start.getOrigin();
+}
 
+// The motion the Rigidbody kept while it had no body: velocities, a pending spin, sleep.
+void BulletWorld::handStateToBody(ObjectEntry& entry) {
+    Rigidbody& rigidbody = *entry.rigidbody;
+    btRigidBody& body = *entry.body;
+    bool kinematic = rigidbody.isKinematic();
     body.setLinearVelocity(toBt(rigidbody.velocity_));
     body.setAngularVelocity(toBt(rigidbody.angularVelocity_));
     if (rigidbody.pendingAngularImpulse_.sqrMagnitude() > 0 && !kinematic) {
@@ -232,7 +247,6 @@ void BulletWorld::buildBody(ObjectEntry& entry, ColliderPart* shapePart) {
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.setActivationState(ISLAND_SLEEPING);
     }
-    entry.lockedOrigin = start.getOrigin();
 }
 
 void BulletWorld::applyBodySettings(ObjectEntry& entry) {
