@@ -5,9 +5,7 @@
 namespace pool::game {
 
 bool quotedIndexListContains(std::string_view list, std::int32_t index) {
-    // Built up in steps: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
-    std::string quoted = "'";
-    quoted.append(std::to_string(index)).push_back('\'');
+    const std::string quoted = "'" + std::to_string(index) + "'";
     return list.find(quoted) != std::string_view::npos;
 }
 

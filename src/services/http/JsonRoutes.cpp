@@ -9,10 +9,7 @@ namespace {
 constexpr int kMaxDepth = 16;
 
 HttpError badField(std::string_view name, const char* what) {
-    // Built up in steps: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
-    std::string message = "'";
-    message.append(name).append("' ").append(what);
-    return HttpError(400, "InvalidParams", message);
+    return HttpError(400, "InvalidParams", "'" + std::string(name) + "' " + what);
 }
 
 // Refuses deep nesting before parsing, so a body of brackets costs nothing.

@@ -47,13 +47,8 @@ void SmtpMailer::send(const MailMessage& message) {
     std::string text = formatMessage(message, stamp.unixTime, id + "@pool-server");
     CURL* curl = curl_easy_init();
     if (!curl) throw MailError("cannot start an SMTP transfer");
-    // Built up in steps: GCC 12 at -O3 warns falsely (-Wrestrict) on "<" + string + ">".
-    std::string from = "<";
-    from += envelopeAddress(message.from);
-    from += '>';
-    std::string to = "<";
-    to += message.to;
-    to += '>';
+    std::string from = "<" + envelopeAddress(message.from) + ">";
+    std::string to = "<" + message.to + ">";
     curl_slist* recipients = curl_slist_append(nullptr, to.c_str());
     Upload upload{text};
     curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
