@@ -10,7 +10,9 @@
 #include "game/rules/PotedBallsGUIController.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/scenes/GameScenePictures.h"
+#include "game/scenes/GameSceneScreen.h"
 #include "game/scenes/MatchPointerHitTester.h"
+#include "game/screens/GameControllerScript.h"
 #include "game/state/GameManager.h"
 #include "game/table/CameraAdjustSize.h"
 #include "game/table/CircleLineRenderer.h"
@@ -463,7 +465,19 @@ void wireCueController(Scene& scene, CueController& cc, GameObject& cue) {
     buildSpinSelector(scene, cc);
 }
 
-void build(Scene& scene) {
+// The match screen around the table, and its links into the cue controller.
+GameSceneScreen buildScreen(Scene& scene, CueController& cc, GameObject& cue) {
+    GameSceneScreen screen = buildGameSceneScreen(scene, {&cue, cc.ShotPowerInd});
+    cc.gameControllerObject = screen.gameController ? &screen.gameController->gameObject() : nullptr;
+    cc.gameControllerScript = screen.gameController;
+    cc.youWonMessage = screen.youWonMessage;
+    cc.prizeText = screen.prizeText;
+    cc.callPocketsButtons.assign(screen.callPocketsButtons.begin(), screen.callPocketsButtons.end());
+    cc.calledPockets.assign(screen.calledPockets.begin(), screen.calledPockets.end());
+    return screen;
+}
+
+GameSceneScreen build(Scene& scene) {
     if (auto* render = scene.engine().system<RenderSystem>())
         render->sortingLayers().setLayers({"tableLayer", "Default"});
     setLayerCollisions(scene);
@@ -484,14 +498,18 @@ void build(Scene& scene) {
     buildBalls(scene, table, cueBall, shadow);
     wireCueController(scene, cc, cue);
     buildTray(scene);
+    GameSceneScreen screen = buildScreen(scene, cc, cue);
     scene.createObject("PointerTargets").addComponent<MatchPointerTargets>();
     scene.createObject("WhiteBallProbe").addComponent<FindNewWhiteBallPosition>().ballHand = cc.ballHand;
+    return screen;
 }
 
 }  // namespace
 
-void buildGameScene(Scene& scene) { build(scene); }
+GameSceneScreen buildGameScene(Scene& scene) { return build(scene); }
 
-void registerGameScene(SceneManager& scenes) { scenes.registerScene(std::string(kGameScene), buildGameScene); }
+void registerGameScene(SceneManager& scenes) {
+    scenes.registerScene(std::string(kGameScene), [](Scene& scene) { buildGameScene(scene); });
+}
 
 }  // namespace pool::game
