@@ -10,7 +10,9 @@
 #include "game/rules/PotedBallsGUIController.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/scenes/GameScenePictures.h"
+#include "game/scenes/GameSceneScreen.h"
 #include "game/scenes/MatchPointerHitTester.h"
+#include "game/screens/GameControllerScript.h"
 #include "game/state/GameManager.h"
 #include "game/table/CameraAdjustSize.h"
 #include "game/table/CircleLineRenderer.h"
@@ -66,8 +68,8 @@ constexpr float kBallMass = 0.04f;
 constexpr PhysicsMaterial kBallMaterial{0.95f, 0.05f};
 constexpr PhysicsMaterial kPottedBallMaterial{0.3f, 0.4f};
 constexpr float kBallAngularDrag = 0.0f;  // the cloth takes the spin off
-constexpr float kShadowSize = 2.6f * kBallRadius;
-constexpr Color kShadowTint{1, 1, 1, 0.5f};
+constexpr float kShadowSize = 2.9f * kBallRadius;
+constexpr Color kShadowTint{1, 1, 1, 0.75f};
 // The cue: its tip this far from the ball, its picture this long, lying above the balls.
 constexpr float kCueTipGap = 0.06f;
 constexpr float kCueLength = 7.0f, kCueThickness = 0.2f;
@@ -80,12 +82,12 @@ constexpr float kGuideWidth = 0.03f;
 constexpr Color kGuideColor{1, 1, 1, 0.9f};
 constexpr float kWrongBallSize = 0.42f;
 // The power slider, on the left rail.
-constexpr Vector3 kSliderPosition{kCushionLeft - 1.35f, kTableCentreY + 0.2f, -1};
+constexpr Vector3 kSliderPosition{kCushionLeft - 2.05f, kTableCentreY + 0.2f, -1};  // left of the rail
 constexpr float kSliderHeight = 4.4f, kSliderWidth = 0.55f;
 constexpr float kHandleRestY = 1.8f, kHandleEndY = -1.8f;  // local to the slider
 constexpr float kHandleSize = 0.6f;
 // The spin selector: a small icon at the top right, the large picture over the table's middle.
-constexpr Vector3 kSpinIconPosition{kCushionRight + 1.0f, kCushionTop + 1.55f, -1};
+constexpr Vector3 kSpinIconPosition{kCushionRight + 1.9f, kTableCentreY + 1.4f, -1};  // right of the rail
 constexpr float kSpinIconSize = 0.75f;
 constexpr Vector3 kSpinBigPosition{kTableCentreX, kTableCentreY, -2.5f};
 constexpr float kSpinBigSize = 3.9f;  // the marker's circle of 1.65 stays on the picture
@@ -214,11 +216,16 @@ void buildRail(Scene& scene) {
     const PhysicsMaterial railMaterial{0.2f, 0.3f};
     addBox(scene, "RailFloor", "Untagged", {kRailEntry.x, midY, floorZ}, {0.5f, length, 0.2f}, railMaterial, kRailLayer,
            tilt);
-    for (float side : {-0.25f - kBallRadius / 2, 0.25f + kBallRadius / 2})
+    for (float side : {-kBallRadius - 0.1f, kBallRadius + 0.1f})  // one ball wide: they queue in a line
         addBox(scene, "RailSide", "Untagged", {kRailEntry.x + side, midY, floorZ - 0.3f}, {0.1f, length, 1.2f},
                railMaterial, kRailLayer, tilt);
     addBox(scene, "RailEnd", "Untagged", {kRailEntry.x, kRailEndY - 0.1f - kBallRadius, floorZ}, {0.5f, 0.2f, 2.0f},
            railMaterial, kRailLayer);
+    addBox(scene, "RailTop", "Untagged", {kRailEntry.x, top + 0.1f + kBallRadius, floorZ}, {0.5f, 0.2f, 2.0f},
+           railMaterial, kRailLayer);
+    // A lid over the groove: a ball knocked by the next one never leaves the rail.
+    addBox(scene, "RailLid", "Untagged", {kRailEntry.x, midY, floorZ - 0.1f - 2 * kBallRadius - 0.2f}, {0.5f, length, 0.2f},
+           railMaterial, kRailLayer, tilt);
     GameObject& groove = scene.createObject("RailGroove");
     groove.transform().setPosition({kRailEntry.x, (top + kRailEndY) / 2 - kBallRadius / 2, 0.05f});
     addSprite(groove, texture(pictures::railGroove()), {2.4f * kBallRadius, length + 2 * kBallRadius}, "tableLayer", 1);
@@ -463,7 +470,19 @@ void wireCueController(Scene& scene, CueController& cc, GameObject& cue) {
     buildSpinSelector(scene, cc);
 }
 
-void build(Scene& scene) {
+// The match screen around the table, and its links into the cue controller.
+GameSceneScreen buildScreen(Scene& scene, CueController& cc, GameObject& cue) {
+    GameSceneScreen screen = buildGameSceneScreen(scene, {&cue, cc.ShotPowerInd});
+    cc.gameControllerObject = screen.gameController ? &screen.gameController->gameObject() : nullptr;
+    cc.gameControllerScript = screen.gameController;
+    cc.youWonMessage = screen.youWonMessage;
+    cc.prizeText = screen.prizeText;
+    cc.callPocketsButtons.assign(screen.callPocketsButtons.begin(), screen.callPocketsButtons.end());
+    cc.calledPockets.assign(screen.calledPockets.begin(), screen.calledPockets.end());
+    return screen;
+}
+
+GameSceneScreen build(Scene& scene) {
     if (auto* render = scene.engine().system<RenderSystem>())
         render->sortingLayers().setLayers({"tableLayer", "Default"});
     setLayerCollisions(scene);
@@ -484,14 +503,18 @@ void build(Scene& scene) {
     buildBalls(scene, table, cueBall, shadow);
     wireCueController(scene, cc, cue);
     buildTray(scene);
+    GameSceneScreen screen = buildScreen(scene, cc, cue);
     scene.createObject("PointerTargets").addComponent<MatchPointerTargets>();
     scene.createObject("WhiteBallProbe").addComponent<FindNewWhiteBallPosition>().ballHand = cc.ballHand;
+    return screen;
 }
 
 }  // namespace
 
-void buildGameScene(Scene& scene) { build(scene); }
+GameSceneScreen buildGameScene(Scene& scene) { return build(scene); }
 
-void registerGameScene(SceneManager& scenes) { scenes.registerScene(std::string(kGameScene), buildGameScene); }
+void registerGameScene(SceneManager& scenes) {
+    scenes.registerScene(std::string(kGameScene), [](Scene& scene) { buildGameScene(scene); });
+}
 
 }  // namespace pool::game

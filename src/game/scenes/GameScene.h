@@ -3,6 +3,8 @@
 // the cue and its guide, the power slider, the spin selector, the hand marker, the break area,
 // the tray and the rail for potted balls, and the match screen around them.
 
+#include "game/scenes/GameSceneScreen.h"
+
 #include <string_view>
 
 namespace pool::engine {
@@ -14,8 +16,9 @@ namespace pool::game {
 
 inline constexpr std::string_view kGameScene = "GameScene";
 
-/// Creates every object of the match scene with its components and scene values.
-void buildGameScene(engine::Scene& scene);
+/// Creates every object of the match scene with its components and scene values; returns the
+/// match screen it made around the table.
+GameSceneScreen buildGameScene(engine::Scene& scene);
 /// Registers the builder under kGameScene.
 void registerGameScene(engine::SceneManager& scenes);
 

@@ -2,6 +2,8 @@
 // the observer (the scenario runner, the demo) hears of it too.
 #include "game/table/CueController.h"
 
+#include "game/screens/GameControllerScript.h"
+#include "game/screens/YouWinMessageChangeSprite.h"
 #include "game/state/GameManager.h"
 #include "game/table/MatchObserver.h"
 #include "platform/engine/anim/Animator.h"
@@ -13,21 +15,28 @@ using namespace engine;
 
 void CueController::screenMessage(const std::string& text) {
     if (observer) observer->onMessage(text);
+    if (gameControllerScript) gameControllerScript->showMessage(text);
     log::debug("match message: {}", text);
 }
 
 void CueController::restartClock(int currentTimer, bool showMessage) {
-    log::debug("shot clock {} restarts (message {})", currentTimer, showMessage);
+    if (gameControllerScript) {
+        gameControllerScript->resetTimers(currentTimer, showMessage);
+        return;
+    }
     // Without a match screen nobody else restarts the clock, and a stopped clock blocks the strike.
     if (!gameControllerScript) GameManager::Instance().stopTimer = false;
 }
 
-void CueController::stopClockSound() {}
+void CueController::stopClockSound() {
+    if (gameControllerScript) gameControllerScript->stopSound();
+}
 
 void CueController::showBanner(bool lost) {
     if (!youWonMessage) return;
     youWonMessage->setActive(true);
-    (void)lost;
+    if (lost)
+        if (auto* banner = youWonMessage->getComponent<YouWinMessageChangeSprite>()) banner->changeSprite();
     if (auto* anim = youWonMessage->getComponent<Animator>()) anim->play("YouWinMessageAnimation");
 }
 

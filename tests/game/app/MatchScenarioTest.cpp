@@ -73,8 +73,8 @@ Vector3 onLine(int pocket, float distance, float angleDegrees = kApproach) {
     return {p.x + distance * std::cos(a), p.y + distance * std::sin(a)};
 }
 
-std::string groupsState(bool cleared = false) {
-    (void)cleared;
+/// Groups assigned: player 1, on turn, owns the solids.
+std::string groupsState() {
     return R"("state":{"ballsStriked":true,"playersHaveTypes":true,"offlinePlayer1OwnSolid":true,"offlinePlayerTurn":1})";
 }
 

@@ -13,16 +13,9 @@ class MatchScreenWithTableTest : public MatchScreenFixture {
   protected:
     MatchScreenWithTableTest() {
         engine.scenes().registerScene("Match", [this](engine::Scene& s) {
-            buildGameScene(s);
+            // The table's builder makes the match screen and wires it into the cue controller.
+            screen = buildGameScene(s);
             cue = s.findIncludingInactive("WhiteBall")->getComponent<CueController>();
-            screen = buildGameSceneScreen(s, {.cue = s.findIncludingInactive("Cue"),
-                                              .shotPower = s.findIncludingInactive("ShotPower")});
-            cue->gameControllerScript = screen.gameController;
-            cue->youWonMessage = screen.youWonMessage;
-            cue->prizeText = screen.prizeText;
-            cue->callPocketsButtons.assign(screen.callPocketsButtons.begin(),
-                                           screen.callPocketsButtons.end());
-            cue->calledPockets.assign(screen.calledPockets.begin(), screen.calledPockets.end());
         });
     }
     void loadMatch() {
@@ -55,7 +48,7 @@ TEST_F(MatchScreenWithTableTest,
     EXPECT_TRUE(gm.hasCueInHand);
     EXPECT_TRUE(gm.ballHand && gm.ballHand->activeSelf()) << "the incoming player's hand marker stays up";
     EXPECT_FALSE(gm.wasFault) << "the next turn starts with a clean record";
-    EXPECT_FLOAT_EQ(screen.clock1->fillAmount, 0);
+    EXPECT_FLOAT_EQ(screen.clock1->fillAmount, 1) << "the turn change restarts both clocks full";
 }
 
 }  // namespace
