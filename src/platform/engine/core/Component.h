@@ -68,8 +68,11 @@ public:
     virtual void onPointerExit(const PointerEvent&) {}
 
     // Routines and delayed calls.
+    /// Runs the routine at once up to its first wait; it ends with this component at the latest.
     RoutineId startRoutine(Routine routine);
+    /// Ends one routine of this component.
     void stopRoutine(RoutineId id) { scheduler_.stop(id); }
+    /// Ends every routine of this component.
     void stopAllRoutines() { scheduler_.stopAll(); }
 
     /// Calls this->method() after `seconds` of game time.
@@ -82,15 +85,19 @@ public:
     void invokeRepeating(void (T::*method)(), float seconds, float repeatSeconds) {
         scheduler_.invoke(methodKey(method), boundCall(method), seconds, repeatSeconds);
     }
+    /// Drops the pending calls of that method.
     template <typename T>
     void cancelInvoke(void (T::*method)()) {
         scheduler_.cancel(methodKey(method));
     }
+    /// Whether a call of that method is pending.
     template <typename T>
     bool isInvoking(void (T::*method)()) const {
         return scheduler_.isPending(methodKey(method));
     }
+    /// Drops every pending call of this component.
     void cancelInvoke() { scheduler_.cancelAll(); }
+    /// Whether any call of this component is pending.
     bool isInvoking() const { return scheduler_.anyPending(); }
 
     // Shortcuts the game code uses everywhere.

@@ -59,6 +59,7 @@ public:
     /// Tells every component that the application lost (true) or regained (false) the focus.
     void setApplicationPaused(bool paused);
 
+    /// A new id for a scene object, never handed out before in this engine.
     std::uint64_t nextObjectId() { return nextObjectId_++; }
 
 private:

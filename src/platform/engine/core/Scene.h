@@ -37,10 +37,14 @@ public:
     GameObject* find(std::string_view name) const;
     /// Like find, but also among inactive objects.
     GameObject* findIncludingInactive(std::string_view name) const;
+    /// The first active object with that tag, or null.
     GameObject* findWithTag(std::string_view tag) const;
+    /// Every active object with that tag, in creation order.
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
 
+    /// Every object, in creation order, those marked for destruction included.
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    /// Whether the object still lives in this scene (until the end of the frame that destroys it).
     bool contains(const GameObject& object) const;
 
     /// While building, components wake together when endBuild runs (so builders can wire fields first).

@@ -24,24 +24,33 @@ class Scheduler {
 public:
     enum class Phase { FixedUpdate, Update, EndOfFrame };
 
+    /// Reads the game time from `time` (none: time stands at 0).
     explicit Scheduler(const Time* time = nullptr) : time_(time) {}
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
+    /// The time its waits and delayed calls follow; set when the component joins an object.
     void setTime(const Time* time) { time_ = time; }
 
     /// Runs the routine at once up to its first wait; returns an empty id if it ended there.
     RoutineId start(Routine routine);
+    /// Ends the routine (at the end of the tick when one is running).
     void stop(RoutineId id);
+    /// Ends every routine, as stop() does.
     void stopAll();
+    /// Routines started and not yet ended.
     std::size_t runningRoutines() const { return routines_.size(); }
 
     /// Calls fn after `seconds` of scaled game time, then every `repeatSeconds` if that is positive.
     /// The key names the call for cancel() and isPending().
     void invoke(std::string key, std::function<void()> fn, float seconds, float repeatSeconds = 0);
+    /// Drops every pending call under that key.
     void cancel(const std::string& key);
+    /// Drops every pending call.
     void cancelAll();
+    /// Whether a call under that key is still to run.
     bool isPending(const std::string& key) const;
+    /// Whether any call is still to run.
     bool anyPending() const { return !invokes_.empty(); }
 
     /// Resumes the routines whose wait is over at this phase; runs due calls at the Update phase.

@@ -16,24 +16,23 @@ namespace pool::engine::ui {
 
 namespace {
 
-/// A part that takes pointer events: the engine's buttons, fields and scroll views, or any
-/// component of the game's own.
-bool takesPointer(const GameObject& object) {
+/// Whether an enabled component of the object takes the event: any component of the game's own,
+/// or an engine part (button, field, scroll view) that says it does.
+bool anyPartTakes(const GameObject& object, bool (UiComponent::*takes)() const) {
     for (Component* c : object.getComponents<Component>()) {
         if (!c->enabled()) continue;
         auto* part = dynamic_cast<UiComponent*>(c);
-        if (!part || part->takesPointer()) return true;
+        if (!part || (part->*takes)()) return true;
     }
     return false;
 }
 
+bool takesPointer(const GameObject& object) {
+    return anyPartTakes(object, &UiComponent::takesPointer);
+}
+
 bool takesDrag(const GameObject& object) {
-    for (Component* c : object.getComponents<Component>()) {
-        if (!c->enabled()) continue;
-        auto* part = dynamic_cast<UiComponent*>(c);
-        if (!part || part->takesDrag()) return true;
-    }
-    return false;
+    return anyPartTakes(object, &UiComponent::takesDrag);
 }
 
 Rect toSdl(Rect r, Screen screen) {
