@@ -98,6 +98,39 @@ TEST_F(SoftwareDrawingTest, ScaledOrTintedPicturesFollowTheirTintSizeAndPixels) 
     EXPECT_THAT(pixel(20, 20), ColorNear(Color::black()));
 }
 
+TEST_F(SoftwareDrawingTest, ATurnedPictureHeldStillLooksTheSameFromItsKeptCopy) {
+    Image picture(40, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 40; ++x) picture.setPixel(x, y, Color::fromBytes(x * 6, y * 25, 128, x < 4 ? 128 : 255));
+    auto texture = Texture::fromImage(std::move(picture));
+    struct Case {
+        float angle;
+        bool flipX;
+        Color tint;
+    } cases[] = {{25, false, Color::white()},
+                 {-140, true, Color::white()},
+                 {35, false, Color::red().withAlpha(0.5f)},
+                 {0, true, Color::white()}};
+    for (const Case& c : cases) {
+        TextureDraw how;
+        how.dest = {30.4f, 40.7f, 60, 12};
+        how.angle = c.angle;
+        how.flipX = c.flipX;
+        how.tint = c.tint;
+        // The first frame is drawn directly, the later ones from the copy made on the second.
+        std::vector<std::uint8_t> frames[3];
+        for (auto& f : frames) {
+            painter().clear(kBackground);
+            painter().drawTexture(*texture, how);
+            f = painter().readPixels().bytes();
+            painter().present();
+        }
+        EXPECT_TRUE(frames[1] == frames[0]) << c.angle;
+        EXPECT_TRUE(frames[2] == frames[0]) << c.angle;
+        EXPECT_FALSE(frames[0] == Image(128, 96, kBackground).bytes()) << c.angle;
+    }
+}
+
 TEST_F(SoftwareDrawingTest, ATranslucentFillBlendsAndStaysInsideTheClip) {
     const Color veil = Color::white().withAlpha(0.5f);
     painter().setClip(Rect{0, 0, 100, 96});
