@@ -94,6 +94,30 @@ bool unturned(float angle) {
     return std::fmod(angle, 360.0f) == 0;
 }
 
+/// The part of the texture drawn, in whole pixels; nothing when it reaches outside the picture
+/// (SDL has its own rules for that).
+std::optional<SDL_Rect> sourcePixels(const Texture& texture, const TextureDraw& how) {
+    SDL_Rect whole{0, 0, texture.width(), texture.height()};
+    if (how.source.empty()) return whole;
+    SDL_Rect source{static_cast<int>(how.source.x), static_cast<int>(how.source.y),
+                    static_cast<int>(how.source.width), static_cast<int>(how.source.height)};
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&source, &whole, &inside) || !SDL_RectEquals(&inside, &source)) return std::nullopt;
+    return source;
+}
+
+/// The copy a draw needs (its tint still white).
+CopyKey copyKey(const TextureDraw& how, SDL_Rect source, SDL_Rect dest) {
+    CopyKey key{source, dest.w, dest.h};
+    key.flip = (how.flipX ? SDL_FLIP_HORIZONTAL : 0) | (how.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (!unturned(how.angle)) {
+        key.angle = how.angle;
+        key.centre = how.centre ? SDL_FPoint{how.centre->x, how.centre->y}
+                                : SDL_FPoint{how.dest.width / 2, how.dest.height / 2};
+    }
+    return key;
+}
+
 /// Where a turned rectangle of that size can reach, from its corner, with room to spare for
 /// SDL's rounding.
 SDL_Rect turnedReach(const CopyKey& key) {
@@ -185,30 +209,16 @@ void Painter::drawTexture(const Texture& texture, const TextureDraw& how) {
 }
 
 bool Painter::drawInSoftware(const Texture& texture, SDL_Texture* t, const TextureDraw& how) {
-    SDL_Rect whole{0, 0, texture.width(), texture.height()};
-    SDL_Rect source = whole;
-    if (!how.source.empty()) {
-        source = {static_cast<int>(how.source.x), static_cast<int>(how.source.y),
-                  static_cast<int>(how.source.width), static_cast<int>(how.source.height)};
-        SDL_Rect inside{};
-        if (!SDL_IntersectRect(&source, &whole, &inside) || !SDL_RectEquals(&inside, &source))
-            return false;  // SDL's own rules for a part outside the picture
-    }
+    std::optional<SDL_Rect> source = sourcePixels(texture, how);
     // SDL's software renderer places a copy at whole pixels by cutting the fractions off.
     SDL_Rect dest{static_cast<int>(how.dest.x), static_cast<int>(how.dest.y), static_cast<int>(how.dest.width),
                   static_cast<int>(how.dest.height)};
-    if (dest.w <= 0 || dest.h <= 0) return false;
+    if (!source || dest.w <= 0 || dest.h <= 0) return false;
     SDL_Color tint = toSdl(how.tint);
-    CopyKey key{source, dest.w, dest.h};
-    key.flip = (how.flipX ? SDL_FLIP_HORIZONTAL : 0) | (how.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (!unturned(how.angle)) {
-        key.angle = how.angle;
-        key.centre = how.centre ? SDL_FPoint{how.centre->x, how.centre->y}
-                                : SDL_FPoint{how.dest.width / 2, how.dest.height / 2};
-    }
+    CopyKey key = copyKey(how, *source, dest);
     if (!key.turned()) {
-        if (sameColor(tint, key.tint) && dest.w == source.w && dest.h == source.h) {
-            copyOpaqueRowsUnblended(texture, t, source, dest);
+        if (sameColor(tint, key.tint) && dest.w == source->w && dest.h == source->h) {
+            copyOpaqueRowsUnblended(texture, t, *source, dest);
             return true;
         }
         key.tint = tint;
@@ -352,7 +362,7 @@ bool Painter::fillWithTiles(Rect dest, SDL_Color color) {
     if (!tile) return false;
     // Whole pixels as SDL would take them.
     int x0 = static_cast<int>(dest.x), y0 = static_cast<int>(dest.y);
-    int w = static_cast<int>(dest.width), h = static_cast<int>(dest.height);
+    int w = std::max(static_cast<int>(dest.width), 1), h = std::max(static_cast<int>(dest.height), 1);
     for (int y = 0; y < h; y += kTileHeight)
         for (int x = 0; x < w; x += kTileWidth) {
             SDL_Rect part{0, 0, std::min(kTileWidth, w - x), std::min(kTileHeight, h - y)};
