@@ -204,11 +204,21 @@ void BallRenderer::render(Painter& painter, const View& view) {
 void BallRenderer::layOutDisc(const Geometry& g) {
     auto& disc = painted_.value.disc;
     disc.clear();
-    float r = g.radiusPixels;
+    const float r = g.radiusPixels;
+    // Each column's distance across, as each pixel would work it out.
+    auto& across = painted_.value.columns;
+    across.resize(static_cast<std::size_t>(g.size));
+    for (int i = 0; i < g.size; ++i) across[static_cast<std::size_t>(i)] = (i + 0.5f - g.offsetX) / r;
+    // Pixels farther than this from the centre (in radii) are surely uncovered; a little over
+    // the exact reach, which the coverage below decides.
+    const float reach = (r + 0.5f) / r * 1.001f + 1 / r;
     for (int j = 0; j < g.size; ++j) {
         float dy = -(j + 0.5f - g.offsetY) / r;
-        for (int i = 0; i < g.size; ++i) {
-            float dx = (i + 0.5f - g.offsetX) / r;
+        float halfChord = std::sqrt(std::max(0.0f, reach * reach - dy * dy)) * r;
+        int first = std::max(0, static_cast<int>(std::floor(g.offsetX - 0.5f - halfChord)));
+        int last = std::min(g.size - 1, static_cast<int>(std::ceil(g.offsetX - 0.5f + halfChord)));
+        for (int i = first; i <= last; ++i) {
+            float dx = across[static_cast<std::size_t>(i)];
             float d2 = dx * dx + dy * dy;
             float coverage = std::clamp(r - std::sqrt(d2) * r + 0.5f, 0.0f, 1.0f);
             if (coverage <= 0) continue;
