@@ -70,7 +70,10 @@ float atanPositive(float x) {
         x = (x - 1) / (x + 1);
     }
     float z = x * x;
-    return base + (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * x + x;
+    return base +
+           (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) *
+               z * x +
+           x;
 }
 
 float fastAtan2(float y, float x) {
@@ -92,8 +95,11 @@ float fastAsin(float y) {
         z = a * a;
         x = a;
     }
-    float r = ((((4.2163199048e-2f * z + 2.4181311049e-2f) * z + 4.5470025998e-2f) * z + 7.4953002686e-2f) * z +
-               1.6666752422e-1f) * z * x + x;
+    float r =
+        ((((4.2163199048e-2f * z + 2.4181311049e-2f) * z + 4.5470025998e-2f) * z + 7.4953002686e-2f) * z +
+         1.6666752422e-1f) *
+            z * x +
+        x;
     if (nearPole) r = kPi / 2 - 2 * r;
     return y < 0 ? -r : r;
 }
@@ -117,16 +123,16 @@ __m128 texelAt(const std::uint8_t* at) {
 /// One pixel of the disc: the bilinear sample, tinted, lit and faded by coverage, written as
 /// RGBA bytes. The same operations in the same order as the plain code below, four channels at
 /// a time.
-void shadePixel(const std::uint8_t* texels, const Tap& t, Color color, float light, float shine, float coverage,
-                std::uint8_t* px) {
+void shadePixel(const std::uint8_t* texels, const Tap& t, Color color, float light, float shine,
+                float coverage, std::uint8_t* px) {
     __m128 fx = _mm_set1_ps(t.fx), gx = _mm_set1_ps(1 - t.fx);
     __m128 top = _mm_add_ps(_mm_mul_ps(texelAt(texels + t.row0 + t.column0), gx),
                             _mm_mul_ps(texelAt(texels + t.row0 + t.column1), fx));
     __m128 bottom = _mm_add_ps(_mm_mul_ps(texelAt(texels + t.row1 + t.column0), gx),
                                _mm_mul_ps(texelAt(texels + t.row1 + t.column1), fx));
-    __m128 texel = _mm_div_ps(
-        _mm_add_ps(_mm_mul_ps(top, _mm_set1_ps(1 - t.fy)), _mm_mul_ps(bottom, _mm_set1_ps(t.fy))),
-        _mm_set1_ps(255.0f));
+    __m128 texel =
+        _mm_div_ps(_mm_add_ps(_mm_mul_ps(top, _mm_set1_ps(1 - t.fy)), _mm_mul_ps(bottom, _mm_set1_ps(t.fy))),
+                   _mm_set1_ps(255.0f));
     __m128 lit = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(texel, _mm_setr_ps(color.r, color.g, color.b, color.a)),
                                        _mm_setr_ps(light, light, light, coverage)),
                             _mm_setr_ps(shine, shine, shine, 0));
@@ -143,8 +149,8 @@ std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-void shadePixel(const std::uint8_t* texels, const Tap& t, Color color, float light, float shine, float coverage,
-                std::uint8_t* px) {
+void shadePixel(const std::uint8_t* texels, const Tap& t, Color color, float light, float shine,
+                float coverage, std::uint8_t* px) {
     auto at = [texels](std::size_t row, std::size_t column, int channel) {
         return static_cast<float>(texels[row + column + channel]);
     };

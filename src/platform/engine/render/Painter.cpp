@@ -25,8 +25,8 @@ SDL_Color toSdl(Color c) {
 }
 
 SDL_Texture* createTexture(SDL_Renderer* renderer, const Texture& texture) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, kDrawingFormat, SDL_TEXTUREACCESS_STREAMING,
-                                       texture.width(), texture.height());
+    SDL_Texture* t = SDL_CreateTexture(renderer, kDrawingFormat, SDL_TEXTUREACCESS_STREAMING, texture.width(),
+                                       texture.height());
     if (!t) {
         log::error("render: cannot make a {}x{} texture: {}", texture.width(), texture.height(),
                    SDL_GetError());
@@ -48,7 +48,8 @@ void uploadPixels(SDL_Texture* texture, const Image& image) {
     }
     if (SDL_ConvertPixels(image.width(), image.height(), SDL_PIXELFORMAT_RGBA32, image.bytes().data(),
                           image.width() * 4, kDrawingFormat, pixels, pitch) != 0)
-        log::error("render: cannot convert a {}x{} picture: {}", image.width(), image.height(), SDL_GetError());
+        log::error("render: cannot convert a {}x{} picture: {}", image.width(), image.height(),
+                   SDL_GetError());
     SDL_UnlockTexture(texture);
 }
 
@@ -102,7 +103,8 @@ std::optional<SDL_Rect> sourcePixels(const Texture& texture, const TextureDraw& 
     SDL_Rect source{static_cast<int>(how.source.x), static_cast<int>(how.source.y),
                     static_cast<int>(how.source.width), static_cast<int>(how.source.height)};
     SDL_Rect inside{};
-    if (!SDL_IntersectRect(&source, &whole, &inside) || !SDL_RectEquals(&inside, &source)) return std::nullopt;
+    if (!SDL_IntersectRect(&source, &whole, &inside) || !SDL_RectEquals(&inside, &source))
+        return std::nullopt;
     return source;
 }
 
@@ -211,8 +213,8 @@ void Painter::drawTexture(const Texture& texture, const TextureDraw& how) {
 bool Painter::drawInSoftware(const Texture& texture, SDL_Texture* t, const TextureDraw& how) {
     std::optional<SDL_Rect> source = sourcePixels(texture, how);
     // SDL's software renderer places a copy at whole pixels by cutting the fractions off.
-    SDL_Rect dest{static_cast<int>(how.dest.x), static_cast<int>(how.dest.y), static_cast<int>(how.dest.width),
-                  static_cast<int>(how.dest.height)};
+    SDL_Rect dest{static_cast<int>(how.dest.x), static_cast<int>(how.dest.y),
+                  static_cast<int>(how.dest.width), static_cast<int>(how.dest.height)};
     if (!source || dest.w <= 0 || dest.h <= 0) return false;
     SDL_Color tint = toSdl(how.tint);
     CopyKey key = copyKey(how, *source, dest);
@@ -235,7 +237,8 @@ bool Painter::drawInSoftware(const Texture& texture, SDL_Texture* t, const Textu
     return true;
 }
 
-void Painter::copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* t, SDL_Rect source, SDL_Rect dest) {
+void Painter::copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* t, SDL_Rect source,
+                                      SDL_Rect dest) {
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     const int end = source.y + source.h;
@@ -244,7 +247,8 @@ void Painter::copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* t, SD
     if (bottom - top < kFewestOpaqueRows) top = bottom = end;
     auto copyRows = [&](int from, int to, SDL_BlendMode mode) {
         if (to <= from) return;
-        SDL_Rect part{source.x, from, source.w, to - from}, at{dest.x, dest.y + from - source.y, dest.w, to - from};
+        SDL_Rect part{source.x, from, source.w, to - from},
+            at{dest.x, dest.y + from - source.y, dest.w, to - from};
         SDL_SetTextureBlendMode(t, mode);
         SDL_RenderCopy(renderer_, t, &part, &at);
     };
@@ -286,8 +290,8 @@ const PreparedCopy* Painter::preparedCopy(const Texture& texture, SDL_Texture* t
 // same pixels.
 bool Painter::makeCopy(SDL_Texture* t, const CopyKey& key, PreparedCopy& copy) {
     copy.placed = key.turned() ? turnedReach(key) : SDL_Rect{0, 0, key.width, key.height};
-    copy.texture = SDL_CreateTexture(renderer_, kDrawingFormat, SDL_TEXTUREACCESS_TARGET, copy.placed.w,
-                                     copy.placed.h);
+    copy.texture =
+        SDL_CreateTexture(renderer_, kDrawingFormat, SDL_TEXTUREACCESS_TARGET, copy.placed.w, copy.placed.h);
     if (!copy.texture) {
         log::warn("render: cannot make a {}x{} copy of a texture: {}", copy.placed.w, copy.placed.h,
                   SDL_GetError());
@@ -332,7 +336,10 @@ void Painter::drawGeometry(const Texture* texture, std::span<const Vertex> verti
     };
     // Textured rectangles among the triangles would be scaled, and a clipped scaled copy can
     // land a pixel apart, so only plain colour is cut into bands.
-    auto bands = software_ && !t ? detail::geometryBands(sdlVertices, indices) : std::vector<SDL_Rect>{};
+    Screen screen = outputSize();
+    auto bands = software_ && !t
+                     ? detail::geometryBands(sdlVertices, indices, {0, 0, screen.width, screen.height})
+                     : std::vector<SDL_Rect>{};
     if (bands.empty()) return draw();
     SDL_Rect outer{};
     SDL_RenderGetClipRect(renderer_, &outer);
@@ -348,7 +355,8 @@ void Painter::drawGeometry(const Texture* texture, std::span<const Vertex> verti
 
 void Painter::fillRect(Rect dest, Color color) {
     SDL_Color c = toSdl(color);
-    if (software_ && c.a > 0 && c.a < 255 && dest.width * dest.height >= kTiledFillArea && fillWithTiles(dest, c))
+    if (software_ && c.a > 0 && c.a < 255 && dest.width * dest.height >= kTiledFillArea &&
+        fillWithTiles(dest, c))
         return;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect r{dest.x, dest.y, dest.width, dest.height};
@@ -386,8 +394,8 @@ SDL_Texture* Painter::solidTile(SDL_Color color) {
     }
     // Without an alpha channel and faded as a whole: SDL blends that twice as fast as a picture
     // with translucent pixels.
-    SDL_Texture* tile =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kTileWidth, kTileHeight);
+    SDL_Texture* tile = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                          kTileWidth, kTileHeight);
     if (!tile) {
         log::warn("render: cannot make a {}x{} tile: {}", kTileWidth, kTileHeight, SDL_GetError());
         return nullptr;

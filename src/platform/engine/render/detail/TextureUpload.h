@@ -28,9 +28,9 @@ struct CopyKey {
 
     bool turned() const { return angle != 0 || flip != 0; }
     bool operator==(const CopyKey& o) const {
-        return SDL_RectEquals(&source, &o.source) && width == o.width && height == o.height && tint.r == o.tint.r &&
-               tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a && angle == o.angle &&
-               centre.x == o.centre.x && centre.y == o.centre.y && flip == o.flip;
+        return SDL_RectEquals(&source, &o.source) && width == o.width && height == o.height &&
+               tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a &&
+               angle == o.angle && centre.x == o.centre.x && centre.y == o.centre.y && flip == o.flip;
     }
 };
 
@@ -40,7 +40,7 @@ struct CopyKey {
 struct PreparedCopy {
     CopyKey key;
     SDL_Texture* texture = nullptr;
-    SDL_Rect placed{};  // the copy's place and size, from the drawn rectangle's corner
+    SDL_Rect placed{};           // the copy's place and size, from the drawn rectangle's corner
     std::uint64_t lastUsed = 0;  // the painter's frame
 };
 
