@@ -69,11 +69,11 @@ float atanPositive(float x) {
         base = kPi / 4;
         x = (x - 1) / (x + 1);
     }
-    float z = x * x;
-    return base +
-           (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) *
-               z * x +
-           x;
+    float z = x * x, p = 8.05374449538e-2f;
+    p = p * z - 1.38776856032e-1f;
+    p = p * z + 1.99777106478e-1f;
+    p = p * z - 3.33329491539e-1f;
+    return base + p * z * x + x;
 }
 
 float fastAtan2(float y, float x) {
@@ -95,11 +95,12 @@ float fastAsin(float y) {
         z = a * a;
         x = a;
     }
-    float r =
-        ((((4.2163199048e-2f * z + 2.4181311049e-2f) * z + 4.5470025998e-2f) * z + 7.4953002686e-2f) * z +
-         1.6666752422e-1f) *
-            z * x +
-        x;
+    float p = 4.2163199048e-2f;
+    p = p * z + 2.4181311049e-2f;
+    p = p * z + 4.5470025998e-2f;
+    p = p * z + 7.4953002686e-2f;
+    p = p * z + 1.6666752422e-1f;
+    float r = p * z * x + x;
     if (nearPole) r = kPi / 2 - 2 * r;
     return y < 0 ? -r : r;
 }
