@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     std::printf("%ld of %zu pixels differ (%ld by more than 2), at most by %d (first at %zu, %zu)\n",
                 differing, a->bytes().size() / 4, over2, worst, worstAt % a->width(), worstAt / a->width());
     if (argc > 7)
-        diff = sideBySide(*a, *b, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
+        diff = sideBySide(*a, *b, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                          std::atoi(argv[7]));
     if (argc > 3 && !pool::engine::savePng(diff, argv[3])) return 2;
     return differing == 0 ? 0 : 1;
 }

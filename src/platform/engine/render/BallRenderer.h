@@ -73,7 +73,9 @@ class BallRenderer : public Renderer {
         std::shared_ptr<Texture> canvas;  // the disc as drawn for `key`
         Key key;
         std::vector<DiscPixel> disc;  // for key.geometry; the canvas is clear elsewhere
-        std::vector<detail::BallTap> taps;      // kept between frames to spare allocations
+        // Working space kept between frames to spare allocations.
+        std::vector<float> columns;
+        std::vector<detail::BallTap> taps;
     };
     void paint(const Key& key);
     void layOutDisc(const Geometry& geometry);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -24,8 +25,8 @@ SDL_Color toSdl(Color c) {
 }
 
 SDL_Texture* createTexture(SDL_Renderer* renderer, const Texture& texture) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, kDrawingFormat, SDL_TEXTUREACCESS_STREAMING,
-                                       texture.width(), texture.height());
+    SDL_Texture* t = SDL_CreateTexture(renderer, kDrawingFormat, SDL_TEXTUREACCESS_STREAMING, texture.width(),
+                                       texture.height());
     if (!t) {
         log::error("render: cannot make a {}x{} texture: {}", texture.width(), texture.height(),
                    SDL_GetError());
@@ -47,7 +48,8 @@ void uploadPixels(SDL_Texture* texture, const Image& image) {
     }
     if (SDL_ConvertPixels(image.width(), image.height(), SDL_PIXELFORMAT_RGBA32, image.bytes().data(),
                           image.width() * 4, kDrawingFormat, pixels, pitch) != 0)
-        log::error("render: cannot convert a {}x{} picture: {}", image.width(), image.height(), SDL_GetError());
+        log::error("render: cannot convert a {}x{} picture: {}", image.width(), image.height(),
+                   SDL_GetError());
     SDL_UnlockTexture(texture);
 }
 
@@ -91,6 +93,53 @@ std::uint32_t packed(SDL_Color c) {
 /// Whether a turn by `angle` degrees leaves the picture as it is.
 bool unturned(float angle) {
     return std::fmod(angle, 360.0f) == 0;
+}
+
+/// The part of the texture drawn, in whole pixels; nothing when it reaches outside the picture
+/// (SDL has its own rules for that).
+std::optional<SDL_Rect> sourcePixels(const Texture& texture, const TextureDraw& how) {
+    SDL_Rect whole{0, 0, texture.width(), texture.height()};
+    if (how.source.empty()) return whole;
+    SDL_Rect source{static_cast<int>(how.source.x), static_cast<int>(how.source.y),
+                    static_cast<int>(how.source.width), static_cast<int>(how.source.height)};
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&source, &whole, &inside) || !SDL_RectEquals(&inside, &source))
+        return std::nullopt;
+    return source;
+}
+
+/// The copy a draw needs (its tint still white).
+CopyKey copyKey(const TextureDraw& how, SDL_Rect source, SDL_Rect dest) {
+    CopyKey key{source, dest.w, dest.h};
+    key.flip = (how.flipX ? SDL_FLIP_HORIZONTAL : 0) | (how.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (!unturned(how.angle)) {
+        key.angle = how.angle;
+        key.centre = how.centre ? SDL_FPoint{how.centre->x, how.centre->y}
+                                : SDL_FPoint{how.dest.width / 2, how.dest.height / 2};
+    }
+    return key;
+}
+
+/// Where a turned rectangle of that size can reach, from its corner, with room to spare for
+/// SDL's rounding.
+SDL_Rect turnedReach(const CopyKey& key) {
+    constexpr int kMargin = 4;
+    const float radians = key.angle * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(radians), s = std::abs(std::sin(radians));  // either way round
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (float x : {0.0f, static_cast<float>(key.width)})
+        for (float y : {0.0f, static_cast<float>(key.height)})
+            for (float sign : {1.0f, -1.0f}) {
+                float dx = x - key.centre.x, dy = y - key.centre.y;
+                float px = key.centre.x + dx * c - dy * s * sign, py = key.centre.y + dx * s * sign + dy * c;
+                x0 = first ? px : std::min(x0, px), x1 = first ? px : std::max(x1, px);
+                y0 = first ? py : std::min(y0, py), y1 = first ? py : std::max(y1, py);
+                first = false;
+            }
+    int left = static_cast<int>(std::floor(x0)) - kMargin, top = static_cast<int>(std::floor(y0)) - kMargin;
+    return {left, top, static_cast<int>(std::ceil(x1)) + kMargin - left,
+            static_cast<int>(std::ceil(y1)) + kMargin - top};
 }
 
 }  // namespace
@@ -147,8 +196,7 @@ SDL_Texture* Painter::prepare(const Texture& texture) {
 void Painter::drawTexture(const Texture& texture, const TextureDraw& how) {
     SDL_Texture* t = prepare(texture);
     if (!t || how.dest.empty()) return;
-    if (software_ && unturned(how.angle) && !how.flipX && !how.flipY && drawUnturnedInSoftware(texture, t, how))
-        return;
+    if (software_ && drawInSoftware(texture, t, how)) return;
     SDL_Color tint = toSdl(how.tint);
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, tint.a);
@@ -162,32 +210,35 @@ void Painter::drawTexture(const Texture& texture, const TextureDraw& how) {
                       static_cast<SDL_RendererFlip>(flip));
 }
 
-bool Painter::drawUnturnedInSoftware(const Texture& texture, SDL_Texture* t, const TextureDraw& how) {
-    SDL_Rect whole{0, 0, texture.width(), texture.height()};
-    SDL_Rect source = whole;
-    if (!how.source.empty()) {
-        source = {static_cast<int>(how.source.x), static_cast<int>(how.source.y),
-                  static_cast<int>(how.source.width), static_cast<int>(how.source.height)};
-        SDL_Rect inside{};
-        if (!SDL_IntersectRect(&source, &whole, &inside) || !SDL_RectEquals(&inside, &source))
-            return false;  // SDL's own rules for a part outside the picture
-    }
+bool Painter::drawInSoftware(const Texture& texture, SDL_Texture* t, const TextureDraw& how) {
+    std::optional<SDL_Rect> source = sourcePixels(texture, how);
     // SDL's software renderer places a copy at whole pixels by cutting the fractions off.
-    SDL_Rect dest{static_cast<int>(how.dest.x), static_cast<int>(how.dest.y), static_cast<int>(how.dest.width),
-                  static_cast<int>(how.dest.height)};
-    if (dest.w <= 0 || dest.h <= 0) return false;
+    SDL_Rect dest{static_cast<int>(how.dest.x), static_cast<int>(how.dest.y),
+                  static_cast<int>(how.dest.width), static_cast<int>(how.dest.height)};
+    if (!source || dest.w <= 0 || dest.h <= 0) return false;
     SDL_Color tint = toSdl(how.tint);
-    if (sameColor(tint, {255, 255, 255, 255}) && dest.w == source.w && dest.h == source.h) {
-        copyOpaqueRowsUnblended(texture, t, source, dest);
-        return true;
+    CopyKey key = copyKey(how, *source, dest);
+    if (!key.turned()) {
+        if (sameColor(tint, key.tint) && dest.w == source->w && dest.h == source->h) {
+            copyOpaqueRowsUnblended(texture, t, *source, dest);
+            return true;
+        }
+        key.tint = tint;
     }
-    SDL_Texture* copy = preparedCopy(texture, t, source, dest.w, dest.h, tint);
+    const PreparedCopy* copy = preparedCopy(texture, t, key);
     if (!copy) return false;
-    SDL_RenderCopy(renderer_, copy, nullptr, &dest);
+    SDL_Texture* c = copy->texture;
+    if (key.turned()) {  // tinted on the way, as SDL tints a turned picture
+        SDL_SetTextureColorMod(c, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(c, tint.a);
+    }
+    SDL_Rect at{dest.x + copy->placed.x, dest.y + copy->placed.y, copy->placed.w, copy->placed.h};
+    SDL_RenderCopy(renderer_, c, nullptr, &at);
     return true;
 }
 
-void Painter::copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* t, SDL_Rect source, SDL_Rect dest) {
+void Painter::copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* t, SDL_Rect source,
+                                      SDL_Rect dest) {
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     const int end = source.y + source.h;
@@ -196,7 +247,8 @@ void Painter::copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* t, SD
     if (bottom - top < kFewestOpaqueRows) top = bottom = end;
     auto copyRows = [&](int from, int to, SDL_BlendMode mode) {
         if (to <= from) return;
-        SDL_Rect part{source.x, from, source.w, to - from}, at{dest.x, dest.y + from - source.y, dest.w, to - from};
+        SDL_Rect part{source.x, from, source.w, to - from},
+            at{dest.x, dest.y + from - source.y, dest.w, to - from};
         SDL_SetTextureBlendMode(t, mode);
         SDL_RenderCopy(renderer_, t, &part, &at);
     };
@@ -206,39 +258,64 @@ void Painter::copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* t, SD
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
 }
 
-SDL_Texture* Painter::preparedCopy(const Texture& texture, SDL_Texture* t, SDL_Rect source, int width, int height,
-                                   SDL_Color tint) {
-    auto& copies = texture.upload_->copies;
-    for (PreparedCopy& c : copies)
-        if (c.isFor(source, width, height, tint)) {
+const PreparedCopy* Painter::preparedCopy(const Texture& texture, SDL_Texture* t, const CopyKey& key) {
+    Texture::Upload& upload = *texture.upload_;
+    for (PreparedCopy& c : upload.copies)
+        if (c.key == key) {
             c.lastUsed = frame_;
-            return c.texture;
+            return &c;
         }
+    if (key.turned()) {
+        bool heldStill = upload.lastTurn == key && upload.lastTurnFrame + 1 >= frame_;
+        upload.lastTurn = key;
+        upload.lastTurnFrame = frame_;
+        if (!heldStill) return nullptr;
+    }
+    auto& copies = upload.copies;
     if (copies.size() >= kCopiesPerTexture) {
         auto oldest = std::min_element(copies.begin(), copies.end(),
                                        [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
         SDL_DestroyTexture(oldest->texture);
         copies.erase(oldest);
     }
-    SDL_Texture* copy = SDL_CreateTexture(renderer_, kDrawingFormat, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!copy) {
-        log::warn("render: cannot make a {}x{} copy of a texture: {}", width, height, SDL_GetError());
-        return nullptr;
+    PreparedCopy copy{key};
+    if (!makeCopy(t, key, copy)) return nullptr;
+    copy.lastUsed = frame_;
+    copies.push_back(copy);
+    return &copies.back();
+}
+
+// Drawn as SDL would on the way to the screen, but into a texture of its own without blending
+// (for a turned one SDL copies colour and alpha exactly), so that blending it later gives the
+// same pixels.
+bool Painter::makeCopy(SDL_Texture* t, const CopyKey& key, PreparedCopy& copy) {
+    copy.placed = key.turned() ? turnedReach(key) : SDL_Rect{0, 0, key.width, key.height};
+    copy.texture =
+        SDL_CreateTexture(renderer_, kDrawingFormat, SDL_TEXTUREACCESS_TARGET, copy.placed.w, copy.placed.h);
+    if (!copy.texture) {
+        log::warn("render: cannot make a {}x{} copy of a texture: {}", copy.placed.w, copy.placed.h,
+                  SDL_GetError());
+        return false;
     }
-    // Scaled and tinted as SDL would on the way to the screen, but kept; blended only later.
-    SDL_SetRenderTarget(renderer_, copy);
+    SDL_SetRenderTarget(renderer_, copy.texture);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
-    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(t, tint.a);
+    SDL_SetTextureColorMod(t, key.tint.r, key.tint.g, key.tint.b);
+    SDL_SetTextureAlphaMod(t, key.tint.a);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, t, &source, nullptr);
+    if (key.turned()) {
+        SDL_FRect at{static_cast<float>(-copy.placed.x), static_cast<float>(-copy.placed.y),
+                     static_cast<float>(key.width), static_cast<float>(key.height)};
+        SDL_RenderCopyExF(renderer_, t, &key.source, &at, key.angle, &key.centre,
+                          static_cast<SDL_RendererFlip>(key.flip));
+    } else {
+        SDL_RenderCopy(renderer_, t, &key.source, nullptr);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(renderer_, nullptr);
     setClip(clip_);
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    copies.push_back({source, width, height, tint, copy, frame_});
-    return copy;
+    SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
+    return true;
 }
 
 void Painter::drawGeometry(const Texture* texture, std::span<const Vertex> vertices,
@@ -259,7 +336,10 @@ void Painter::drawGeometry(const Texture* texture, std::span<const Vertex> verti
     };
     // Textured rectangles among the triangles would be scaled, and a clipped scaled copy can
     // land a pixel apart, so only plain colour is cut into bands.
-    auto bands = software_ && !t ? detail::geometryBands(sdlVertices, indices) : std::vector<SDL_Rect>{};
+    Screen screen = outputSize();
+    auto bands = software_ && !t
+                     ? detail::geometryBands(sdlVertices, indices, {0, 0, screen.width, screen.height})
+                     : std::vector<SDL_Rect>{};
     if (bands.empty()) return draw();
     SDL_Rect outer{};
     SDL_RenderGetClipRect(renderer_, &outer);
@@ -275,7 +355,8 @@ void Painter::drawGeometry(const Texture* texture, std::span<const Vertex> verti
 
 void Painter::fillRect(Rect dest, Color color) {
     SDL_Color c = toSdl(color);
-    if (software_ && c.a > 0 && c.a < 255 && dest.width * dest.height >= kTiledFillArea && fillWithTiles(dest, c))
+    if (software_ && c.a > 0 && c.a < 255 && dest.width * dest.height >= kTiledFillArea &&
+        fillWithTiles(dest, c))
         return;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect r{dest.x, dest.y, dest.width, dest.height};
@@ -289,7 +370,7 @@ bool Painter::fillWithTiles(Rect dest, SDL_Color color) {
     if (!tile) return false;
     // Whole pixels as SDL would take them.
     int x0 = static_cast<int>(dest.x), y0 = static_cast<int>(dest.y);
-    int w = static_cast<int>(dest.width), h = static_cast<int>(dest.height);
+    int w = std::max(static_cast<int>(dest.width), 1), h = std::max(static_cast<int>(dest.height), 1);
     for (int y = 0; y < h; y += kTileHeight)
         for (int x = 0; x < w; x += kTileWidth) {
             SDL_Rect part{0, 0, std::min(kTileWidth, w - x), std::min(kTileHeight, h - y)};
@@ -313,8 +394,8 @@ SDL_Texture* Painter::solidTile(SDL_Color color) {
     }
     // Without an alpha channel and faded as a whole: SDL blends that twice as fast as a picture
     // with translucent pixels.
-    SDL_Texture* tile =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kTileWidth, kTileHeight);
+    SDL_Texture* tile = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                          kTileWidth, kTileHeight);
     if (!tile) {
         log::warn("render: cannot make a {}x{} tile: {}", kTileWidth, kTileHeight, SDL_GetError());
         return nullptr;

@@ -23,6 +23,8 @@ struct SDL_Color;
 namespace pool::engine {
 
 class Texture;
+struct CopyKey;
+struct PreparedCopy;
 
 /// One corner of a triangle: position in SDL pixels, colour (multiplies the texture), texture
 /// coordinates 0..1.
@@ -76,11 +78,11 @@ class Painter {
     SDL_Texture* prepare(const Texture& texture);
     // What SDL's software renderer draws slowly, drawn another way with the same look; false
     // when the way does not apply (and nothing was drawn).
-    bool drawUnturnedInSoftware(const Texture& texture, SDL_Texture* sdlTexture, const TextureDraw& how);
+    bool drawInSoftware(const Texture& texture, SDL_Texture* sdlTexture, const TextureDraw& how);
     void copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* sdlTexture, SDL_Rect source,
                                  SDL_Rect dest);
-    SDL_Texture* preparedCopy(const Texture& texture, SDL_Texture* sdlTexture, SDL_Rect source, int width,
-                              int height, SDL_Color tint);
+    const PreparedCopy* preparedCopy(const Texture& texture, SDL_Texture* sdlTexture, const CopyKey& key);
+    bool makeCopy(SDL_Texture* sdlTexture, const CopyKey& key, PreparedCopy& copy);
     bool fillWithTiles(Rect dest, SDL_Color color);
     SDL_Texture* solidTile(SDL_Color color);
 

@@ -41,7 +41,10 @@ Image bandedPicture() {
     Image image(16, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 16; ++x) {
-            Color c = y < 4 ? Color::clear() : y < 8 ? Color::red().withAlpha(0.5f) : y < 28 ? Color::green() : Color::clear();
+            Color c = y < 4    ? Color::clear()
+                      : y < 8  ? Color::red().withAlpha(0.5f)
+                      : y < 28 ? Color::green()
+                               : Color::clear();
             image.setPixel(x, y, c);
         }
     return image;
@@ -98,6 +101,40 @@ TEST_F(SoftwareDrawingTest, ScaledOrTintedPicturesFollowTheirTintSizeAndPixels) 
     EXPECT_THAT(pixel(20, 20), ColorNear(Color::black()));
 }
 
+TEST_F(SoftwareDrawingTest, ATurnedPictureHeldStillLooksTheSameFromItsKeptCopy) {
+    Image picture(40, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y, Color::fromBytes(x * 6, y * 25, 128, x < 4 ? 128 : 255));
+    auto texture = Texture::fromImage(std::move(picture));
+    struct Case {
+        float angle;
+        bool flipX;
+        Color tint;
+    } cases[] = {{25, false, Color::white()},
+                 {-140, true, Color::white()},
+                 {35, false, Color::red().withAlpha(0.5f)},
+                 {0, true, Color::white()}};
+    for (const Case& c : cases) {
+        TextureDraw how;
+        how.dest = {30.4f, 40.7f, 60, 12};
+        how.angle = c.angle;
+        how.flipX = c.flipX;
+        how.tint = c.tint;
+        // The first frame is drawn directly, the later ones from the copy made on the second.
+        std::vector<std::uint8_t> frames[3];
+        for (auto& f : frames) {
+            painter().clear(kBackground);
+            painter().drawTexture(*texture, how);
+            f = painter().readPixels().bytes();
+            painter().present();
+        }
+        EXPECT_TRUE(frames[1] == frames[0]) << c.angle;
+        EXPECT_TRUE(frames[2] == frames[0]) << c.angle;
+        EXPECT_FALSE(frames[0] == Image(128, 96, kBackground).bytes()) << c.angle;
+    }
+}
+
 TEST_F(SoftwareDrawingTest, ATranslucentFillBlendsAndStaysInsideTheClip) {
     const Color veil = Color::white().withAlpha(0.5f);
     painter().setClip(Rect{0, 0, 100, 96});
@@ -112,8 +149,10 @@ TEST_F(SoftwareDrawingTest, ATranslucentFillBlendsAndStaysInsideTheClip) {
 /// A strip of quads from `from` to `to`, `halfWidth` pixels either side, in one colour.
 void strip(Painter& painter, Vector3 from, Vector3 to, float halfWidth, Color color) {
     Vector3 d = (to - from).normalized(), n{-d.y * halfWidth, d.x * halfWidth};
-    std::vector<Vertex> v{{from.x + n.x, from.y + n.y, color}, {from.x - n.x, from.y - n.y, color},
-                          {to.x + n.x, to.y + n.y, color}, {to.x - n.x, to.y - n.y, color}};
+    std::vector<Vertex> v{{from.x + n.x, from.y + n.y, color},
+                          {from.x - n.x, from.y - n.y, color},
+                          {to.x + n.x, to.y + n.y, color},
+                          {to.x - n.x, to.y - n.y, color}};
     std::vector<int> indices{0, 1, 2, 1, 3, 2};
     painter.drawGeometry(nullptr, v, indices);
 }
@@ -121,7 +160,9 @@ void strip(Painter& painter, Vector3 from, Vector3 to, float halfWidth, Color co
 TEST_F(SoftwareDrawingTest, ALongSlantedStripIsWholeBlendedOnceAndStaysInsideTheClip) {
     const Color ink = Color::white().withAlpha(0.5f), inked = over(ink, kBackground);
     const Vector3 from{2, 4}, to{126, 92};
-    auto middleAt = [&](int x) { return static_cast<int>(from.y + (x - from.x) * (to.y - from.y) / (to.x - from.x)); };
+    auto middleAt = [&](int x) {
+        return static_cast<int>(from.y + (x - from.x) * (to.y - from.y) / (to.x - from.x));
+    };
     strip(painter(), from, to, 2.5f, ink);
     Image frame = painter().readPixels();
     for (int x = 10; x < 118; x += 5) {
@@ -142,7 +183,9 @@ TEST_F(SoftwareDrawingTest, ALongSlantedStripIsWholeBlendedOnceAndStaysInsideThe
 /// Whether SDL's software renderer could fill the pixel: its centre inside the triangle of the
 /// corners cut to whole pixels (edges included, which is wider than it fills).
 bool mayFill(const std::vector<SDL_Vertex>& v, int px, int py) {
-    auto corner = [&](int i) { return Vector3(static_cast<int>(v[i].position.x), static_cast<int>(v[i].position.y)); };
+    auto corner = [&](int i) {
+        return Vector3(static_cast<int>(v[i].position.x), static_cast<int>(v[i].position.y));
+    };
     Vector3 a = corner(0), b = corner(1), c = corner(2), p{px + 0.5f, py + 0.5f};
     auto side = [](Vector3 p0, Vector3 p1, Vector3 q) {
         return (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x);
@@ -150,6 +193,9 @@ bool mayFill(const std::vector<SDL_Vertex>& v, int px, int py) {
     float s0 = side(a, b, p), s1 = side(b, c, p), s2 = side(c, a, p);
     return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
 }
+
+// The triangles below reach no farther, but for the one partly off its top left.
+constexpr SDL_Rect kScreen{0, 0, 1920, 1080};
 
 SDL_Vertex at(float x, float y) {
     return {{x, y}, {255, 255, 255, 255}, {0, 0}};
@@ -165,13 +211,14 @@ TEST(GeometryBandsTest, EveryPixelATriangleCanFillLiesInExactlyOneBand) {
     for (const auto& triangle : triangles) {
         SCOPED_TRACE(triangle[1].position.x);
         std::vector<int> indices{0, 1, 2};
-        auto bands = detail::geometryBands(triangle, indices);
+        auto bands = detail::geometryBands(triangle, indices, kScreen);
         ASSERT_FALSE(bands.empty());
-        for (int y = -10; y < 720; ++y)
-            for (int x = -50; x < 920; ++x) {
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 920; ++x) {
                 if (!mayFill(triangle, x, y)) continue;
                 int holding = 0;
-                for (const SDL_Rect& b : bands) holding += x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+                for (const SDL_Rect& b : bands)
+                    holding += x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
                 ASSERT_EQ(holding, 1) << "pixel " << x << ", " << y;
             }
     }
@@ -179,11 +226,13 @@ TEST(GeometryBandsTest, EveryPixelATriangleCanFillLiesInExactlyOneBand) {
 
 TEST(GeometryBandsTest, SmallTrianglesAndBadIndicesAreNotCut) {
     std::vector<SDL_Vertex> small{at(0, 0), at(40, 3), at(38, 9)};
-    EXPECT_TRUE(detail::geometryBands(small, std::vector<int>{0, 1, 2}).empty());
+    EXPECT_TRUE(detail::geometryBands(small, std::vector<int>{0, 1, 2}, kScreen).empty());
     std::vector<SDL_Vertex> large{at(0, 0), at(900, 100), at(900, 104)};
-    EXPECT_TRUE(detail::geometryBands(large, std::vector<int>{0, 1, 3}).empty());
-    EXPECT_TRUE(detail::geometryBands(large, std::vector<int>{0, 1}).empty());
-    EXPECT_TRUE(detail::geometryBands(large, std::vector<int>{0, -1, 2}).empty());
+    EXPECT_TRUE(detail::geometryBands(large, std::vector<int>{0, 1, 3}, kScreen).empty());
+    EXPECT_TRUE(detail::geometryBands(large, std::vector<int>{0, 1}, kScreen).empty());
+    EXPECT_TRUE(detail::geometryBands(large, std::vector<int>{0, -1, 2}, kScreen).empty());
+    std::vector<SDL_Vertex> far{at(0, 0), at(9e9f, 100), at(9e9f, 104)};
+    EXPECT_TRUE(detail::geometryBands(far, std::vector<int>{0, 1, 2}, kScreen).empty());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace {
 
 // Below this much walking (the triangles' boxes added up) one draw is cheaper.
 constexpr long kWorthCuttingArea = 16384;
+// Corners farther out than this many pixels are not cut for.
+constexpr float kFarthest = 1 << 20;
 
 /// A corner where SDL's software renderer puts it: at whole pixels, the fractions cut off.
 struct Corner {
@@ -46,7 +48,8 @@ bool reachInBand(const Corner* c, bool alongX, int from, int to, float& low, flo
 
 }  // namespace
 
-std::vector<SDL_Rect> geometryBands(std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
+std::vector<SDL_Rect> geometryBands(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                                    SDL_Rect screen) {
     if (indices.size() % 3 != 0) return {};
     std::vector<Corner> corners;
     corners.reserve(indices.size());
@@ -56,9 +59,12 @@ std::vector<SDL_Rect> geometryBands(std::span<const SDL_Vertex> vertices, std::s
         int tx0 = INT_MAX, ty0 = INT_MAX, tx1 = INT_MIN, ty1 = INT_MIN;
         for (std::size_t k = i; k < i + 3; ++k) {
             if (indices[k] < 0 || static_cast<std::size_t>(indices[k]) >= vertices.size()) return {};
-            Corner c = snapped(vertices[static_cast<std::size_t>(indices[k])]);
+            const SDL_Vertex& v = vertices[static_cast<std::size_t>(indices[k])];
+            if (!(std::abs(v.position.x) < kFarthest && std::abs(v.position.y) < kFarthest)) return {};
+            Corner c = snapped(v);
             corners.push_back(c);
-            tx0 = std::min(tx0, c.x), ty0 = std::min(ty0, c.y), tx1 = std::max(tx1, c.x), ty1 = std::max(ty1, c.y);
+            tx0 = std::min(tx0, c.x), ty0 = std::min(ty0, c.y), tx1 = std::max(tx1, c.x),
+            ty1 = std::max(ty1, c.y);
         }
         walked += static_cast<long>(tx1 - tx0) * (ty1 - ty0);
         x0 = std::min(x0, tx0), y0 = std::min(y0, ty0), x1 = std::max(x1, tx1), y1 = std::max(y1, ty1);
@@ -66,7 +72,9 @@ std::vector<SDL_Rect> geometryBands(std::span<const SDL_Vertex> vertices, std::s
     if (walked < kWorthCuttingArea) return {};
 
     bool alongX = x1 - x0 >= y1 - y0;
-    int start = alongX ? x0 : y0, end = alongX ? x1 : y1;
+    // Only where the screen is: SDL draws nothing outside it anyway.
+    int start = std::max(alongX ? x0 : y0, alongX ? screen.x : screen.y);
+    int end = std::min(alongX ? x1 : y1, alongX ? screen.x + screen.w : screen.y + screen.h);
     std::vector<SDL_Rect> bands;
     for (int from = start; from < end; from += kGeometryBandWidth) {
         int to = std::min(from + kGeometryBandWidth, end);
@@ -81,7 +89,8 @@ std::vector<SDL_Rect> geometryBands(std::span<const SDL_Vertex> vertices, std::s
         }
         if (!any) continue;
         // A pixel is filled when its centre lies inside; a pixel more on each side is margin.
-        int acrossFrom = static_cast<int>(std::floor(low)) - 1, acrossTo = static_cast<int>(std::ceil(high)) + 1;
+        int acrossFrom = static_cast<int>(std::floor(low)) - 1,
+            acrossTo = static_cast<int>(std::ceil(high)) + 1;
         SDL_Rect band = alongX ? SDL_Rect{from, acrossFrom, to - from, acrossTo - acrossFrom}
                                : SDL_Rect{acrossFrom, from, acrossTo - acrossFrom, to - from};
         bands.push_back(band);

@@ -18,8 +18,10 @@ namespace pool::engine::detail {
 inline constexpr int kGeometryBandWidth = 32;
 
 /// The clip rectangles to draw the triangles through, one by one: together they hold every pixel
-/// the triangles can cover, each in exactly one of them. Empty when cutting is not worth it (the
-/// triangles' boxes are small) or the indices are not whole triangles of these vertices.
-std::vector<SDL_Rect> geometryBands(std::span<const SDL_Vertex> vertices, std::span<const int> indices);
+/// of `screen` the triangles can cover, each in exactly one of them. Empty when cutting is not
+/// worth it (the triangles' boxes are small), the indices are not whole triangles of these
+/// vertices, or a corner lies absurdly far away (SDL is left to deal with it).
+std::vector<SDL_Rect> geometryBands(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                                    SDL_Rect screen);
 
 }  // namespace pool::engine::detail

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pool::engine {
@@ -15,20 +16,32 @@ namespace pool::engine {
 /// lacks, and window surfaces and GPU renderers mostly use it too.
 inline constexpr Uint32 kDrawingFormat = SDL_PIXELFORMAT_ARGB8888;
 
-/// A texture as SDL's software renderer draws it for one use: part of it, scaled to a size and
-/// tinted. Drawn at its own size it needs only a blend, where the original would be scaled
-/// through temporary pictures and tinted by a slow generic blitter every frame.
-struct PreparedCopy {
+/// What a prepared copy of a texture is for: part of it, drawn at a size, tinted (straight copies
+/// only; a turned copy is tinted as it is drawn), turned and mirrored.
+struct CopyKey {
     SDL_Rect source{};
     int width = 0, height = 0;
-    SDL_Color tint{};
-    SDL_Texture* texture = nullptr;
-    std::uint64_t lastUsed = 0;  // the painter's frame
+    SDL_Color tint{255, 255, 255, 255};
+    float angle = 0;
+    SDL_FPoint centre{};
+    int flip = 0;
 
-    bool isFor(const SDL_Rect& s, int w, int h, SDL_Color t) const {
-        return s.x == source.x && s.y == source.y && s.w == source.w && s.h == source.h && w == width &&
-               h == height && t.r == tint.r && t.g == tint.g && t.b == tint.b && t.a == tint.a;
+    bool turned() const { return angle != 0 || flip != 0; }
+    bool operator==(const CopyKey& o) const {
+        return SDL_RectEquals(&source, &o.source) && width == o.width && height == o.height &&
+               tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a &&
+               angle == o.angle && centre.x == o.centre.x && centre.y == o.centre.y && flip == o.flip;
     }
+};
+
+/// A texture as SDL's software renderer draws it for one use, kept: drawn at its own size it needs
+/// only a blend, where the original would be scaled through temporary pictures, tinted by a slow
+/// generic blitter or turned every frame.
+struct PreparedCopy {
+    CopyKey key;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect placed{};           // the copy's place and size, from the drawn rectangle's corner
+    std::uint64_t lastUsed = 0;  // the painter's frame
 };
 
 struct Texture::Upload {
@@ -40,6 +53,10 @@ struct Texture::Upload {
     /// without blending, they are only copied.
     int opaqueTop = 0, opaqueBottom = 0;
     std::vector<PreparedCopy> copies;  // of this version, software renderer only
+    /// The last turned draw that had no copy, and its frame: a turn held still for two frames
+    /// gets a copy, one that changes every frame is drawn directly.
+    std::optional<CopyKey> lastTurn;
+    std::uint64_t lastTurnFrame = 0;
 
     Upload() = default;
     Upload(const Upload&) = delete;
