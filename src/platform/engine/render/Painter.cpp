@@ -120,6 +120,23 @@ CopyKey copyKey(const TextureDraw& how, SDL_Rect source, SDL_Rect dest) {
     return key;
 }
 
+/// Remembers a draw that found no copy; true when the same draw missed in this frame or the one
+/// before.
+bool heldStill(std::vector<std::pair<CopyKey, std::uint64_t>>& misses, const CopyKey& key,
+               std::uint64_t frame) {
+    auto same = std::find_if(misses.begin(), misses.end(), [&](const auto& m) { return m.first == key; });
+    if (same != misses.end()) {
+        bool held = same->second + 1 >= frame;
+        same->second = frame;
+        return held;
+    }
+    if (misses.size() >= kCopiesPerTexture)
+        misses.erase(std::min_element(misses.begin(), misses.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; }));
+    misses.emplace_back(key, frame);
+    return false;
+}
+
 /// Where a turned rectangle of that size can reach, from its corner, with room to spare for
 /// SDL's rounding.
 SDL_Rect turnedReach(const CopyKey& key) {
@@ -265,12 +282,7 @@ const PreparedCopy* Painter::preparedCopy(const Texture& texture, SDL_Texture* t
             c.lastUsed = frame_;
             return &c;
         }
-    if (key.turned()) {
-        bool heldStill = upload.lastTurn == key && upload.lastTurnFrame + 1 >= frame_;
-        upload.lastTurn = key;
-        upload.lastTurnFrame = frame_;
-        if (!heldStill) return nullptr;
-    }
+    if (!heldStill(upload.misses, key, frame_)) return nullptr;
     auto& copies = upload.copies;
     if (copies.size() >= kCopiesPerTexture) {
         auto oldest = std::min_element(copies.begin(), copies.end(),

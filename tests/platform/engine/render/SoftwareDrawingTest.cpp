@@ -82,22 +82,27 @@ TEST_F(SoftwareDrawingTest, ScaledOrTintedPicturesFollowTheirTintSizeAndPixels) 
         {{10, 10, 40, 30}, Color::white().withAlpha(0.5f), over(Color::white().withAlpha(0.5f), kBackground)},
         {{10, 10, 8, 8}, Color::red(), Color::red()},  // its own size, tinted
     };
-    for (const Case& c : cases) {
-        painter().clear(kBackground);
-        draw(*texture, c.dest, c.tint);
-        Image frame = painter().readPixels();
-        int right = static_cast<int>(c.dest.xMax()), bottom = static_cast<int>(c.dest.yMax());
-        EXPECT_THAT(frame.pixel(right - 1, bottom - 1), ColorNear(c.inside)) << c.dest.width;
-        EXPECT_THAT(frame.pixel(right + 1, bottom - 1), ColorNear(kBackground)) << c.dest.width;
-        EXPECT_THAT(frame.pixel(right - 1, bottom + 1), ColorNear(kBackground)) << c.dest.width;
-    }
+    // Drawn directly on the first frame, from a kept copy on the next ones.
+    auto drawFrames = [&](const Case& c) {
+        for (int frame = 0; frame < 3; ++frame) {
+            painter().clear(kBackground);
+            draw(*texture, c.dest, c.tint);
+            Image image = painter().readPixels();
+            painter().present();
+            int right = static_cast<int>(c.dest.xMax()), bottom = static_cast<int>(c.dest.yMax());
+            SCOPED_TRACE(testing::Message() << "frame " << frame << ", width " << c.dest.width);
+            EXPECT_THAT(image.pixel(right - 1, bottom - 1), ColorNear(c.inside));
+            EXPECT_THAT(image.pixel(right + 1, bottom - 1), ColorNear(kBackground));
+            EXPECT_THAT(image.pixel(right - 1, bottom + 1), ColorNear(kBackground));
+        }
+    };
+    for (const Case& c : cases) drawFrames(c);
 
     // New pixels replace a copy made from the old ones.
-    painter().clear(kBackground);
-    draw(*texture, {10, 10, 20, 20}, Color::red());
+    drawFrames(cases[0]);
     texture->setImage(Image(8, 8, Color::black()));
     painter().clear(kBackground);
-    draw(*texture, {10, 10, 20, 20}, Color::red());
+    draw(*texture, cases[0].dest, cases[0].tint);
     EXPECT_THAT(pixel(20, 20), ColorNear(Color::black()));
 }
 

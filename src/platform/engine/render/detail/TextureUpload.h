@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
-#include <optional>
+#include <utility>
 #include <vector>
 
 namespace pool::engine {
@@ -53,10 +53,10 @@ struct Texture::Upload {
     /// without blending, they are only copied.
     int opaqueTop = 0, opaqueBottom = 0;
     std::vector<PreparedCopy> copies;  // of this version, software renderer only
-    /// The last turned draw that had no copy, and its frame: a turn held still for two frames
-    /// gets a copy, one that changes every frame is drawn directly.
-    std::optional<CopyKey> lastTurn;
-    std::uint64_t lastTurnFrame = 0;
+    /// Recent draws that found no copy, with their frames: a way of drawing held for two frames
+    /// gets a copy, one that changes every frame (a fade, a turn, a growing size) is drawn
+    /// directly rather than copied anew each time.
+    std::vector<std::pair<CopyKey, std::uint64_t>> misses;
 
     Upload() = default;
     Upload(const Upload&) = delete;
