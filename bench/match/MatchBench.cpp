@@ -1,11 +1,13 @@
 // Figures of the match, printed: CPU time to simulate the strongest break to rest (median of
 // many), the median time of a 1920x1080 frame of the match scene in the software renderer, and
 // the wall time of a whole headless demo match. Run on purpose, never as a test.
+// `match_bench breaks N` prints only the break figure over N racks (for profiling).
 #include "game/app/MatchCommand.h"
 #include "game/rules/LockZPosition.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/state/GameManager.h"
+#include "game/table/CueController.h"
 #include "game/table/SpawnBallsScript.h"
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/core/Engine.h"
@@ -15,8 +17,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 using namespace pool;
@@ -36,6 +40,19 @@ void loadMatch(Engine& engine) {
     engine.runFrame();
 }
 
+/// What the cue's own strike sets besides the impulse: the balls are moving and the guide is hidden.
+void markStruck(game::CueController& cue) {
+    cue.ballsInMovement = true;
+    if (cue.targetLine) cue.targetLine->setActive(false);
+}
+
+/// The timed part of a break, kept out of line so a profiler can collect it alone.
+[[gnu::noinline]] void runUntilRest(Engine& engine, const game::SpawnBallsScript& spawn) {
+    engine.runFrame();
+    int frames = 0;
+    while (!spawn.allBallsAtRest() && frames++ < 60 * 60) engine.runFrame();
+}
+
 /// CPU milliseconds from the strongest strike into the rack until every ball rests.
 double breakToRest(std::uint32_t seed) {
     Engine engine;
@@ -45,10 +62,9 @@ double breakToRest(std::uint32_t seed) {
     auto& balls = game::GameManager::Instance().balls;
     auto* spawn = engine.scenes().activeScene().find("SpawnBalls")->getComponent<game::SpawnBallsScript>();
     balls[0]->getComponent<Rigidbody>()->setVelocity({1.55f / 0.04f, 0.05f, 0});
+    markStruck(*spawn->cueControllerScript);
     std::clock_t start = std::clock();
-    engine.runFrame();
-    int frames = 0;
-    while (!spawn->allBallsAtRest() && frames++ < 60 * 60) engine.runFrame();
+    runUntilRest(engine, *spawn);
     return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
@@ -71,11 +87,14 @@ double frameMilliseconds() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool breaksOnly = argc >= 2 && std::string_view(argv[1]) == "breaks";
+    int racks = breaksOnly && argc >= 3 ? std::max(1, std::atoi(argv[2])) : 15;
     std::vector<double> breaks;
-    for (std::uint32_t seed = 1; seed <= 15; ++seed) breaks.push_back(breakToRest(seed));
+    for (int seed = 1; seed <= racks; ++seed) breaks.push_back(breakToRest(static_cast<std::uint32_t>(seed)));
     std::printf("strongest break to rest: median %.1f ms CPU over %zu racks (target < 20 ms)\n", median(breaks),
                 breaks.size());
+    if (breaksOnly) return 0;
     std::printf("1920x1080 frame of the match scene, software renderer: median %.2f ms (target < 8 ms)\n",
                 frameMilliseconds());
     Engine engine;

@@ -15,6 +15,7 @@ const Time& Component::time() const { return engine().time(); }
 void Component::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    if (owner_) engine().componentListsChanged();
     if (!awoken_ || destroyed_ || !owner_->activeInHierarchy()) return;
     if (enabled) {
         onEnable();

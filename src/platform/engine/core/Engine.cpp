@@ -15,11 +15,13 @@ Engine::~Engine() {
     scenes_.reset();
 }
 
-// The frame's component lists are taken before the calls; each component is checked again just
-// before its call, since one turned off, deactivated or destroyed earlier in the frame gets no more.
+// The frame's component lists are taken before the calls and held, so a rebuild meanwhile frees
+// nothing; each component is checked again just before its call, since one turned off,
+// deactivated or destroyed earlier in the frame gets no more.
 
 void Engine::startPendingComponents() {
-    for (Component* c : scenes_->activeComponents()) {
+    const auto components = scenes_->sharedActiveComponents();
+    for (Component* c : *components) {
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->start();
@@ -27,14 +29,16 @@ void Engine::startPendingComponents() {
 }
 
 void Engine::tickSchedulers(Scheduler::Phase phase) {
-    for (Component* c : scenes_->awakeComponents())
+    const auto components = scenes_->sharedAwakeComponents();
+    for (Component* c : *components)
         if (!c->destroyed_) c->scheduler_.tick(phase);
 }
 
 void Engine::runFixedSteps() {
     while (time_.consumeFixedStep()) {
         time_.setInFixedStep(true);
-        for (Component* c : scenes_->activeComponents())
+        const auto components = scenes_->sharedActiveComponents();
+        for (Component* c : *components)
             if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
         tickSchedulers(Scheduler::Phase::FixedUpdate);
         for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime());
@@ -55,10 +59,12 @@ void Engine::runFrame() {
     startPendingComponents();
     runFixedSteps();
 
-    for (Component* c : scenes_->activeComponents())
+    const auto updated = scenes_->sharedActiveComponents();
+    for (Component* c : *updated)
         if (c->started_ && c->isActiveAndEnabled()) c->update();
     tickSchedulers(Scheduler::Phase::Update);
-    for (Component* c : scenes_->activeComponents())
+    const auto lateUpdated = scenes_->sharedActiveComponents();
+    for (Component* c : *lateUpdated)
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
 
     for (auto& s : systems_) s->animate(*this, time_.deltaTime());
@@ -81,7 +87,8 @@ int Engine::run(int maxFrames) {
 }
 
 void Engine::setApplicationPaused(bool paused) {
-    for (Component* c : scenes_->awakeComponents())
+    const auto components = scenes_->sharedAwakeComponents();
+    for (Component* c : *components)
         if (!c->destroyed_) c->onApplicationPause(paused);
 }
 

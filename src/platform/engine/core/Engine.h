@@ -61,6 +61,11 @@ public:
 
     /// A new id for a scene object, never handed out before in this engine.
     std::uint64_t nextObjectId() { return nextObjectId_++; }
+    /// Called whenever an object or component is added, removed, (de)activated, enabled, woken,
+    /// destroyed or moved, so the cached component lists are rebuilt.
+    void componentListsChanged() { ++componentListsVersion_; }
+    /// Changes with every componentListsChanged call.
+    std::uint64_t componentListsVersion() const { return componentListsVersion_; }
 
 private:
     void startPendingComponents();
@@ -75,6 +80,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     double lastClockTime_ = 0;
     std::uint64_t nextObjectId_ = 1;
+    std::uint64_t componentListsVersion_ = 1;
     bool quitRequested_ = false;
 };
 

@@ -29,6 +29,7 @@ void GameObject::setActive(bool active) {
     if (active == active_) return;
     bool wasActive = activeInHierarchy();
     active_ = active;
+    scene_->engine().componentListsChanged();
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) propagateActivation(nowActive);
 }
@@ -53,6 +54,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     component->scheduler_.setTime(&scene_->engine().time());
     components_.push_back(std::move(component));
+    scene_->engine().componentListsChanged();
     wakeIfActive(*components_.back());
 }
 
@@ -61,6 +63,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 bool GameObject::wakeIfActive(Component& c) {
     if (c.awoken_ || c.destroyed_ || destroyed_ || scene_->building() || !activeInHierarchy()) return false;
     c.awoken_ = true;
+    scene_->engine().componentListsChanged();
     c.awake();
     if (c.enabled_ && !c.destroyed_) c.onEnable();
     return true;

@@ -13,6 +13,7 @@ Scene::~Scene() { destroyAll(); }
 
 GameObject& Scene::adopt(std::unique_ptr<GameObject> object) {
     objects_.push_back(std::move(object));
+    engine_->componentListsChanged();
     return *objects_.back();
 }
 
@@ -26,6 +27,7 @@ void Scene::copyChildren(const GameObject& original, GameObject& copy) {
     copy.setTag(original.tag());
     copy.layer_ = original.layer_;
     copy.active_ = original.active_;
+    engine_->componentListsChanged();
     copy.transform().setLocalPosition(original.transform().localPosition());
     copy.transform().setLocalRotation(original.transform().localRotation());
     copy.transform().setLocalScale(original.transform().localScale());
@@ -75,6 +77,7 @@ void Scene::endBuild() {
 
 void Scene::markDestroyed(GameObject& object) {
     object.destroyed_ = true;
+    engine_->componentListsChanged();
     for (auto& c : object.components_) c->destroyed_ = true;
     for (Transform* child : object.transform().children()) markDestroyed(child->gameObject());
 }
@@ -88,6 +91,7 @@ void Scene::destroy(GameObject& object) {
 void Scene::destroy(Component& component) {
     if (component.destroyed_) return;
     component.destroyed_ = true;
+    engine_->componentListsChanged();
     destroyedComponents_.push_back(&component);
     pendingDestroy_ = true;
 }
@@ -157,6 +161,7 @@ bool Scene::flushDestroyed() {
     while (pendingDestroy_) {
         pendingDestroy_ = false;
         any = true;
+        engine_->componentListsChanged();
         std::vector<Component*> components;
         components.swap(destroyedComponents_);
         for (Component* c : components) {
@@ -186,6 +191,7 @@ void Scene::destroyAll() {
 
 void Scene::transferTo(GameObject& root, Scene& other) {
     if (root.scene_ != this || &other == this) return;
+    engine_->componentListsChanged();
     root.transform().setParent(nullptr, true);
     std::vector<GameObject*> tree;
     std::vector<GameObject*> stack{&root};

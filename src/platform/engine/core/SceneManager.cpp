@@ -1,5 +1,6 @@
 #include "SceneManager.h"
 
+#include "Engine.h"
 #include "Log.h"
 
 namespace pool::engine {
@@ -45,14 +46,32 @@ std::vector<GameObject*> SceneManager::findAllWithTag(std::string_view tag) cons
     return found;
 }
 
-std::vector<Component*> SceneManager::activeComponents() const {
+SceneManager::ComponentList SceneManager::cached(CachedList& cache,
+                                                 std::vector<Component*> (SceneManager::*collect)() const) const {
+    const std::uint64_t version = engine_->componentListsVersion();
+    if (cache.version != version || !cache.list) {
+        cache.list = std::make_shared<const std::vector<Component*>>((this->*collect)());
+        cache.version = version;
+    }
+    return cache.list;
+}
+
+SceneManager::ComponentList SceneManager::sharedActiveComponents() const {
+    return cached(activeCache_, &SceneManager::collectActiveComponents);
+}
+
+SceneManager::ComponentList SceneManager::sharedAwakeComponents() const {
+    return cached(awakeCache_, &SceneManager::collectAwakeComponents);
+}
+
+std::vector<Component*> SceneManager::collectActiveComponents() const {
     auto found = persistent_->activeComponents();
     auto more = active_->activeComponents();
     found.insert(found.end(), more.begin(), more.end());
     return found;
 }
 
-std::vector<Component*> SceneManager::awakeComponents() const {
+std::vector<Component*> SceneManager::collectAwakeComponents() const {
     std::vector<Component*> found;
     for (const Scene* scene : {persistent_.get(), active_.get()})
         for (auto& o : scene->objects())
@@ -73,6 +92,7 @@ bool SceneManager::applyPendingLoad() {
     log::debug("loading scene '{}'", name);
     active_->destroyAll();
     active_ = std::make_unique<Scene>(*engine_, name);
+    engine_->componentListsChanged();
     active_->beginBuild();
     builders_.at(name)(*active_);
     active_->endBuild();

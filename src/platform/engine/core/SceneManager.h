@@ -44,16 +44,32 @@ public:
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
 
     // Frame-loop side.
-    std::vector<Component*> activeComponents() const;
+    /// A list of components, shared by everyone who asks until something changes it.
+    using ComponentList = std::shared_ptr<const std::vector<Component*>>;
+    std::vector<Component*> activeComponents() const { return *sharedActiveComponents(); }
     /// Every awake component not yet destroyed, active or not (their delayed calls still run).
-    std::vector<Component*> awakeComponents() const;
+    std::vector<Component*> awakeComponents() const { return *sharedAwakeComponents(); }
+    /// The same lists, built again only after Engine::componentListsChanged (the frame loop asks
+    /// for them several times a frame; the scene seldom changes in between).
+    ComponentList sharedActiveComponents() const;
+    ComponentList sharedAwakeComponents() const;
     void flushDestroyed();
     /// Swaps in the requested scene, if any; true if it did.
     bool applyPendingLoad();
     void unloadAll();
 
 private:
+    struct CachedList {
+        std::uint64_t version = 0;  // the engine's list version it was built at; 0: never
+        ComponentList list;
+    };
+    std::vector<Component*> collectActiveComponents() const;
+    std::vector<Component*> collectAwakeComponents() const;
+    ComponentList cached(CachedList& cache, std::vector<Component*> (SceneManager::*collect)() const) const;
+
     Engine* engine_;
+    mutable CachedList activeCache_;
+    mutable CachedList awakeCache_;
     std::map<std::string, Builder> builders_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;

@@ -1,7 +1,9 @@
 #include "Transform.h"
 
+#include "Engine.h"
 #include "GameObject.h"
 #include "Log.h"
+#include "Scene.h"
 
 #include <algorithm>
 
@@ -70,6 +72,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     detachFromParent();
     parent_ = parent;
+    gameObject().scene().engine().componentListsChanged();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         setPosition(worldPosition);

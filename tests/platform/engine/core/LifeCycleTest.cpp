@@ -143,14 +143,22 @@ TEST(LifeCycle, AFrameOfAWholeNumberOfFixedStepsRunsThatManyEveryFrame) {
 
 namespace {
 
-// Turns another component off, or its object inactive, from its own update.
+// Turns another component off or on, or an object inactive or active, or moves one under
+// another, from its own update.
 class Switcher : public Component {
 public:
     Component* disable = nullptr;
     GameObject* deactivate = nullptr;
+    Component* enable = nullptr;
+    GameObject* activate = nullptr;
+    GameObject* reparent = nullptr;
+    GameObject* newParent = nullptr;
     void update() override {
         if (disable) disable->setEnabled(false);
         if (deactivate) deactivate->setActive(false);
+        if (enable) enable->setEnabled(true);
+        if (activate) activate->setActive(true);
+        if (reparent && newParent) reparent->transform().setParent(&newParent->transform());
     }
 };
 
@@ -171,5 +179,32 @@ TEST(LifeCycle, ComponentTurnedOffEarlierInTheFrameGetsNoMoreCallsThatFrame) {
     engine.runFrame();
     std::vector<std::string> expected = {"b:fixedUpdate", "c:fixedUpdate", "b:fixedUpdate",
                                          "c:fixedUpdate", "b:onDisable",   "c:onDisable"};
+    EXPECT_EQ(frameCalls(journal, mark), expected);
+}
+
+TEST(LifeCycle, ChangesEarlierInTheFrameReachTheLaterCallsOfThatFrame) {
+    std::vector<std::string> journal;
+    Engine engine;
+    Scene& scene = engine.scenes().activeScene();
+    auto& switcher = scene.createObject("switch").addComponent<Switcher>();
+    auto& enabled = scene.createObject("b").addComponent<Recorder>(journal, "b");
+    GameObject& shown = scene.createObject("c");
+    shown.addComponent<Recorder>(journal, "c");
+    GameObject& moved = scene.createObject("d");
+    moved.addComponent<Recorder>(journal, "d");
+    GameObject& hiddenParent = scene.createObject("hidden");
+    hiddenParent.setActive(false);
+    engine.runFrame();
+    enabled.setEnabled(false);
+    shown.setActive(false);
+    engine.runFrame();  // the frame loop's lists now leave b and c out
+    switcher.enable = &enabled;
+    switcher.activate = &shown;
+    switcher.reparent = &moved;
+    switcher.newParent = &hiddenParent;
+    std::size_t mark = journal.size();
+    engine.runFrame();
+    std::vector<std::string> expected = {"d:fixedUpdate", "d:fixedUpdate", "b:onEnable",
+                                         "c:onEnable", "b:lateUpdate", "c:lateUpdate"};
     EXPECT_EQ(frameCalls(journal, mark), expected);
 }
