@@ -71,6 +71,8 @@ BulletWorld::BulletWorld(const PhysicsSettings& settings)
     // Push penetrating shapes apart by position only: pushing by velocity adds energy to every bounce.
     info.m_splitImpulsePenetrationThreshold = 0;
     world_->setGravity(toBt(settings_.gravity));
+    // Bounds of sleeping and static objects stay put; every teleport refreshes its own.
+    world_->setForceUpdateAllAabbs(false);
     layerMasks_.fill(~0u);
 }
 
