@@ -5,6 +5,7 @@
 #include "game/assets/GameSounds.h"
 #include "game/assets/TablePictures.h"
 #include "game/rules/BallUIController.h"
+#include "game/rules/ChangeBallsMessageText.h"
 #include "game/rules/FindNewWhiteBallPosition.h"
 #include "game/rules/LockZPosition.h"
 #include "game/rules/PotedBallsGUIController.h"
@@ -40,6 +41,9 @@
 #include "platform/engine/render/LineRenderer.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/ui/UiSystem.h"
+
+#include <optional>
 
 namespace pool::game {
 
@@ -102,6 +106,10 @@ constexpr float kRailEndY = kPlacementMinY + 0.1f;
 // Slider and selector animations.
 constexpr float kSliderShowSeconds = 0.3f;
 constexpr float kIconVanishSeconds = 0.35f;
+constexpr Vector3 kGroupBannerPosition{kTableCentreX, kTableCentreY, -2.8f};  // over the balls
+constexpr float kGroupBannerWidth = 5.0f, kGroupBannerHeight = 1.25f;
+constexpr float kGroupBannerSeconds = 2.5f, kGroupBannerGrowSeconds = 0.3f;
+constexpr int kGroupBannerLabelPixels = 64;
 
 /// The colour of a sprite, for fades (sprites keep their colour in a plain field).
 ColorBinder spriteColor() {
@@ -422,6 +430,29 @@ void buildSpinSelector(Scene& scene, CueController& cueController) {
 
 // ---- Tray and sounds --------------------------------------------------------------------------
 
+// The banner that names the group of the player on turn once the groups are assigned.
+GameObject& buildGroupBanner(Scene& scene) {
+    auto* ui = scene.engine().system<ui::UiSystem>();
+    auto banner = [&](bool solids, const char* word) {
+        std::optional<Image> label;
+        if (ui) label = ui->fonts().renderText(word, kGroupBannerLabelPixels, Color::white());
+        return texture(pictures::groupBanner(solids, label ? &*label : nullptr));
+    };
+    GameObject& message = scene.createObject("BallsTypeMessage");
+    message.transform().setPosition(kGroupBannerPosition);
+    message.transform().setLocalScale({0, 0, 1});
+    addSprite(message, banner(false, "STRIPES"), {kGroupBannerWidth, kGroupBannerHeight}, "Default", 30);
+    message.addComponent<ChangeBallsMessageText>().other = Sprite::of(banner(true, "SOLIDS"));
+    message.addComponent<Animator>()
+        .addState("BallsMessageAnimation", kGroupBannerSeconds)
+        .scaleKeys("", {{0, {0, 0, 1}},
+                        {kGroupBannerGrowSeconds, Vector3::one(), Ease::OutBack},
+                        {kGroupBannerSeconds - kGroupBannerGrowSeconds, Vector3::one()},
+                        {kGroupBannerSeconds, {0, 0, 1}}});
+    message.setActive(false);
+    return message;
+}
+
 void buildTray(Scene& scene) {
     GameObject& tray = scene.createObject("PotedBallsGUI");
     tray.transform().setPosition(kTrayPosition);
@@ -436,6 +467,7 @@ void buildTray(Scene& scene) {
     auto& controller = tray.addComponent<PotedBallsGUIController>();
     controller.iconTemplate = &icon;
     controller.parent = &tray;
+    controller.ballsTypeMessage = &buildGroupBanner(scene);
     for (int i = 0; i < 15; ++i)
         if (i != 7) controller.sprite[i] = Sprite::of(texture(pictures::ballIcon(i + 1)));
 }

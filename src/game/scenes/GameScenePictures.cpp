@@ -97,6 +97,29 @@ Image railGroove() {
     return image;
 }
 
+namespace {
+
+// Draws `top` over `image` with its top left corner at (left, topRow).
+void blendOver(Image& image, const Image& top, int left, int topRow) {
+    for (int y = 0; y < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x) image.blendPixel(left + x, topRow + y, top.pixel(x, y));
+}
+
+}  // namespace
+
+Image groupBanner(bool solids, const Image* label) {
+    constexpr int kWidth = 640, kHeight = 160, kIcon = 96, kGap = 12;
+    Image image(kWidth, kHeight);
+    fillRoundedRect(image, 0, 0, kWidth, kHeight, 36, Color::fromBytes(10, 14, 22, 225));
+    const int first = solids ? 1 : 9;
+    for (int i = 0; i < 3; ++i) blendOver(image, ballIcon(first + i), 28 + i * (kIcon + kGap), (kHeight - kIcon) / 2);
+    if (label) {
+        int left = 28 + 3 * (kIcon + kGap) + 16;
+        blendOver(image, *label, left, (kHeight - label->height()) / 2);
+    }
+    return image;
+}
+
 Image ballIcon(int number) {
     Image image(96, 96);
     const Color colour = ballColor(number);

@@ -1,6 +1,7 @@
 #pragma once
 // The small pictures of the match scene that the asset library does not draw: the power slider,
-// the spin selector, the hand marker, the wrong-ball marker, the rail groove and the tray icons.
+// the spin selector, the hand marker, the wrong-ball marker, the rail groove, the tray icons and
+// the group banner.
 
 #include "platform/engine/core/Image.h"
 
@@ -24,6 +25,9 @@ engine::Image wrongBallMarker();
 engine::Image railGroove();
 /// A flat icon of ball `number` for the tray.
 engine::Image ballIcon(int number);
+/// The group banner: a dark panel with three balls of the group (solids or stripes) and, when
+/// given, a label picture beside them.
+engine::Image groupBanner(bool solids, const engine::Image* label);
 /// A plain white square, tinted by its renderer.
 engine::Image whiteSquare();
 
