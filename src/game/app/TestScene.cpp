@@ -163,13 +163,7 @@ void buildAim(Scene& scene) {
 
 ui::RectTransform& uiElement(Scene& scene, const std::string& name, Transform& parent, Vector3 anchor,
                              Vector3 position, Vector3 size) {
-    GameObject& o = scene.createObject(name, &parent);
-    auto& rt = o.addComponent<ui::RectTransform>();
-    rt.setAnchors(anchor, anchor);
-    rt.pivot = anchor;
-    rt.sizeDelta = size;
-    rt.setAnchoredPosition(position);
-    return rt;
+    return ui::addRectTransform(scene.createObject(name, &parent), {anchor, anchor, position, size});
 }
 
 ui::Text& uiText(Scene& scene, const std::string& name, Transform& parent, const std::string& content,

@@ -123,13 +123,7 @@ class ScreenBuilder {
   private:
     ui::RectTransform& element(const std::string& name, Transform& parent, Vector3 anchor, Vector3 pivot,
                                Vector3 position, Vector3 size) {
-        GameObject& o = scene_.createObject(name, &parent);
-        auto& rt = o.addComponent<ui::RectTransform>();
-        rt.setAnchors(anchor, anchor);
-        rt.pivot = pivot;
-        rt.sizeDelta = size;
-        rt.setAnchoredPosition(position);
-        return rt;
+        return ui::addRectTransform(scene_.createObject(name, &parent), {anchor, pivot, position, size});
     }
 
     ui::Image& picture(GameObject& o, engine::Image image) {

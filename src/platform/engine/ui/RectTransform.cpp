@@ -107,4 +107,13 @@ Rect screenRectOf(const GameObject& object, Screen screen) {
     return {r.x * s, r.y * s, r.width * s, r.height * s};
 }
 
+RectTransform& addRectTransform(GameObject& object, const RectDef& def) {
+    auto& rt = object.addComponent<RectTransform>();
+    rt.setAnchors(def.anchor, def.anchor);
+    rt.pivot = def.pivot;
+    rt.sizeDelta = def.size;
+    rt.setAnchoredPosition(def.position);
+    return rt;
+}
+
 }  // namespace pool::engine::ui

@@ -45,6 +45,18 @@ class RectTransform : public UiComponent {
     Canvas* canvas() const;
 };
 
+/// Where a scene builder puts an element: one anchor point, its pivot, its offset from the
+/// anchor and its size, in canvas units.
+struct RectDef {
+    Vector3 anchor{0.5f, 0.5f};
+    Vector3 pivot{0.5f, 0.5f};
+    Vector3 position;
+    Vector3 size{100, 100};
+};
+
+/// Adds a RectTransform to the object, placed as `def` says.
+RectTransform& addRectTransform(GameObject& object, const RectDef& def);
+
 /// The rectangle of any object of a canvas in screen pixels (origin bottom left), whether it has a
 /// RectTransform or not; empty outside a canvas.
 Rect screenRectOf(const GameObject& object, Screen screen);
