@@ -19,6 +19,8 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
                    "Draw offscreen (no display needed) and write the last frame to this PNG");
     app.add_option("--scene", o.scene, "Load this scene first (the drawing test scene is \"RenderTest\")");
     app.add_option("--size", o.size, "Window or screenshot size, WIDTHxHEIGHT")->capture_default_str();
+    app.add_option("--language", o.language, "Show the interface in English or Arabic for this run only")
+        ->check(CLI::IsMember({"English", "Arabic"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -18,6 +18,7 @@ struct GameOptions {
     std::optional<std::string> screenshot;  // draw offscreen and write this PNG after the last frame
     std::string scene;                      // the scene to load first
     std::string size = "1920x1080";         // the window's or the screenshot's size
+    std::optional<std::string> language;    // "English" or "Arabic" for this run, whatever is stored
 };
 
 /// Parses argv; on --help or an error, returns the exit code the program should end with.

@@ -1,3 +1,4 @@
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameScene.h"
 
 #include "game/assets/BallPictures.h"
@@ -435,7 +436,7 @@ GameObject& buildGroupBanner(Scene& scene) {
     auto* ui = scene.engine().system<ui::UiSystem>();
     auto banner = [&](bool solids, const char* word) {
         std::optional<Image> label;
-        if (ui) label = ui->fonts().renderText(word, kGroupBannerLabelPixels, Color::white());
+        if (ui) label = ui->fonts().renderText(pictureWords(scene.engine(), word), kGroupBannerLabelPixels, Color::white());
         return texture(pictures::groupBanner(solids, label ? &*label : nullptr));
     };
     GameObject& message = scene.createObject("BallsTypeMessage");

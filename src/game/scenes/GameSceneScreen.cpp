@@ -1,3 +1,4 @@
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameSceneScreen.h"
 
 #include "game/assets/AvatarPictures.h"
@@ -209,9 +210,9 @@ class ScreenBuilder {
     void buildBanner(Transform& root) {
         auto& banner = element("YouWonMessage", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, kBannerSize);
         int w = static_cast<int>(kBannerSize.x), h = static_cast<int>(kBannerSize.y);
-        picture(banner.gameObject(), screens::bannerPicture(w, h, true, "YOU WIN!", fonts_));
+        picture(banner.gameObject(), screens::bannerPicture(w, h, true, pictureWords(scene_.engine(), "YOU WIN!"), fonts_));
         banner.gameObject().addComponent<YouWinMessageChangeSprite>().other =
-            Sprite::of(texture(screens::bannerPicture(w, h, false, "YOU LOSE", fonts_)));
+            Sprite::of(texture(screens::bannerPicture(w, h, false, pictureWords(scene_.engine(), "YOU LOSE"), fonts_)));
         banner.gameObject()
             .addComponent<Animator>()
             .addState("YouWinMessageAnimation", kBannerSeconds)
