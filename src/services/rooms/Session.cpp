@@ -91,6 +91,18 @@ asio::awaitable<void> Session::readLoop() {
         if (!keepReading || decoder_.failed()) break;
     }
     release();
+    co_await drainUntilClosed(buffer);
+}
+
+asio::awaitable<void> Session::drainUntilClosed(std::array<char, 4096>& buffer) {
+    // What the client sent after the frame that closed it stays unread: closing a socket with
+    // unread bytes resets the connection, and the reset can destroy the closing frame before the
+    // client reads it. So read and drop until the client closes or the grace time ends.
+    while (!closed_) {
+        asio::error_code ec;
+        co_await socket_.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) hardClose();
+    }
 }
 
 bool Session::handleBody(std::string_view body) {
@@ -326,7 +338,7 @@ void Session::writeQueued() {
     }
     if (closed_) return;
     if (writing_.empty()) {
-        if (closeNow) hardClose();
+        if (closeNow) finishSending();
         return;
     }
     buffers_.clear();
@@ -340,6 +352,12 @@ void Session::writeQueued() {
         if (ec) return self->hardClose();
         self->writeQueued();
     });
+}
+
+void Session::finishSending() {
+    // The closing frame is out: end our direction; the client's end or the grace time closes the rest.
+    asio::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
 }
 
 void Session::hardClose() {

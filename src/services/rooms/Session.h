@@ -17,6 +17,7 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -71,6 +72,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     asio::awaitable<void> readLoop();
+    asio::awaitable<void> drainUntilClosed(std::array<char, 4096>& buffer);
     asio::awaitable<void> watchdog();
     void scheduleWrite();
     void writeQueued();
@@ -85,6 +87,7 @@ private:
     void onRaiseEvent(const protocol::rooms::RaiseEvent& request);
     void failNotInRoom(protocol::rooms::Operation operation);
     void logClosing(const std::string& who, const std::string& reason);
+    void finishSending();
     void hardClose();
     void release();
 
