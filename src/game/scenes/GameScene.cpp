@@ -438,7 +438,7 @@ void buildSpinSelector(Scene& scene, CueController& cueController) {
 GameObject& buildGroupBanner(Scene& scene) {
     auto* ui = scene.engine().system<ui::UiSystem>();
     auto banner = [&](bool solids, const char* word) {
-        std::string words = pictureWords(scene.engine(), word);  // the interface language's, so it names the picture
+        std::string words = localizedLine(scene.engine(), word);  // the interface language's, so it names the picture
         return pictureStore(scene).kept("group-banner-" + words, [&] {
             std::optional<Image> label;
             if (ui) label = ui->fonts().renderText(words, kGroupBannerLabelPixels, Color::white());
