@@ -7,6 +7,7 @@
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectMask.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Text.h"

@@ -65,6 +65,11 @@ void ControlAvatars::start() {
     makeTiles();
 }
 
+void ControlAvatars::onDestroy() {
+    GameManager& gm = GameManager::Instance();
+    if (gm.controlAvatars == this) gm.controlAvatars = nullptr;
+}
+
 float ControlAvatars::tileStep() const {
     const GameObject* tile = avatars.empty() ? avatarTemplate : avatars.front();
     if (!tile) return 0;
