@@ -1,6 +1,7 @@
 #include "game/i18n/Language.h"
 #include "game/i18n/GameLocalization.h"
 #include "game/scenes/MenuScene.h"
+#include "game/scenes/MenuSceneMatchMaking.h"
 
 #include "game/assets/AvatarPictures.h"
 #include "game/screens/InitMenuScript.h"
@@ -55,7 +56,7 @@ std::function<void()> onMenu(InitMenuScript& menu, void (InitMenuScript::*handle
 /// Screens of other parts of the game that add themselves to the menu: one line each, calling
 /// `void buildTheirScreen(MenuBuild&)` from their own file.
 void addMenuScreens(MenuBuild& menu) {
-    (void)menu;
+    buildMatchMakingScreen(menu);
 }
 
 class MenuBuilder {
