@@ -5,7 +5,11 @@
 #include "services/http/JsonRoutes.h"
 #include "services/social/AvatarPainter.h"
 #include "services/social/GraphFields.h"
+#include "services/social/SocialDialogs.h"
+#include "services/social/SocialGraph.h"
+#include "services/social/SocialGraphRoutes.h"
 #include "services/social/SocialNetwork.h"
+#include "services/social/SocialRequests.h"
 #include "services/social/SqliteSocialStore.h"
 
 #include <sodium.h>
@@ -19,13 +23,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string bearerToken(const httplib::Request& req) {
-    std::string header = req.get_header_value("Authorization");
-    constexpr std::string_view kBearer = "Bearer ";
-    if (header.starts_with(kBearer)) return header.substr(kBearer.size());
-    return req.get_param_value("access_token");
-}
-
 bool sameSecret(const std::string& given, const std::string& expected) {
     return given.size() == expected.size() && sodium_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
@@ -38,22 +35,6 @@ int sideParameter(const httplib::Request& req, const char* name, int fallback) {
     return value;
 }
 
-json graphAnswer(const SocialUser& user, const GraphFields& fields, const std::string& pictureBase) {
-    json answer = {{"id", user.userId}};
-    if (fields.name) answer["name"] = user.name;
-    if (fields.firstName) answer["first_name"] = user.firstName;
-    if (fields.picture) {
-        std::string url = pictureBase + "/" + user.userId + "?width=" + std::to_string(fields.picture->width) +
-                          "&height=" + std::to_string(fields.picture->height);
-        answer["picture"] = {{"data",
-                              {{"url", url},
-                               {"width", fields.picture->width},
-                               {"height", fields.picture->height},
-                               {"is_silhouette", false}}}};
-    }
-    return answer;
-}
-
 }  // namespace
 
 struct SocialService::Running {
@@ -62,12 +43,18 @@ struct SocialService::Running {
           store(database),
           hasher(options.passwordHash),
           network(store, hasher, clock, options.settings.accessTokenTtlSeconds),
+          graph(store, clock),
+          dialogs(options.settings.dialogTtlSeconds),
           appSecret(options.appSecret) {
         host.bind();
         std::string base = options.settings.publicUrl.empty() ? host.localUrl() : options.settings.publicUrl;
         while (!base.empty() && base.back() == '/') base.pop_back();
         pictureBase = base + std::string(api::route::kPicture);
+        graphContext = std::make_unique<SocialGraphContext>(
+            SocialGraphContext{network, graph, dialogs, clock, pictureBase, options.settings.sharePostIds});
         addRoutes();
+        addGraphRoutes(host.server(), *graphContext);
+        addFriendsPage(host.server(), network, graph);
     }
 
     void addRoutes() {
@@ -88,9 +75,8 @@ struct SocialService::Running {
         });
         server.Get(std::string(api::route::kGraph) + "/me", [this](const httplib::Request& req, httplib::Response& res) {
             try {
-                auto user = network.userOfToken(bearerToken(req));
-                if (!user) throw http::HttpError(401, "InvalidAccessToken", "the access token is unknown or expired");
-                http::sendJson(res, 200, graphAnswer(*user, parseGraphFields(req.get_param_value("fields")), pictureBase));
+                auto user = signedInUser(network, req);
+                http::sendJson(res, 200, userJson(user, parseGraphFields(req.get_param_value("fields")), pictureBase));
             } catch (const http::HttpError& error) {
                 http::sendError(res, error);
             }
@@ -111,8 +97,11 @@ struct SocialService::Running {
     SqliteSocialStore store;
     PasswordHasher hasher;
     SocialNetwork network;
+    SocialGraph graph;
+    SocialDialogs dialogs;
     std::string appSecret;
     std::string pictureBase;
+    std::unique_ptr<SocialGraphContext> graphContext;
 };
 
 SocialService::SocialService(SocialOptions options, storage::Database& database, const ServiceClock& clock)
