@@ -125,6 +125,7 @@ struct GameManagerData {
     MessageInboxPanel* messageInboxPanel = nullptr;                 // the inbox panel
     std::optional<std::vector<std::string>> listOfStoredFriendIDs;  // invited social-network friends
     std::int32_t payoutCoins = 15000000;                            // the stake of the chosen table
+    int computerLevel = 0;  // offline: 0 = two players on one device, 1 to 3 = player 2 is the computer at that level
 
     /// Ends the state of a match and of offline play; leaves results, room, table, player data,
     /// the rack and every link as they are.

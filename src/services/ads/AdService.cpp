@@ -6,7 +6,9 @@
 #include "services/http/HttpHost.h"
 #include "services/http/JsonRoutes.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <mutex>
 
 namespace pool::services::ads {
@@ -37,6 +39,19 @@ private:
     std::mutex mutex_;
     std::map<std::pair<bool, int>, std::string> files_;
 };
+
+// "picture-N.png" or "clip-N.png" of an existing creative: whether it is a clip, and N.
+std::optional<std::pair<bool, int>> creativeOfFile(const std::string& file) {
+    for (bool clip : {false, true}) {
+        std::string prefix = std::string(clip ? api::kKindClip : api::kKindPicture) + "-";
+        if (!file.starts_with(prefix) || !file.ends_with(".png")) continue;
+        std::string digits = file.substr(prefix.size(), file.size() - prefix.size() - 4);
+        bool number = !digits.empty() && digits.size() <= 3 &&
+                      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (number && std::stoi(digits) < productCount()) return std::make_pair(clip, std::stoi(digits));
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -71,23 +86,21 @@ struct AdService::Running {
     }
 
     void addRoutes() {
-        auto& server = host.server();
-        http::postJson(server, api::route::kLoad, [this](const http::JsonRequest& in, const httplib::Request&) {
+        auto& router = host.router();
+        http::postJson(router, api::route::kLoad, [this](const http::JsonRequest& in, const http::Request&) {
             return adAnswer(network.load(in.text(f::kAppId), in.text(f::kAdUnitId), in.text(f::kFormat)));
         });
-        http::postJson(server, api::route::kEvent, [this](const http::JsonRequest& in, const httplib::Request&) {
+        http::postJson(router, api::route::kEvent, [this](const http::JsonRequest& in, const http::Request&) {
             auto answer = network.event(in.text(f::kAdId), in.text(f::kEvent));
             if (!answer.rewarded) return json::object();
             return json{{f::kReward, {{f::kType, "coins"}, {f::kAmount, answer.amount}}}};
         });
-        server.Get(std::string(api::route::kCreative) + R"(/(picture|clip)-(\d{1,3})\.png)",
-                   [this](const httplib::Request& req, httplib::Response& res) {
-                       int creative = std::stoi(req.matches[2].str());
-                       if (creative >= productCount())
-                           return http::sendError(res, http::HttpError(404, "NotFound", "no such creative"));
-                       res.set_header("Cache-Control", "public, max-age=86400");
-                       res.set_content(creatives.png(req.matches[1] == "clip", creative), "image/png");
-                   });
+        router.get(std::string(api::route::kCreative) + "/{file}", [this](const http::Request& req, http::Response& res) {
+            auto creative = creativeOfFile(req.pathParam("file"));
+            if (!creative) throw http::HttpError(404, "NotFound", "no such creative");
+            res.setHeader("Cache-Control", "public, max-age=86400");
+            res.setContent(creatives.png(creative->first, creative->second), "image/png");
+        });
     }
 
     http::HttpHost host;

@@ -2,6 +2,7 @@
 
 #include "protocol/ads/AdsProtocol.h"
 #include "services/houseads/HouseAdPictures.h"
+#include "services/http/HttpError.h"
 #include "services/http/HttpHost.h"
 
 #include <algorithm>
@@ -19,18 +20,9 @@ std::string withoutTrailingSlash(std::string_view path) {
     return text;
 }
 
-std::string regexEscaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-void textAnswer(httplib::Response& res, int status, const std::string& text) {
+void textAnswer(http::Response& res, int status, const std::string& text) {
     res.status = status;
-    res.set_content(text, "text/plain; charset=utf-8");
+    res.setContent(text, "text/plain; charset=utf-8");
 }
 
 }  // namespace
@@ -75,13 +67,11 @@ struct HouseAdsService::Running {
     }
 
     void addRoutes() {
-        auto& server = host.server();
         std::string query(api::kHouseAdsQuery);
         query.pop_back();  // the "?" starts the query string, which the route does not match
-        server.Get(query, [this](const httplib::Request& req, httplib::Response& res) {
-            if (req.get_param_value("os") != "android")
-                return textAnswer(res, 400, "only os=android is served\n");
-            std::string caller = req.get_param_value("calling_app");
+        host.router().get(query, [this](const http::Request& req, http::Response& res) {
+            if (req.param("os") != "android") return textAnswer(res, 400, "only os=android is served\n");
+            std::string caller = req.param("calling_app");
             if (caller.empty() || caller.size() > 150)
                 return textAnswer(res, 400, "calling_app must name the calling app (1 to 150 characters)\n");
             textAnswer(res, 200, houseAdsAnswer(settings));
@@ -91,10 +81,11 @@ struct HouseAdsService::Running {
     }
 
     void addPicture(std::string_view folder, const std::string& png) {
-        std::string route = regexEscaped(withoutTrailingSlash(folder)) + "/" + regexEscaped(settings.storeAppId) + "\\.png";
-        host.server().Get(route, [&png](const httplib::Request&, httplib::Response& res) {
-            res.set_header("Cache-Control", "public, max-age=3600");
-            res.set_content(png, "image/png");
+        std::string file = settings.storeAppId + ".png";
+        host.router().get(withoutTrailingSlash(folder) + "/{file}", [&png, file](const http::Request& req, http::Response& res) {
+            if (req.pathParam("file") != file) throw http::HttpError(404, "NotFound", "no house ad of that app");
+            res.setHeader("Cache-Control", "public, max-age=3600");
+            res.setContent(png, "image/png");
         });
     }
 

@@ -49,10 +49,10 @@ std::string listHtml(const std::vector<SocialUser>& players, const std::vector<S
 }
 
 // Runs the form's action; the notice says what happened.
-std::string act(SocialNetwork& network, SocialGraph& graph, const httplib::Request& req, std::string& list) {
-    auto user = network.checkPassword(req.get_param_value("userName"), req.get_param_value("password"));
-    std::string action = req.get_param_value("action");
-    std::string friendName = req.get_param_value("friendName");
+std::string act(SocialNetwork& network, SocialGraph& graph, const http::Request& req, std::string& list) {
+    auto user = network.checkPassword(req.param("userName"), req.param("password"));
+    std::string action = req.param("action");
+    std::string friendName = req.param("friendName");
     std::string notice;
     if (action == "add") {
         notice = graph.befriend(user.name, friendName) ? "You and " + friendName + " are friends now."
@@ -70,20 +70,19 @@ std::string act(SocialNetwork& network, SocialGraph& graph, const httplib::Reque
 
 }  // namespace
 
-void addFriendsPage(httplib::Server& server, SocialNetwork& network, SocialGraph& graph) {
+void addFriendsPage(http::Router& router, SocialNetwork& network, SocialGraph& graph) {
     std::string path(protocol::social::route::kFriendsPage);
-    server.Get(path, [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(page("", ""), "text/html; charset=utf-8");
+    router.get(path, [](const http::Request&, http::Response& res) {
+        res.setContent(page("", ""), "text/html; charset=utf-8");
     });
-    server.Post(path, [&network, &graph](const httplib::Request& req, httplib::Response& res) {
+    router.post(path, [&network, &graph](const http::Request& req, http::Response& res) {
         std::string list;
         try {
             std::string notice = act(network, graph, req, list);
-            res.set_content(page(notice.empty() ? "" : "<p>" + escaped(notice) + "</p>", list),
-                            "text/html; charset=utf-8");
+            res.setContent(page(notice.empty() ? "" : "<p>" + escaped(notice) + "</p>", list), "text/html; charset=utf-8");
         } catch (const http::HttpError& error) {
             res.status = error.status();
-            res.set_content(page("<p role=\"alert\">" + escaped(error.what()) + "</p>", list), "text/html; charset=utf-8");
+            res.setContent(page("<p role=\"alert\">" + escaped(error.what()) + "</p>", list), "text/html; charset=utf-8");
         }
     });
 }

@@ -103,41 +103,37 @@ json answerShare(const SocialGraphContext& c, const SocialUser& user, const http
 
 using SignedInHandler = json (*)(const SocialGraphContext&, const SocialUser&, const http::JsonRequest&);
 
-void postSignedIn(httplib::Server& server, std::string_view route, const SocialGraphContext& c, SignedInHandler handler) {
-    http::postJson(server, route, [&c, handler](const http::JsonRequest& in, const httplib::Request& req) {
+void postSignedIn(http::Router& router, std::string_view route, const SocialGraphContext& c, SignedInHandler handler) {
+    http::postJson(router, route, [&c, handler](const http::JsonRequest& in, const http::Request& req) {
         return handler(c, signedInUser(c.network, req), in);
     });
 }
 
-void getFriends(httplib::Server& server, std::string_view path, const SocialGraphContext& c, bool players) {
-    server.Get(std::string(api::route::kGraph) + "/" + std::string(path),
-               [&c, players](const httplib::Request& req, httplib::Response& res) {
-                   try {
-                       auto user = signedInUser(c.network, req);
-                       auto fields = parseGraphFields(req.get_param_value("fields"));
-                       auto limit = static_cast<std::size_t>(
-                           intParameter(req, "limit", 25, 1, static_cast<int>(SocialGraph::kMaxFriends)));
-                       auto users = players ? c.graph.friendsWhoPlay(user.userId, limit)
-                                            : c.graph.invitableFriends(user.userId, limit);
-                       http::sendJson(res, 200, userList(users, fields, c.pictureBase));
-                   } catch (const http::HttpError& error) {
-                       http::sendError(res, error);
-                   }
+void getFriends(http::Router& router, std::string_view path, const SocialGraphContext& c, bool players) {
+    router.get(std::string(api::route::kGraph) + "/" + std::string(path),
+               [&c, players](const http::Request& req, http::Response& res) {
+                   auto user = signedInUser(c.network, req);
+                   auto fields = parseGraphFields(req.param("fields"));
+                   auto limit = static_cast<std::size_t>(
+                       intParameter(req, "limit", 25, 1, static_cast<int>(SocialGraph::kMaxFriends)));
+                   auto users = players ? c.graph.friendsWhoPlay(user.userId, limit)
+                                        : c.graph.invitableFriends(user.userId, limit);
+                   http::sendJson(res, 200, userList(users, fields, c.pictureBase));
                });
 }
 
 }  // namespace
 
-void addGraphRoutes(httplib::Server& server, const SocialGraphContext& context) {
-    getFriends(server, api::graph::kFriends, context, true);
-    getFriends(server, api::graph::kInvitableFriends, context, false);
-    postSignedIn(server, api::route::kAppRequestDialog, context,
+void addGraphRoutes(http::Router& router, const SocialGraphContext& context) {
+    getFriends(router, api::graph::kFriends, context, true);
+    getFriends(router, api::graph::kInvitableFriends, context, false);
+    postSignedIn(router, api::route::kAppRequestDialog, context,
                  [](const SocialGraphContext& c, const SocialUser& user, const http::JsonRequest& in) {
                      return openAppRequest(c, user, appRequestOf(in));
                  });
-    postSignedIn(server, api::route::kAppRequestAnswer, context, answerAppRequest);
-    postSignedIn(server, api::route::kShareDialog, context, openShare);
-    postSignedIn(server, api::route::kShareAnswer, context, answerShare);
+    postSignedIn(router, api::route::kAppRequestAnswer, context, answerAppRequest);
+    postSignedIn(router, api::route::kShareDialog, context, openShare);
+    postSignedIn(router, api::route::kShareAnswer, context, answerShare);
 }
 
 }  // namespace pool::services::social

@@ -3,7 +3,7 @@
 // friends graph, the recipient picker of app requests, link sharing, and the page where users
 // make friends.
 
-#include <httplib.h>
+#include "services/http/Router.h"
 
 #include <string>
 
@@ -28,9 +28,9 @@ struct SocialGraphContext {
 };
 
 /// GET graph/me/friends, graph/me/invitable_friends; the app-request and share dialogs.
-void addGraphRoutes(httplib::Server& server, const SocialGraphContext& context);
+void addGraphRoutes(http::Router& router, const SocialGraphContext& context);
 
 /// GET and POST the friends page (SocialFriendsPage.cpp).
-void addFriendsPage(httplib::Server& server, SocialNetwork& network, SocialGraph& graph);
+void addFriendsPage(http::Router& router, SocialNetwork& network, SocialGraph& graph);
 
 }  // namespace pool::services::social

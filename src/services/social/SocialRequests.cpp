@@ -7,11 +7,11 @@
 
 namespace pool::services::social {
 
-std::string bearerToken(const httplib::Request& req) {
-    std::string header = req.get_header_value("Authorization");
+std::string bearerToken(const http::Request& req) {
+    std::string header = req.header("Authorization");
     constexpr std::string_view kBearer = "Bearer ";
     if (header.starts_with(kBearer)) return header.substr(kBearer.size());
-    return req.get_param_value("access_token");
+    return req.param("access_token");
 }
 
 nlohmann::json userJson(const SocialUser& user, const GraphFields& fields, const std::string& pictureBase) {
@@ -30,15 +30,15 @@ nlohmann::json userJson(const SocialUser& user, const GraphFields& fields, const
     return answer;
 }
 
-SocialUser signedInUser(SocialNetwork& network, const httplib::Request& req) {
+SocialUser signedInUser(SocialNetwork& network, const http::Request& req) {
     auto user = network.userOfToken(bearerToken(req));
     if (!user) throw http::HttpError(401, "InvalidAccessToken", "the access token is unknown or expired");
     return *user;
 }
 
-int intParameter(const httplib::Request& req, const char* name, int fallback, int min, int max) {
-    if (!req.has_param(name)) return fallback;
-    std::string text = req.get_param_value(name);
+int intParameter(const http::Request& req, const char* name, int fallback, int min, int max) {
+    if (!req.query.contains(name)) return fallback;
+    std::string text = req.param(name);
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min || value > max)

@@ -5,7 +5,7 @@
 #include "services/social/GraphFields.h"
 #include "services/social/SocialStore.h"
 
-#include <httplib.h>
+#include "services/http/HttpMessage.h"
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -15,15 +15,15 @@ namespace pool::services::social {
 class SocialNetwork;
 
 /// The token in "Authorization: Bearer T", or the access_token parameter.
-std::string bearerToken(const httplib::Request& req);
+std::string bearerToken(const http::Request& req);
 
 /// A user with the fields asked for; pictures are addresses under `pictureBase`.
 nlohmann::json userJson(const SocialUser& user, const GraphFields& fields, const std::string& pictureBase);
 
 /// The user of the request's access token; HttpError 401 without a live one.
-SocialUser signedInUser(SocialNetwork& network, const httplib::Request& req);
+SocialUser signedInUser(SocialNetwork& network, const http::Request& req);
 
 /// A whole-number query parameter in [min, max], or `fallback` when absent; 400 when malformed.
-int intParameter(const httplib::Request& req, const char* name, int fallback, int min, int max);
+int intParameter(const http::Request& req, const char* name, int fallback, int min, int max);
 
 }  // namespace pool::services::social

@@ -116,6 +116,7 @@ const std::vector<FieldRow>& fieldRows() {
         FIELD(messageInboxPanel, f == nullptr),
         FIELD(listOfStoredFriendIDs, !f.has_value()),
         FIELD(payoutCoins, f == 15000000),
+        FIELD(computerLevel, f == 0),
     };
     return rows;
 }
@@ -219,6 +220,7 @@ GameManagerData dirtyState() {
     d.messageInboxPanel = fakeLink<MessageInboxPanel>(27);
     d.listOfStoredFriendIDs = std::vector<std::string>{"99"};
     d.payoutCoins = 500;
+    d.computerLevel = 3;
     return d;
 }
 
@@ -284,6 +286,7 @@ TEST(GameManagerReset, ResetAllDataEndsTheMatchAndKeepsEverythingElse) {
     expected.readyToAnimateCoins = false;
     expected.opponentDisconnected = false;
     expected.offlineMode = false;
+    expected.computerLevel = 0;
     expected.stopTimer = false;
     expected.ownSolids = false;
     expected.playersHaveTypes = false;
