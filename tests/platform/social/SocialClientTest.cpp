@@ -201,15 +201,14 @@ TEST(SocialShareWithPostIds, APostedShareCarriesItsPostIdWhenTheNetworkGivesOne)
 }
 
 TEST_F(SocialClientTest, FriendshipsComeFromTheCommandsAndTheFriendsPage) {
-    httplib::Client http(h.server.socialUrl());
-    auto page = http.Get(std::string(protocol::social::route::kFriendsPage));
+    HttpTestClient http(h.server.socialUrl());
+    auto page = http.get(std::string(protocol::social::route::kFriendsPage));
     ASSERT_TRUE(page && page->status == 200);
     EXPECT_NE(page->body.find("<form"), std::string::npos);
 
     auto post = [&](const std::string& password, const std::string& friendName, const std::string& action) {
-        return http.Post(std::string(protocol::social::route::kFriendsPage),
-                         httplib::Params{{"userName", "erik"}, {"password", password}, {"friendName", friendName},
-                                         {"action", action}});
+        return http.postForm(std::string(protocol::social::route::kFriendsPage),
+                             {{"userName", "erik"}, {"password", password}, {"friendName", friendName}, {"action", action}});
     };
     auto added = post("secret-erik", "anna", "add");
     ASSERT_TRUE(added && added->status == 200);

@@ -13,10 +13,10 @@
 #include "services/server/ServerMaintenance.h"
 #include "services/social/SqliteSocialStore.h"
 #include "services/storage/Database.h"
+#include "support/HttpTestClient.h"
 #include "support/TestPoolServer.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -61,9 +61,9 @@ public:
     }
     /// Signs the user in to the game, which makes him a player.
     void signInToGame(StandInUser& u) {
-        httplib::Client http(server.socialUrl());
+        HttpTestClient http(server.socialUrl());
         nlohmann::json body = {{"userName", u.name}, {"password", "secret-" + u.name}};
-        auto answer = http.Post(std::string(protocol::social::route::kSignIn), body.dump(), "application/json");
+        auto answer = http.post(std::string(protocol::social::route::kSignIn), body.dump(), "application/json");
         ASSERT_TRUE(answer && answer->status == 200);
         u.token = nlohmann::json::parse(answer->body)["accessToken"].get<std::string>();
     }
