@@ -26,12 +26,13 @@ int main(int argc, char** argv) {
     pool::game::registerMatchScenes(engine);
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
     if (!pool::game::setUpDrawing(engine, options)) return 2;
-    if (options.demo) {
-        int code = pool::game::playDemo(engine, options.seed, std::cout, options.frames);
+    if (options.demo || (options.vsComputer > 0 && options.headless)) {
+        pool::game::DemoSettings demo{options.seed, options.frames, options.vsComputer, options.demoLevel};
+        int code = pool::game::playDemo(engine, demo, std::cout).exitCode;
         return code != 0 ? code : pool::game::drawingExitCode(engine, options);
     }
     // Until the main menu exists the game opens the match, offline.
-    pool::game::prepareOfflineMatch(0);
+    pool::game::prepareComputerMatch(0, options.vsComputer);
     if (!engine.scenes().loadPending()) engine.scenes().loadScene(std::string(pool::game::kGameScene));
     if (options.seed) engine.random().seed(*options.seed);
     int frames = engine.run(options.frames.value_or(-1));

@@ -1,5 +1,6 @@
 #include "game/scenes/GameScene.h"
 
+#include "game/ai/ComputerOpponent.h"
 #include "game/assets/BallPictures.h"
 #include "game/assets/CuePictures.h"
 #include "game/assets/GameSounds.h"
@@ -44,6 +45,7 @@
 #include "platform/engine/render/SpriteRenderer.h"
 #include "platform/engine/ui/UiSystem.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pool::game {
@@ -521,6 +523,15 @@ GameSceneScreen buildScreen(Scene& scene, CueController& cc, GameObject& cue) {
     return screen;
 }
 
+// Offline against the computer: it plays player 2 at the chosen level.
+void addComputerOpponent(Scene& scene) {
+    const int level = GameManager::Instance().computerLevel;
+    if (level <= 0 || !GameManager::Instance().offlineMode) return;
+    auto& computer = scene.createObject("ComputerPlayer").addComponent<ComputerOpponent>();
+    computer.level = std::min(level, kStrongestComputerLevel);
+    computer.player = 2;
+}
+
 GameSceneScreen build(Scene& scene) {
     if (auto* render = scene.engine().system<RenderSystem>())
         render->sortingLayers().setLayers({"tableLayer", "Default"});
@@ -545,6 +556,7 @@ GameSceneScreen build(Scene& scene) {
     GameSceneScreen screen = buildScreen(scene, cc, cue);
     scene.createObject("PointerTargets").addComponent<MatchPointerTargets>();
     scene.createObject("WhiteBallProbe").addComponent<FindNewWhiteBallPosition>().ballHand = cc.ballHand;
+    addComputerOpponent(scene);
     return screen;
 }
 
