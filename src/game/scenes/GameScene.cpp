@@ -1,3 +1,4 @@
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameScene.h"
 
 #include "game/ai/ComputerOpponent.h"
@@ -439,9 +440,10 @@ void buildSpinSelector(Scene& scene, CueController& cueController) {
 GameObject& buildGroupBanner(Scene& scene) {
     auto* ui = scene.engine().system<ui::UiSystem>();
     auto banner = [&](bool solids, const char* word) {
-        return pictureStore(scene).kept(std::string("group-banner-") + word, [&] {
+        std::string words = pictureWords(scene.engine(), word);  // the interface language's, so it names the picture
+        return pictureStore(scene).kept("group-banner-" + words, [&] {
             std::optional<Image> label;
-            if (ui) label = ui->fonts().renderText(word, kGroupBannerLabelPixels, Color::white());
+            if (ui) label = ui->fonts().renderText(words, kGroupBannerLabelPixels, Color::white());
             return pictures::groupBanner(solids, label ? &*label : nullptr);
         });
     };

@@ -40,7 +40,7 @@ void addFlags(CLI::App& app, Flags& f) {
     app.add_option("--mail-outbox", f.outbox, "folder of outgoing e-mails (default <data-dir>/outbox)");
     app.add_option("--smtp-url", f.smtpUrl, "SMTP relay, e.g. smtp://127.0.0.1:25 (default: outbox only)");
     app.add_option("--mail-from", f.mailFrom, "sender of outgoing e-mails");
-    app.add_option("--http-threads", f.httpThreads, "HTTP worker threads of the back-end (default 256)");
+    app.add_option("--http-threads", f.httpThreads, "threads running the back-end's request handlers (default 64)");
     app.add_option("--hash-concurrency", f.hashConcurrency, "password hashes at once (default: a quarter of the cores, 1 or 2)");
     app.add_option("--rooms-threads", f.roomsThreads, "room service I/O threads (default: half the cores, 2 to 8)");
     app.add_option("--log-level", f.logLevel, "trace, debug, info, warn, error or off (default info)");

@@ -123,6 +123,8 @@ void readBackend(const toml::table& table, backend::BackendSettings& b) {
     r.integer("realtime_token_ttl_seconds", b.realtimeTokenTtlSeconds, 60, kMaxInt);
     r.integer("password_reset_ttl_seconds", b.passwordResetTtlSeconds, 60, kMaxInt);
     r.integer("http_threads", b.httpThreads, 2, 1024);
+    r.integer("http_request_timeout_ms", b.httpRequestTimeoutMs, 100, 600'000);
+    r.integer("http_idle_timeout_ms", b.httpIdleTimeoutMs, 100, 3'600'000);
     if (const auto* t = r.table("password_hash")) readPasswordHash(*t, b.passwordHash);
     if (const auto* t = r.table("throttle")) readThrottle(*t, b.throttle);
     r.rejectUnknownKeys();
