@@ -12,6 +12,7 @@
 #include "game/rules/FindNewWhiteBallPosition.h"
 #include "game/rules/LockZPosition.h"
 #include "game/rules/PotedBallsGUIController.h"
+#include "game/scenes/GameSceneChat.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/scenes/GameScenePictures.h"
 #include "game/scenes/GameSceneScreen.h"
@@ -440,7 +441,7 @@ void buildSpinSelector(Scene& scene, CueController& cueController) {
 GameObject& buildGroupBanner(Scene& scene) {
     auto* ui = scene.engine().system<ui::UiSystem>();
     auto banner = [&](bool solids, const char* word) {
-        std::string words = pictureWords(scene.engine(), word);  // the interface language's, so it names the picture
+        std::string words = localizedLine(scene.engine(), word);  // the interface language's, so it names the picture
         return pictureStore(scene).kept("group-banner-" + words, [&] {
             std::optional<Image> label;
             if (ui) label = ui->fonts().renderText(words, kGroupBannerLabelPixels, Color::white());
@@ -556,6 +557,7 @@ GameSceneScreen build(Scene& scene) {
     wireCueController(scene, cc, cue);
     buildTray(scene);
     GameSceneScreen screen = buildScreen(scene, cc, cue);
+    buildMatchChat(scene, cc);
     scene.createObject("PointerTargets").addComponent<MatchPointerTargets>();
     scene.createObject("WhiteBallProbe").addComponent<FindNewWhiteBallPosition>().ballHand = cc.ballHand;
     addComputerOpponent(scene);
