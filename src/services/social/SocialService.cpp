@@ -5,6 +5,7 @@
 #include "services/http/JsonRoutes.h"
 #include "services/social/AvatarPainter.h"
 #include "services/social/GraphFields.h"
+#include "services/social/OAuthPages.h"
 #include "services/social/SocialNetwork.h"
 #include "services/social/SqliteSocialStore.h"
 
@@ -68,12 +69,14 @@ struct SocialService::Running {
           store(database),
           hasher(options.passwordHash),
           network(store, hasher, clock, options.settings.accessTokenTtlSeconds),
+          oauth(network, clock),
           appSecret(options.appSecret) {
         host.bind();
         std::string base = options.settings.publicUrl.empty() ? host.localUrl() : options.settings.publicUrl;
         while (!base.empty() && base.back() == '/') base.pop_back();
         pictureBase = base + std::string(api::route::kPicture);
         addRoutes();
+        oauth.addRoutes(host.router());
     }
 
     void addRoutes() {
@@ -111,6 +114,7 @@ struct SocialService::Running {
     SqliteSocialStore store;
     PasswordHasher hasher;
     SocialNetwork network;
+    OAuthPages oauth;
     std::string appSecret;
     std::string pictureBase;
 };
