@@ -19,6 +19,8 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
                    "Draw offscreen (no display needed) and write the last frame to this PNG");
     app.add_option("--scene", o.scene, "Load this scene first (the drawing test scene is \"RenderTest\")");
     app.add_option("--size", o.size, "Window or screenshot size, WIDTHxHEIGHT")->capture_default_str();
+    app.add_option("--language", o.language, "Show the interface in English or Arabic for this run only")
+        ->check(CLI::IsMember({"English", "Arabic"}));
     app.add_flag("--trace", o.trace,
                  "Print one JSON line per step of the way to the menu (scene, login, token, rooms, chat, data, "
                  "coins); never a password, ticket, token or custom id");

@@ -18,6 +18,7 @@ struct GameOptions {
     std::optional<std::string> screenshot;  // draw offscreen and write this PNG after the last frame
     std::string scene;                      // the scene to load first
     std::string size = "1920x1080";         // the window's or the screenshot's size
+    std::optional<std::string> language;    // "English" or "Arabic" for this run, whatever is stored
     bool trace = false;                     // one JSON line per step on the way to the menu
     std::optional<std::string> login;       // "guest" or "email:ADDRESS": log in at once
     std::optional<std::string> backendUrl;  // where the services are (else the deployment's)

@@ -1,3 +1,4 @@
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameScene.h"
 
 #include "game/assets/BallPictures.h"
@@ -10,6 +11,7 @@
 #include "game/rules/FindNewWhiteBallPosition.h"
 #include "game/rules/LockZPosition.h"
 #include "game/rules/PotedBallsGUIController.h"
+#include "game/scenes/GameSceneChat.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/scenes/GameScenePictures.h"
 #include "game/scenes/GameSceneScreen.h"
@@ -437,9 +439,10 @@ void buildSpinSelector(Scene& scene, CueController& cueController) {
 GameObject& buildGroupBanner(Scene& scene) {
     auto* ui = scene.engine().system<ui::UiSystem>();
     auto banner = [&](bool solids, const char* word) {
-        return pictureStore(scene).kept(std::string("group-banner-") + word, [&] {
+        std::string words = localizedLine(scene.engine(), word);  // the interface language's, so it names the picture
+        return pictureStore(scene).kept("group-banner-" + words, [&] {
             std::optional<Image> label;
-            if (ui) label = ui->fonts().renderText(word, kGroupBannerLabelPixels, Color::white());
+            if (ui) label = ui->fonts().renderText(words, kGroupBannerLabelPixels, Color::white());
             return pictures::groupBanner(solids, label ? &*label : nullptr);
         });
     };
@@ -543,6 +546,7 @@ GameSceneScreen build(Scene& scene) {
     wireCueController(scene, cc, cue);
     buildTray(scene);
     GameSceneScreen screen = buildScreen(scene, cc, cue);
+    buildMatchChat(scene, cc);
     scene.createObject("PointerTargets").addComponent<MatchPointerTargets>();
     scene.createObject("WhiteBallProbe").addComponent<FindNewWhiteBallPosition>().ballHand = cc.ballHand;
     return screen;

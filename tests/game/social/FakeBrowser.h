@@ -3,7 +3,9 @@
 // game hands over the page's address; the test then fills in the page's form and the browser
 // follows the redirect back to the game's loopback port.
 
-#include <httplib.h>
+#include "support/HttpTestClient.h"
+
+#include <functional>
 
 #include <map>
 #include <optional>
@@ -38,8 +40,8 @@ class FakeBrowser {
     /// The page's HTML as the browser shows it.
     std::string page() {
         auto [origin, target] = split(pageUrl);
-        httplib::Client client(origin);
-        auto res = client.Get(target);
+        testing::HttpTestClient client(origin);
+        auto res = client.get(target);
         return res ? res->body : "";
     }
 
@@ -52,22 +54,47 @@ class FakeBrowser {
         return {url.substr(0, slash), url.substr(slash)};
     }
 
+    static std::map<std::string, std::string> queryFields(const std::string& query) {
+        std::map<std::string, std::string> fields;
+        std::size_t at = 0;
+        while (at <= query.size()) {
+            std::size_t amp = query.find('&', at);
+            if (amp == std::string::npos) amp = query.size();
+            std::string pair = query.substr(at, amp - at);
+            auto eq = pair.find('=');
+            if (eq != std::string::npos) fields[decoded(pair.substr(0, eq))] = decoded(pair.substr(eq + 1));
+            at = amp + 1;
+        }
+        return fields;
+    }
+    static std::string decoded(const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size()) {
+                out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += text[i] == '+' ? ' ' : text[i];
+            }
+        }
+        return out;
+    }
+
     /// Posts the form with the page's own fields (its query) and the typed ones.
     int submit(const std::string& url, std::map<std::string, std::string> typed) {
         auto [origin, target] = split(url);
         auto q = target.find('?');
         std::string path = target.substr(0, q);
-        httplib::Params fields;
-        httplib::detail::parse_query_text(target.substr(q + 1), fields);
-        for (auto& [k, v] : typed) fields.emplace(k, v);
-        httplib::Client client(origin);
-        auto res = client.Post(path, fields);
+        std::map<std::string, std::string> fields = queryFields(target.substr(q + 1));
+        for (auto& [k, v] : typed) fields[k] = v;
+        testing::HttpTestClient client(origin);
+        auto res = client.postForm(path, fields);
         if (!res) return 0;
         if (res->status == 302) {
-            lastRedirect = res->get_header_value("Location");
+            lastRedirect = res->header("Location");
             auto [gameOrigin, gameTarget] = split(lastRedirect);
-            httplib::Client game(gameOrigin);
-            game.Get(gameTarget);
+            testing::HttpTestClient game(gameOrigin);
+            game.get(gameTarget);
         }
         return res->status;
     }
