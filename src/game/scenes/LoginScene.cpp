@@ -1,3 +1,5 @@
+#include "game/i18n/LanguageToggle.h"
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/LoginScene.h"
 
 #include "game/scenes/FrontDoorUi.h"
@@ -56,7 +58,7 @@ class LoadingDots : public Component {
         auto* text = getComponent<ui::Text>();
         if (!text) return;
         int dots = static_cast<int>(time().unscaledTime() * 2.5) % 4;
-        text->text = base + std::string(static_cast<std::size_t>(dots), '.');
+        text->text = localizedLine(engine(), base + std::string(static_cast<std::size_t>(dots), '.'));
     }
 };
 
@@ -280,7 +282,10 @@ class LoginBuilder {
 
 }  // namespace
 
-void buildLoginScene(Scene& scene, LoginSceneSettings& settings) { LoginBuilder(scene, settings).build(); }
+void buildLoginScene(Scene& scene, LoginSceneSettings& settings) {
+    LoginBuilder(scene, settings).build();
+    addLoginLocalization(scene);
+}
 
 void registerLoginScene(SceneManager& scenes, LoginSceneSettings& settings) {
     scenes.registerScene(std::string(kLoginScene), [&settings](Scene& scene) { buildLoginScene(scene, settings); });
