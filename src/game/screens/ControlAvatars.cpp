@@ -1,6 +1,8 @@
+#include "game/i18n/TextFixer.h"
 #include "game/screens/ControlAvatars.h"
 
 #include "game/net/MatchEvents.h"
+#include "game/net/MatchMaking.h"
 #include "game/net/MatchRoom.h"
 #include "game/screens/StakeCounting.h"
 #include "game/state/GameManager.h"
@@ -62,6 +64,11 @@ void ControlAvatars::start() {
     GameManager::Instance().controlAvatars = this;
     speed1 = speed;
     makeTiles();
+}
+
+void ControlAvatars::onDestroy() {
+    GameManager& gm = GameManager::Instance();
+    if (gm.controlAvatars == this) gm.controlAvatars = nullptr;
 }
 
 float ControlAvatars::tileStep() const {
@@ -172,7 +179,7 @@ void ControlAvatars::stopReel() {
     playSound(1);
     show(OpponentAvatar, true);
     OpponentAvatar->transform().setLocalPosition({0, 0, OpponentAvatar->transform().localPosition().z});
-    if (opponentNameText) opponentNameText->text = gm.nameOpponent.value_or("");
+    if (opponentNameText) TextFixer::show(*opponentNameText, gm.nameOpponent.value_or(""));
     startedGame = true;
     if (roomPlayerCount() < 2 || playerRejected) {
         playerDisconnected();
@@ -238,7 +245,7 @@ Routine ControlAvatars::countDownCoins(int count) {
 void ControlAvatars::startGame() {
     const GameManager& gm = GameManager::Instance();
     setImReady(true);
-    raiseMatchEvent(MatchEvent::Ready, std::to_string(gm.cueIndex) + "-" + std::to_string(gm.cueTime));
+    raiseMatchEvent(MatchEvent::Ready, readyMessage(gm.cueIndex, gm.cueTime));
     if (roomPlayerCount() < 2) playerDisconnected();
 }
 
@@ -321,7 +328,7 @@ void ControlAvatars::setAlpha(GameObject* object, float alpha) {
 
 void SetMyData::MatchPlayer() {
     const GameManager& gm = GameManager::Instance();
-    if (name) name->text = gm.nameMy.value_or("");
+    if (name) TextFixer::show(*name, gm.nameMy.value_or(""));
     if (avatar && gm.avatarMy) avatar->sprite = spriteOf(gm.avatarMy);
     auto* screen = controlAvatars ? controlAvatars->getComponent<ControlAvatars>() : nullptr;
     if (screen) screen->reset();

@@ -9,6 +9,7 @@
 //   PlayFabManager_rooms.cpp  the room service: lobby, match-making, room callbacks, events
 //   PlayFabManager_chat.cpp   the chat connection and the private messages
 
+#include "game/social/AliveGuard.h"
 #include "game/social/ServiceAddresses.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/chat/ChatListener.h"
@@ -43,7 +44,9 @@ class RoomClient;
 
 namespace pool::game {
 
+class CueController;
 class FacebookFriendsMenu;
+struct OpponentIdentity;
 class FacebookManager;
 class FlowTrace;
 
@@ -175,6 +178,7 @@ class PlayFabManager : public engine::Component,
     void onConnectedToMaster() override;
     void onJoinedLobby() override;
     void onJoinRandomFailed(int code, const std::string& message) override;
+    void onCreateRoomFailed(int code, const std::string& message) override;
     void onCreatedRoom() override;
     void onJoinedRoom() override;
     void onLeftRoom() override;
@@ -200,10 +204,8 @@ class PlayFabManager : public engine::Component,
     /// Wraps a callback so that it does nothing once this component is gone (a service's answer
     /// can arrive after the user was switched).
     template <typename F>
-    auto whileAlive(F callback) {
-        return [alive = std::weak_ptr<int>(alive_), callback = std::move(callback)](auto&&... args) {
-            if (alive.lock()) callback(std::forward<decltype(args)>(args)...);
-        };
+    auto whileAlive(F callback) const {
+        return alive_.wrap(std::move(callback));
     }
 
   private:
@@ -226,11 +228,19 @@ class PlayFabManager : public engine::Component,
     engine::StorageSystem* storage() const;
     void traceLogin(const char* kind, bool ok, const std::string& detail = {});
 
+    // rooms
+    void requestOpponentData(bool joiner);
+    void applyOpponentData(const OpponentIdentity& who);
+    void downloadOpponentPicture(const std::string& url);
+    void opponentLeftTheMatch(CueController& cue);
+    engine::Routine waitAndStartGame();
+    bool waitingToStart_ = false;  // waitAndStartGame runs
+
     // data
     void writeUserData(const std::map<std::string, std::string>& data, std::function<void()> onSuccess = {});
     void loadPlayerData(const UserData& data);
 
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    AliveGuard alive_;
     std::unique_ptr<platform::backend::BackendClient> backend_;
     std::unique_ptr<rooms::RoomClient> roomClient_;
     std::unique_ptr<platform::chat::ChatClient> chat_;
