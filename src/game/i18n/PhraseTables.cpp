@@ -99,6 +99,26 @@ const i18n::Localization::Table& arabicPhrases() {
             {"Add friend", "إضافة صديق"},
             {"No thanks", "لا شكرا"},
 
+            // "Menu": the cue shop and the chat-pack shop (their controllers set the labels that
+            // change, from the same words).
+            {"Shop", "المتجر"},
+            {"Cues", "العصي"},
+            {"Cue", "العصا"},
+            {"Chat packs", "حزم الدردشة"},
+            {"Buy", "شراء"},
+            {"Use", "استعمال"},
+            {"Using", "استخدام"},
+            {"Owned", "المملوكه"},
+            {"Power", "القوة"},
+            {"Force", "قوة"},
+            {"Aim", "دقة"},
+            {"Time", "وقت"},
+
+            // The ads: house ads and the ad network's full-screen ads.
+            {"Get it now", "احصل عليه الآن"},
+            {"Open store!!", "افتح المتجر!!"},
+            {"Ad", "إعلان"},
+
             // The social network's own dialogs (invitations, sharing), over any scene.
             {"Invite friends", "دعوة الأصدقاء"},
             {"No friends to invite", "لا يوجد أصدقاء لدعوتهم"},
