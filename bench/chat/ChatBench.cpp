@@ -112,6 +112,9 @@ services::chat::ChatServiceConfig benchConfig() {
     config.appId = kAppId;
     config.limits.framesPerSecond = 1e9;
     config.limits.frameBurst = 1e9;
+    // Every player of the benchmark comes from loopback.
+    config.limits.maxConnectionsPerAddress = config.limits.maxConnections;
+    config.limits.maxUnauthenticatedPerAddress = config.limits.maxConnections;
     return config;
 }
 

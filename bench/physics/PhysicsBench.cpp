@@ -1,10 +1,13 @@
 // The break on a full table: sixteen balls of the game's size, six pockets and four cushions, the
-// cue ball struck with the game's strongest power-0 shot (about 50 units/s). For each substep
-// count it prints the time of one physics step and the CPU time until every ball rests (medians
-// over many breaks with slightly different aims), against the real-time budget of a step.
+// cue ball struck with the game's strongest power-0 shot. For the engine's own substepping and for
+// fixed substep counts it prints the time of one physics step and the CPU time until every ball
+// rests (medians over many breaks with slightly different aims), beside the same break in a plain
+// Bullet world run in the same process.
 //
 //   physics_bench [runs]     (default 31)
 
+#include "BreakScene.h"
+#include "NativeBreak.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Scene.h"
@@ -14,33 +17,26 @@
 #include "platform/engine/physics/SphereCollider.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <string_view>
+#include <optional>
 #include <vector>
 
 using namespace pool::engine;
+using namespace pool::bench;
 
 namespace {
-
-constexpr float kBallDepth = -0.24f;
-constexpr float kBallRadius = 0.18f;
-constexpr float kBallMass = 0.031f;
-constexpr float kHalfLength = 5.36f, kHalfWidth = 2.63f;
-constexpr Vector3 kCentre{0, -0.65f, 0};
-constexpr Vector3 kCueStart{-2.6f, -0.65f, kBallDepth};
-constexpr Vector3 kApex{2.6f, -0.65f, kBallDepth};
-constexpr float kStrongestPowerZeroImpulse = 1.55f;
-constexpr float kClothDeceleration = 1.5f, kClothDrag = 0.6f, kSpinDecay = 2.5f;
-constexpr float kRestSquaredSpeed = 0.005f, kRestAngularSpeed = 0.25f;
-constexpr float kGiveUpSeconds = 60;
 
 double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+Vector3 v3(Point p) { return {p.x, p.y, p.z}; }
 
 /// The physics world with a stopwatch on its step.
 class TimedPhysicsWorld : public PhysicsWorld {
@@ -75,132 +71,134 @@ class PocketWatch : public Component {
     Ball* ball_;
 };
 
-void addBox(Scene& scene, Vector3 centre, Vector3 size) {
-    GameObject& box = scene.createObject("bumper");
-    box.transform().setPosition(centre);
-    box.addComponent<BoxCollider>(BoxColliderDef{size, {}, false, {0.75f, 0.2f}});
-}
-
 void addTable(Scene& scene) {
-    const float t = 0.5f, z = kBallDepth;
-    addBox(scene, kCentre + Vector3{0, kHalfWidth + t / 2, z}, {2 * kHalfLength + 2 * t, t, 1});
-    addBox(scene, kCentre + Vector3{0, -kHalfWidth - t / 2, z}, {2 * kHalfLength + 2 * t, t, 1});
-    addBox(scene, kCentre + Vector3{kHalfLength + t / 2, 0, z}, {t, 2 * kHalfWidth + 2 * t, 1});
-    addBox(scene, kCentre + Vector3{-kHalfLength - t / 2, 0, z}, {t, 2 * kHalfWidth + 2 * t, 1});
-    for (float y : {kHalfWidth, -kHalfWidth})
-        for (float x : {-kHalfLength, 0.0f, kHalfLength}) {
-            GameObject& pocket = scene.createObject("Pot");
-            pocket.transform().setPosition(kCentre + Vector3{x, y, z});
-            pocket.addComponent<SphereCollider>(SphereColliderDef{0.3f, {}, true, {}});
-        }
+    const PhysicsMaterial material{kCushionBounce, kCushionFriction, MaterialCombine::Minimum, MaterialCombine::Maximum};
+    for (int i = 0; i < 4; ++i) {
+        Box box = cushion(i);
+        GameObject& object = scene.createObject("bumper");
+        object.transform().setPosition(v3(box.centre));
+        object.addComponent<BoxCollider>(BoxColliderDef{v3(box.size), {}, false, material});
+    }
+    for (int i = 0; i < 6; ++i) {
+        GameObject& object = scene.createObject("Pot");
+        object.transform().setPosition(v3(pocket(i)));
+        object.addComponent<SphereCollider>(SphereColliderDef{kPocketRadius, {}, true, {}});
+    }
 }
 
-Ball addBall(Scene& scene, Vector3 position) {
+Ball addBall(Scene& scene, Point at) {
     GameObject& object = scene.createObject("Ball");
-    object.transform().setPosition(position);
-    object.addComponent<SphereCollider>(SphereColliderDef{kBallRadius, {}, false, {0.95f, 0.2f}});
+    object.transform().setPosition(v3(at));
+    object.addComponent<SphereCollider>(SphereColliderDef{kBallRadius, {}, false, {kBallBounce, kBallFriction}});
     RigidbodyDef def;
     def.mass = kBallMass;
     def.constraints = RigidbodyConstraints::FreezePositionZ;
-    def.maxAngularVelocity = 150;
+    def.maxAngularVelocity = kMaxAngularVelocity;
     def.collisionDetection = CollisionDetection::Continuous;
     return {&object, &object.addComponent<Rigidbody>(def)};
 }
 
-// The match's own cloth model, and the balls' rest rule, before every step.
+// The cloth and the balls' rest rule, before every step.
 void clothAndRest(std::vector<Ball>& balls, float dt) {
     for (Ball& ball : balls) {
         Rigidbody& body = *ball.body;
         if (ball.potted || body.isSleeping()) continue;
-        Vector3 v = body.velocity();
-        float speed = v.magnitude();
-        if (v.sqrMagnitude() < kRestSquaredSpeed && body.angularVelocity().magnitude() < kRestAngularSpeed) {
+        Vector3 v = body.velocity(), w = body.angularVelocity();
+        float vf[3] = {v.x, v.y, v.z}, wf[3] = {w.x, w.y, w.z};
+        if (clothStep(vf, wf, dt)) {
             body.sleep();
             continue;
         }
-        float slowdown = kClothDeceleration + kClothDrag * speed;
-        body.setVelocity(speed > slowdown * dt ? v * (1 - slowdown * dt / speed) : Vector3::zero());
-        body.setAngularVelocity(body.angularVelocity() * std::exp(-kSpinDecay * dt));
+        body.setVelocity({vf[0], vf[1], vf[2]});
+        body.setAngularVelocity({wf[0], wf[1], wf[2]});
     }
 }
 
 bool allAtRest(const std::vector<Ball>& balls) {
-    return std::all_of(balls.begin(), balls.end(),
-                       [](const Ball& b) { return b.potted || b.body->isSleeping(); });
+    return std::all_of(balls.begin(), balls.end(), [](const Ball& b) { return b.potted || b.body->isSleeping(); });
 }
 
-struct Run {
-    double cpuToRest = 0;        // seconds of CPU, strike to rest, the whole engine
-    double stepMicros = 0;       // mean physics step
-    double simulatedToRest = 0;  // seconds of game time
-    int potted = 0;
-};
-
-Run breakOnce(int substeps, float aimTurn) {
-    PhysicsSettings settings;
-    settings.substeps = substeps;
+BreakRun engineBreak(const PhysicsSettings& settings, float aimTurn) {
     Engine engine;
     auto& physics = engine.addSystem<TimedPhysicsWorld>(settings);
     Scene& scene = engine.scenes().activeScene();
     addTable(scene);
     std::vector<Ball> balls;
     balls.reserve(16);
-    balls.push_back(addBall(scene, kCueStart));
-    const float d = 2 * kBallRadius;
-    for (int row = 0; row < 5; ++row)
-        for (int column = 0; column <= row; ++column)
-            balls.push_back(addBall(scene, kApex + Vector3{row * 0.9f * d, row * d / 2 - column * d, 0}));
+    for (int k = 0; k < 16; ++k) balls.push_back(addBall(scene, ballStart(k)));
     for (Ball& ball : balls) ball.object->addComponent<PocketWatch>(&ball);
     physics.addStepHook([&](float dt) { clothAndRest(balls, dt); });
     engine.runFrame();  // everything joins the world
 
-    Vector3 aim = (kApex - kCueStart).normalized();
-    aim = Vector3{aim.x * std::cos(aimTurn) - aim.y * std::sin(aimTurn),
-                  aim.x * std::sin(aimTurn) + aim.y * std::cos(aimTurn), 0};
-    balls[0].body->addForce(aim * kStrongestPowerZeroImpulse, ForceMode::Impulse);
+    balls[0].body->addForce(v3(aimDirection(aimTurn)) * kStrongestPowerZeroImpulse, ForceMode::Impulse);
     physics.stepSeconds = 0;
-    std::uint64_t firstStep = physics.stepCount();
-    double start = cpuSeconds();
-    float startTime = engine.time().time();
+    const std::uint64_t firstStep = physics.stepCount(), firstSubstep = physics.substepCount();
+    const double start = cpuSeconds();
+    const float startTime = engine.time().time();
     while (!allAtRest(balls) && engine.time().time() - startTime < kGiveUpSeconds) engine.runFrame();
 
-    Run run;
+    BreakRun run;
     run.cpuToRest = cpuSeconds() - start;
     run.simulatedToRest = engine.time().time() - startTime;
-    auto steps = static_cast<double>(physics.stepCount() - firstStep);
+    const auto steps = static_cast<double>(physics.stepCount() - firstStep);
     run.stepMicros = steps > 0 ? physics.stepSeconds / steps * 1e6 : 0;
+    run.substepsPerStep = steps > 0 ? static_cast<double>(physics.substepCount() - firstSubstep) / steps : 0;
     run.potted =
         static_cast<int>(std::count_if(balls.begin(), balls.end(), [](const Ball& b) { return b.potted; }));
     return run;
 }
 
 template <typename Field>
-double median(std::vector<Run> runs, Field field) {
-    std::sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) { return a.*field < b.*field; });
+double median(std::vector<BreakRun> runs, Field field) {
+    std::sort(runs.begin(), runs.end(), [&](const BreakRun& a, const BreakRun& b) { return a.*field < b.*field; });
     return runs[runs.size() / 2].*field;
 }
+
+struct Row {
+    const char* name;
+    std::function<BreakRun(float)> run;
+    std::vector<BreakRun> results;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     pool::log::setLevel("warn");
-    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
-    const double budgetMicros = 1e6 / 120;  // one engine fixed step of game time
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
+    const double budgetMicros = 1e6 * kStepSeconds;  // one engine fixed step of game time
+    auto fixed = [](int substeps) {
+        return [substeps](float turn) {
+            PhysicsSettings settings;
+            settings.substeps = substeps;
+            return engineBreak(settings, turn);
+        };
+    };
+    std::vector<Row> rows;
+    rows.push_back({"plain Bullet", nativeBreak, {}});
+    rows.push_back({"engine", [](float turn) { return engineBreak(PhysicsSettings{}, turn); }, {}});
+    rows.push_back({"engine, 1 fixed", fixed(1), {}});
+    rows.push_back({"engine, 2 fixed", fixed(2), {}});
+    rows.push_back({"engine, 4 fixed", fixed(4), {}});
+    rows.push_back({"engine, 8 fixed", fixed(8), {}});
+    // Interleaved, so that a busy moment of the machine falls on every row alike.
+    for (int i = 0; i < runs; ++i) {
+        const float turn = 0.004f * static_cast<float>(i - runs / 2);  // aims spread over about +-3.5 degrees
+        for (Row& row : rows) row.results.push_back(row.run(turn));
+    }
+
     std::printf("break of 16 balls, strongest power-0 shot (%.0f units/s), %d runs per row, medians\n",
                 kStrongestPowerZeroImpulse / kBallMass, runs);
-    std::printf("%-10s %14s %16s %18s %14s %8s\n", "substeps", "us per step", "share of budget",
+    std::printf("%-17s %12s %10s %10s %15s %15s %8s\n", "world", "us per step", "x Bullet", "of budget",
                 "CPU ms to rest", "game s to rest", "potted");
-    for (int substeps : {1, 2, 4, 8}) {
-        std::vector<Run> results;
-        for (int i = 0; i < runs; ++i) {
-            float turn = 0.004f * static_cast<float>(i - runs / 2);  // aims spread over about +-3.5 degrees
-            results.push_back(breakOnce(substeps, turn));
-        }
-        double micros = median(results, &Run::stepMicros);
-        std::printf("%-10d %14.1f %15.2f%% %18.2f %14.2f %8.0f%s\n", substeps, micros,
-                    100 * micros / budgetMicros, 1e3 * median(results, &Run::cpuToRest),
-                    median(results, &Run::simulatedToRest), median(results, &Run::potted),
-                    substeps == PhysicsSettings{}.substeps ? "   <- the engine's setting" : "");
+    const double native = median(rows.front().results, &BreakRun::stepMicros);
+    for (const Row& row : rows) {
+        const double micros = median(row.results, &BreakRun::stepMicros);
+        std::printf("%-17s %12.2f %9.2fx %9.3f%% %15.2f %15.2f %8.0f", row.name, micros, micros / native,
+                    100 * micros / budgetMicros, 1e3 * median(row.results, &BreakRun::cpuToRest),
+                    median(row.results, &BreakRun::simulatedToRest), median(row.results, &BreakRun::potted));
+        if (row.results.front().substepsPerStep != 1 || row.name == std::string_view("engine"))
+            std::printf("   %.2f substeps per step", median(row.results, &BreakRun::substepsPerStep));
+        std::printf("\n");
     }
     return 0;
 }

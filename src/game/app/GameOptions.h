@@ -18,7 +18,17 @@ struct GameOptions {
     std::optional<std::string> screenshot;  // draw offscreen and write this PNG after the last frame
     std::string scene;                      // the scene to load first
     std::string size = "1920x1080";         // the window's or the screenshot's size
+    std::optional<std::string> language;    // "English" or "Arabic" for this run, whatever is stored
+    bool trace = false;                     // one JSON line per step on the way to the menu
+    std::optional<std::string> login;       // "guest" or "email:ADDRESS": log in at once
+    std::optional<std::string> backendUrl;  // where the services are (else the deployment's)
+    std::optional<std::string> socialUrl;
+    std::optional<std::string> roomsAddress;  // HOST:PORT
+    std::optional<std::string> chatAddress;   // HOST:PORT
 };
+
+/// The environment variable that holds the password of `--login email:ADDRESS`.
+inline constexpr const char* kLoginPasswordVariable = "POOL_LOGIN_PASSWORD";
 
 /// Parses argv; on --help or an error, returns the exit code the program should end with.
 struct ParsedOptions {

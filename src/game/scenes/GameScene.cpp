@@ -1,8 +1,10 @@
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameScene.h"
 
 #include "game/assets/BallPictures.h"
 #include "game/assets/CuePictures.h"
 #include "game/assets/GameSounds.h"
+#include "game/assets/PictureStore.h"
 #include "game/assets/TablePictures.h"
 #include "game/rules/BallUIController.h"
 #include "game/rules/ChangeBallsMessageText.h"
@@ -149,9 +151,9 @@ void buildCamera(Scene& scene) {
     camera.addComponent<CameraAdjustSize>().widthToBeSeen = kWidthToBeSeen;
 }
 
+assets::PictureStore& pictureStore(Scene& scene) { return assets::PictureStore::of(scene.engine()); }
+
 GameObject& buildTable(Scene& scene) {
-    std::vector<Sprite> sprites;
-    for (int t = 0; t < assets::tableCount(); ++t) sprites.push_back(Sprite::of(texture(assets::tablePicture(t))));
     const Vector3 centre{kTableCentreX, kTableCentreY, 0};
     const Vector3 size{kTablePictureWidth, kTablePictureHeight};
     GameObject& downside = scene.createObject("downside");
@@ -161,7 +163,9 @@ GameObject& buildTable(Scene& scene) {
     table.transform().setPosition(centre);
     addSprite(table, nullptr, size, "tableLayer", 0);
     auto& dress = table.addComponent<SetTableTexture>();
-    dress.sprites = std::move(sprites);
+    // Only the table of the match is painted, when the scene starts.
+    dress.sprites.resize(assets::tableCount());
+    dress.paint = [&store = pictureStore(scene)](int t) { return Sprite::of(store.table(t)); };
     dress.downside = &downside;
     return table;
 }
@@ -251,7 +255,7 @@ void setLayerCollisions(Scene& scene) {
 
 GameObject& buildShadowTemplate(Scene& scene) {
     GameObject& shadow = scene.createObject("BallShadow");
-    auto& r = addSprite(shadow, texture(assets::ballShadowPicture()), {kShadowSize, kShadowSize}, "tableLayer", 2);
+    auto& r = addSprite(shadow, pictureStore(scene).ballShadow(), {kShadowSize, kShadowSize}, "tableLayer", 2);
     r.color = kShadowTint;
     shadow.setActive(false);
     return shadow;
@@ -287,7 +291,7 @@ GameObject& makeBall(Scene& scene, const char* name, Vector3 at, std::shared_ptr
 // ---- Cue, guide, hand, break area --------------------------------------------------------------
 
 GameObject& buildCue(Scene& scene, std::vector<Sprite>& cuePictures) {
-    for (int i = 0; i < assets::cueCount(); ++i) cuePictures.push_back(Sprite::of(texture(assets::cuePicture(i))));
+    for (int i = 0; i < assets::cueCount(); ++i) cuePictures.push_back(Sprite::of(pictureStore(scene).cue(i)));
     GameObject& cue = scene.createObject("Cue");
     cue.transform().setPosition({kCueBallStart.x, kCueBallStart.y, kCueDepth});
     GameObject& picture = child(scene, "CuePicture", cue, {-kBallRadius - kCueTipGap, 0, 0});
@@ -434,9 +438,12 @@ void buildSpinSelector(Scene& scene, CueController& cueController) {
 GameObject& buildGroupBanner(Scene& scene) {
     auto* ui = scene.engine().system<ui::UiSystem>();
     auto banner = [&](bool solids, const char* word) {
-        std::optional<Image> label;
-        if (ui) label = ui->fonts().renderText(word, kGroupBannerLabelPixels, Color::white());
-        return texture(pictures::groupBanner(solids, label ? &*label : nullptr));
+        std::string words = pictureWords(scene.engine(), word);  // the interface language's, so it names the picture
+        return pictureStore(scene).kept("group-banner-" + words, [&] {
+            std::optional<Image> label;
+            if (ui) label = ui->fonts().renderText(words, kGroupBannerLabelPixels, Color::white());
+            return pictures::groupBanner(solids, label ? &*label : nullptr);
+        });
     };
     GameObject& message = scene.createObject("BallsTypeMessage");
     message.transform().setPosition(kGroupBannerPosition);
@@ -469,7 +476,9 @@ void buildTray(Scene& scene) {
     controller.parent = &tray;
     controller.ballsTypeMessage = &buildGroupBanner(scene);
     for (int i = 0; i < 15; ++i)
-        if (i != 7) controller.sprite[i] = Sprite::of(texture(pictures::ballIcon(i + 1)));
+        if (i != 7)
+            controller.sprite[i] = Sprite::of(
+                pictureStore(scene).texture("tray-icon" + std::to_string(i + 1), [i] { return pictures::ballIcon(i + 1); }));
 }
 
 GameObject& buildAudioController(Scene& scene) {
@@ -487,7 +496,7 @@ void buildBalls(Scene& scene, GameObject& table, GameObject& cueBall, GameObject
     auto& spawn = scene.createObject("SpawnBalls").addComponent<SpawnBallsScript>();
     spawn.ballTemplate = &objectBall;
     spawn.cueBallObject = &cueBall;
-    for (int k = 1; k <= 15; ++k) spawn.texturesArray.push_back(texture(assets::ballPicture(k)));
+    for (int k = 1; k <= 15; ++k) spawn.texturesArray.push_back(pictureStore(scene).ball(k));
     table.addComponent<TableCloth>().spawnBalls = &spawn;
 }
 
@@ -524,7 +533,7 @@ GameSceneScreen build(Scene& scene) {
     buildPockets(scene);
     buildRail(scene);
     GameObject& shadow = buildShadowTemplate(scene);
-    GameObject& cueBall = makeBall(scene, "WhiteBall", kCueBallStart, texture(assets::ballPicture(0)), shadow);
+    GameObject& cueBall = makeBall(scene, "WhiteBall", kCueBallStart, pictureStore(scene).ball(0), shadow);
     cueBall.setTag("WhiteBall");
     addSound(cueBall, assets::GameSound::Strike);  // the last source: the strike
     auto& cc = cueBall.addComponent<CueController>();

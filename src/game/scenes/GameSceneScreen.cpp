@@ -1,7 +1,9 @@
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameSceneScreen.h"
 
 #include "game/assets/AvatarPictures.h"
 #include "game/assets/GameSounds.h"
+#include "game/assets/PictureStore.h"
 #include "game/assets/TablePictures.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/screens/CallPocketButtonController.h"
@@ -126,11 +128,15 @@ class ScreenBuilder {
         return ui::addRectTransform(scene_.createObject(name, &parent), {anchor, pivot, position, size});
     }
 
-    ui::Image& picture(GameObject& o, engine::Image image) {
+    ui::Image& picture(GameObject& o, engine::Image image) { return picture(o, texture(std::move(image))); }
+
+    ui::Image& picture(GameObject& o, std::shared_ptr<Texture> texture) {
         auto& i = o.addComponent<ui::Image>();
-        i.sprite = Sprite::of(texture(std::move(image)));
+        i.sprite = Sprite::of(std::move(texture));
         return i;
     }
+
+    assets::PictureStore& store() { return assets::PictureStore::of(scene_.engine()); }
 
     ui::Text& text(GameObject& o, std::string content, int size, ui::Text::Alignment alignment, Color color) {
         auto& t = o.addComponent<ui::Text>();
@@ -209,9 +215,13 @@ class ScreenBuilder {
     void buildBanner(Transform& root) {
         auto& banner = element("YouWonMessage", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, kBannerSize);
         int w = static_cast<int>(kBannerSize.x), h = static_cast<int>(kBannerSize.y);
-        picture(banner.gameObject(), screens::bannerPicture(w, h, true, "YOU WIN!", fonts_));
-        banner.gameObject().addComponent<YouWinMessageChangeSprite>().other =
-            Sprite::of(texture(screens::bannerPicture(w, h, false, "YOU LOSE", fonts_)));
+        // Their words are drawn in the system's font: kept for the next load, not in the cache folder.
+        // The words are in the interface language, so they name the kept picture.
+        std::string win = pictureWords(scene_.engine(), "YOU WIN!"), lose = pictureWords(scene_.engine(), "YOU LOSE");
+        picture(banner.gameObject(),
+                store().kept("banner-win-" + win, [&] { return screens::bannerPicture(w, h, true, win, fonts_); }));
+        banner.gameObject().addComponent<YouWinMessageChangeSprite>().other = Sprite::of(
+            store().kept("banner-lose-" + lose, [&] { return screens::bannerPicture(w, h, false, lose, fonts_); }));
         banner.gameObject()
             .addComponent<Animator>()
             .addState("YouWinMessageAnimation", kBannerSeconds)
@@ -225,9 +235,10 @@ class ScreenBuilder {
     GameObject& menuEntry(const std::string& name, Transform& panel, int row, const std::string& label) {
         auto& entry = element(name, panel, {0.5f, 1}, {0.5f, 1}, {0, -(kMenuEntryTop + row * kMenuEntryStep)},
                               kMenuEntrySize);
-        picture(entry.gameObject(),
-                screens::panelPicture(static_cast<int>(kMenuEntrySize.x), static_cast<int>(kMenuEntrySize.y),
-                                      Color::fromBytes(255, 176, 60), Color::fromBytes(222, 110, 24), 26));
+        picture(entry.gameObject(), store().texture("menu-entry", [] {
+            return screens::panelPicture(static_cast<int>(kMenuEntrySize.x), static_cast<int>(kMenuEntrySize.y),
+                                         Color::fromBytes(255, 176, 60), Color::fromBytes(222, 110, 24), 26);
+        }));
         entry.gameObject().addComponent<ui::Button>();
         auto& caption =
             element("Label", entry.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kMenuEntrySize);
@@ -241,10 +252,10 @@ class ScreenBuilder {
         // Drops down from under the menu button.
         auto& panel =
             element("SmallMenu", root, {0, 1}, {0, 1}, {kMenuButtonX, -(kHeaderHeight + 6)}, kSmallMenuSize);
-        picture(
-            panel.gameObject(),
-            screens::panelPicture(static_cast<int>(kSmallMenuSize.x), static_cast<int>(kSmallMenuSize.y),
-                                  Color::fromBytes(40, 46, 62, 240), Color::fromBytes(20, 24, 34, 240), 28));
+        picture(panel.gameObject(), store().texture("small-menu", [] {
+            return screens::panelPicture(static_cast<int>(kSmallMenuSize.x), static_cast<int>(kSmallMenuSize.y),
+                                         Color::fromBytes(40, 46, 62, 240), Color::fromBytes(20, 24, 34, 240), 28);
+        }));
         panel.transform().setLocalScale({1, 0, 1});
         auto& animator = panel.gameObject().addComponent<Animator>();
         animator.addState("ShowMenuAnimation", kMenuSeconds)
@@ -373,7 +384,7 @@ void buildPreview(Scene& scene) {
     float pictureCentreY = layout::kCushionTop - (table.height / 2.0f - table.playTop) * unitsPerPixel;
     picture.transform().setPosition({pictureCentreX, pictureCentreY, 0});
     auto& r = picture.addComponent<SpriteRenderer>();
-    r.sprite = Sprite::of(texture(assets::tablePicture(0)));
+    r.sprite = Sprite::of(assets::PictureStore::of(scene.engine()).table(0));
     r.size = Vector3{table.width * unitsPerPixel, table.height * unitsPerPixel};
 
     GameSceneScreen screen = buildGameSceneScreen(scene);

@@ -1,6 +1,9 @@
 #include "game/screens/PlayFabAddFriend.h"
 
 #include "game/net/MatchEvents.h"
+#include "game/net/MatchRoom.h"
+#include "game/screens/PhotonChatListener2.h"
+#include "game/table/CueController.h"
 #include "game/screens/YouWinMessageChangeSprite.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
@@ -33,17 +36,23 @@ void PlayFabAddFriend::AddFriend() {
     hideMenu();
     if (GameManager::Instance().offlineMode) return;
     raiseMatchEvent(MatchEvent::FriendRequest, 1);
-    // The back-end's add-friend call comes with its client; until then the request is logged.
-    log::info("small menu: add friend is not available without the back-end client");
+    if (auto opponent = opponentRoomName()) {
+        addFriend(*opponent, [] { hideAddFriendEntry(); });
+    } else {
+        log::warn("small menu: no opponent in the room to add");
+    }
 }
 
 void PlayFabAddFriend::LeaveGame() {
     if constexpr (StaticStrings::showAdWhenLeaveGame)
         log::info("small menu: no ad component for the leave ad");
     engine().scenes().loadScene(kMenuScene);
-    if (!GameManager::Instance().offlineMode) {
-        // Leaving the room (and its background time-out) belongs to the room client, not built yet.
-        log::info("small menu: no room to leave");
+    GameManager& gm = GameManager::Instance();
+    if (!gm.offlineMode) {
+        setRoomBackgroundTimeout(0);
+        if (gm.cueController) gm.cueController->removeOnEventCall();
+        leaveMatchRoom();
+        clearRoomOwner();
     }
     leaveMatchState();
 }

@@ -15,6 +15,7 @@ void GameManagerData::resetAllData() {
     readyToAnimateCoins = false;
     opponentDisconnected = false;
     offlineMode = false;
+    computerLevel = 0;
     stopTimer = false;
     ownSolids = false;
     playersHaveTypes = false;

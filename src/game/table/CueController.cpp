@@ -35,7 +35,7 @@ LineRenderer* lineNamed(const Component& from, std::string_view name) {
 }  // namespace
 
 void CueController::awake() {
-    // The room's event handler is registered by the online match layer when it exists.
+    subscribeToRoomEvents();
     myRigidbody = getComponent<Rigidbody>();
 }
 
@@ -68,6 +68,7 @@ void CueController::start() {
         cue->transform().setPosition({transform().position().x, transform().position().y, at.z});
     }
     isServer = false;
+    localPlayer = gm.roomOwner ? 1 : 2;
     if (gm.roomOwner) {
         showCueBallInHand();
         gm.hasCueInHand = true;

@@ -8,6 +8,8 @@
 //   CueController_screen.cpp   what goes to the match screen (bubble, clocks, banner)
 // The same code runs offline (isServer stays true) and online (false while the opponent shoots).
 
+#include "game/net/MatchEvents.h"
+#include "game/net/MatchRoom.h"
 #include "game/table/ShotReplay.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Routine.h"
@@ -111,8 +113,12 @@ public:
     /// Told what happens in the match; set by the scenario runner and the demo, else null.
     MatchObserver* observer = nullptr;
 
+    /// This component's handler of the room's events, while the match scene lives.
+    RoomEventSubscription roomEvents;
+
     // Engine callbacks.
     void awake() override;
+    void onDestroy() override;
     void start() override;
     void update() override;
     void fixedUpdate() override;
@@ -120,6 +126,18 @@ public:
     void onPointerDown(const engine::PointerEvent& event) override;
     void onPointerDrag(const engine::PointerEvent& event) override;
     void onPointerUp(const engine::PointerEvent& event) override;
+
+    // In-match events.
+    /// The other device's event: acts on the codes of the cue, in the turn state each belongs to.
+    void OnEvent(std::uint8_t eventcode, const EventPayload& content, int senderid);
+    /// Detaches this component from the room's events (leaving the match, back to the menu).
+    void removeOnEventCall();
+    /// Sends the cue's rotation to the other device (the aim turned).
+    void sendCueRotation();
+    /// The player on turn, 1 or 2: offline as the device counts them, online 1 for the room's creator.
+    int shooterNumber() const;
+    /// This device's player online: 1 when it created the room, else 2 (fixed when the match starts).
+    int localPlayer = 1;
 
     // Aim.
     /// Casts the aim and places the guide visuals.
@@ -178,6 +196,17 @@ public:
     void showBanner(bool lost);
 
 private:
+    void subscribeToRoomEvents();
+    void handleEvent(MatchEvent code, const EventPayload& content);
+    void onOpponentBallStates(BallStates states);
+    void applyBallStates(const BallStates& states);
+    void endReplayOnShooterStates();
+    void onOpponentFoul(const std::string& message);
+    void onOpponentResult(bool opponentWon);
+    void onOpponentPocketCall(int pocket);
+    void onOpponentPaused();
+    void onOpponentResumed();
+    void onOpponentFriendRequest();
     engine::Routine rotationCycle();
     float turnFromPointer();
     void hideGuideForCushion();
@@ -197,5 +226,8 @@ private:
     bool matchOver() const;
     void reportTurn();
 };
+
+/// A foul message as the other device shows it: every "You" becomes the shooter's name.
+std::string opponentFoulText(const std::string& message, const std::string& opponentName);
 
 }  // namespace pool::game

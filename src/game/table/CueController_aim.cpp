@@ -42,11 +42,14 @@ Routine CueController::rotationCycle() {
     if (displayTouched && cue) {
         working.z += ang;
         cue->transform().setEulerAngles(working);
-        if (isServer && !GameManager::Instance().offlineMode && !(working == startEuler))
-            raiseMatchEvent(MatchEvent::CueRotation, cue->transform().rotation());
+        if (isServer && !GameManager::Instance().offlineMode && !(working == startEuler)) sendCueRotation();
     }
     canCheckAnotherCueRotation = true;
     drawTargetLines();
+}
+
+void CueController::sendCueRotation() {
+    if (cue) raiseMatchEvent(MatchEvent::CueRotation, cue->transform().rotation());
 }
 
 float CueController::turnFromPointer() {

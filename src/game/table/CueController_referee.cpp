@@ -27,6 +27,7 @@ void CueController::checkShot() {
         raiseMatchEvent(won ? MatchEvent::ShooterWon : MatchEvent::ShooterLost);
         if (observer) {
             observer->onShotJudged(cushions, gm.faultMessage);
+            observer->onRest();
             observer->onBanner(won);
         }
         return;
@@ -62,9 +63,11 @@ void CueController::checkBallsTypes(bool fault, bool wasServer, bool setSolid) {
             if (potedBallsGUI) potedBallsGUI->showPotedBalls(solids);
             gm.ownSolids = solids;
             raiseMatchEvent(MatchEvent::GroupsAssigned, !solids);
+            if (observer) observer->onGroups(shooterNumber(), solids);
         } else {
             if (potedBallsGUI) potedBallsGUI->showPotedBalls(setSolid);
             gm.ownSolids = setSolid;
+            if (observer) observer->onGroups(3 - localPlayer, !setSolid);
         }
     }
     gm.noTypesPotedSolid = false;

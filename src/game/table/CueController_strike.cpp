@@ -45,16 +45,7 @@ void CueController::shotOpponentTurn() {
         audioSources.back()->play();
         stopClockSound();
     }
-    if (!step.apply) return;
-    const auto& balls = GameManager::Instance().balls;
-    const BallStates& states = *step.apply;
-    for (std::size_t i = 0; i < balls.size() && 3 * i + 2 < states.size(); ++i) {
-        auto* body = balls[i] ? balls[i]->getComponent<Rigidbody>() : nullptr;
-        if (!body) continue;
-        body->setVelocity(states[3 * i + 1]);
-        body->setAngularVelocity(states[3 * i + 2]);
-        body->setPosition(states[3 * i]);
-    }
+    if (step.apply) applyBallStates(*step.apply);
 }
 
 bool CueController::strikeArmed() const {

@@ -138,14 +138,17 @@ void CueController::hideCalledPockets() {
 }
 
 void CueController::onApplicationPause(bool paused) {
-    raiseMatchEvent(paused ? MatchEvent::Paused : MatchEvent::Resumed, 1);
+    raiseMatchEventNow(paused ? MatchEvent::Paused : MatchEvent::Resumed, 1);
+}
+
+int CueController::shooterNumber() const {
+    const GameManager& gm = GameManager::Instance();
+    if (gm.offlineMode) return gm.offlinePlayerTurn;
+    return isServer ? localPlayer : 3 - localPlayer;
 }
 
 void CueController::reportTurn() {
-    if (!observer) return;
-    const GameManager& gm = GameManager::Instance();
-    const int player = gm.offlineMode ? gm.offlinePlayerTurn : (isServer ? 1 : 2);
-    observer->onTurn(player, gm.hasCueInHand);
+    if (observer) observer->onTurn(shooterNumber(), GameManager::Instance().hasCueInHand);
 }
 
 }  // namespace pool::game

@@ -26,6 +26,10 @@ public:
     virtual void onTurn(int /*player*/, bool /*cueBallInHand*/) {}
     /// Player 1 or 2 took the solids (or the stripes).
     virtual void onGroups(int /*player*/, bool /*solids*/) {}
+    /// Every ball rests after a shot (on the watching device: it took the shooter's last states).
+    virtual void onRest() {}
+    /// The watching device heard the shooter's foul message (as the shooter's referee wrote it).
+    virtual void onFoulReceived(const std::string& /*foul*/) {}
     /// The result banner went up; `shooterWon` from the shooter's side.
     virtual void onBanner(bool /*shooterWon*/) {}
 };

@@ -12,6 +12,7 @@ void SetTableTexture::start() {
         log::error("SetTableTexture: no picture for table {} ({} pictures)", table, sprites.size());
         return;
     }
+    if (!sprites[table].valid() && paint) sprites[table] = paint(table);
     if (auto* own = getComponent<engine::SpriteRenderer>()) own->sprite = sprites[table];
     if (downside)
         if (auto* other = downside->getComponent<engine::SpriteRenderer>()) other->sprite = sprites[table];

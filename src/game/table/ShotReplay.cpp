@@ -48,6 +48,13 @@ ShotReplay::Step ShotReplay::step(bool isServer) {
     return out;
 }
 
+std::optional<BallStates> ShotReplay::finish() {
+    std::optional<BallStates> last;
+    if (!buffer_.empty()) last = std::move(buffer_.back());
+    clear();
+    return last;
+}
+
 void ShotReplay::clear() {
     buffer_.clear();
     startMovement_ = false;

@@ -48,6 +48,8 @@ public:
     std::size_t buffered() const { return buffer_.size(); }
     /// The other player's turn starts: forget the replay.
     void clear();
+    /// Ends the replay now: the newest array not yet applied (the shooter's last states), if any.
+    std::optional<BallStates> finish();
 
 private:
     std::deque<BallStates> buffer_;

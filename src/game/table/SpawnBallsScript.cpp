@@ -5,6 +5,7 @@
 #include "game/state/GameManager.h"
 #include "game/table/BallRadius.h"
 #include "game/table/CueController.h"
+#include "game/table/MatchObserver.h"
 #include "game/table/RackLayout.h"
 #include "platform/engine/app/Application.h"
 #include "platform/engine/core/Engine.h"
@@ -149,6 +150,7 @@ void SpawnBallsScript::endOfShotOnShooter() {
         cue.setTurnOffline(true);
         return;
     }
+    if (cue.observer) cue.observer->onRest();
     cue.invoke(&CueController::showLines, 0.1f);
     raiseMatchEvent(MatchEvent::FinalBallStates, ballStates());
 }

@@ -24,6 +24,8 @@ std::string_view describe(CloseReason reason) {
             return "server shutting down";
         case CloseReason::AuthenticationTimeout:
             return "authentication timed out";
+        case CloseReason::TooManyConnections:
+            return "too many connections from this address";
     }
     return "unknown reason";
 }

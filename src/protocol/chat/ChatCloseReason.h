@@ -18,6 +18,7 @@ enum class CloseReason : std::uint8_t {
     LoggedInElsewhere = 7,      // the same user connected again; the older connection goes
     ServerShutdown = 8,         // the service is stopping
     AuthenticationTimeout = 9,  // no hello within the service's time limit
+    TooManyConnections = 10,    // the sender's address holds as many connections as it may
 };
 
 /// A short English description of `reason`, for logs and for a Close frame's text.

@@ -19,8 +19,8 @@ json signInAnswer(const SignIn& signIn) {
             {f::kSessionTicket, signIn.sessionTicket}};
 }
 
-std::string callerOf(Accounts& accounts, const httplib::Request& req) {
-    return accounts.authenticate(req.get_header_value(std::string(api::kSessionTicketHeader)));
+std::string callerOf(Accounts& accounts, const http::Request& req) {
+    return accounts.authenticate(req.header(api::kSessionTicketHeader));
 }
 
 json userDataAnswer(const std::string& playerId, const UserDataMap& data) {
@@ -43,42 +43,42 @@ json friendsAnswer(const std::vector<FriendRecord>& friends, bool withSocialIds)
     return {{f::kFriends, list}};
 }
 
-void addLoginRoutes(httplib::Server& server, Accounts& accounts) {
-    http::postJson(server, api::route::kLoginWithCustomId, [&](const JsonRequest& in, const httplib::Request& req) {
+void addLoginRoutes(http::Router& router, Accounts& accounts) {
+    http::postJson(router, api::route::kLoginWithCustomId, [&](const JsonRequest& in, const http::Request& req) {
         return signInAnswer(accounts.loginWithCustomId(in.text(f::kTitleId), in.text(f::kCustomId),
-                                                       in.optionalFlag(f::kCreateAccount, false), req.remote_addr));
+                                                       in.optionalFlag(f::kCreateAccount, false), req.remoteAddress));
     });
-    http::postJson(server, api::route::kLoginWithEmail, [&](const JsonRequest& in, const httplib::Request& req) {
+    http::postJson(router, api::route::kLoginWithEmail, [&](const JsonRequest& in, const http::Request& req) {
         return signInAnswer(
-            accounts.loginWithEmail(in.text(f::kTitleId), in.text(f::kEmail), in.text(f::kPassword), req.remote_addr));
+            accounts.loginWithEmail(in.text(f::kTitleId), in.text(f::kEmail), in.text(f::kPassword), req.remoteAddress));
     });
-    http::postJson(server, api::route::kRegisterUser, [&](const JsonRequest& in, const httplib::Request&) {
+    http::postJson(router, api::route::kRegisterUser, [&](const JsonRequest& in, const http::Request&) {
         return signInAnswer(accounts.registerUser(in.text(f::kTitleId), in.text(f::kEmail), in.text(f::kPassword),
                                                   in.optionalFlag(f::kRequireBothUsernameAndEmail, false)));
     });
-    http::postJson(server, api::route::kLoginWithSocialToken, [&](const JsonRequest& in, const httplib::Request& req) {
+    http::postJson(router, api::route::kLoginWithSocialToken, [&](const JsonRequest& in, const http::Request& req) {
         return signInAnswer(accounts.loginWithSocialToken(in.text(f::kTitleId), in.text(f::kAccessToken),
-                                                          in.optionalFlag(f::kCreateAccount, false), req.remote_addr));
+                                                          in.optionalFlag(f::kCreateAccount, false), req.remoteAddress));
     });
-    http::postJson(server, api::route::kSendAccountRecoveryEmail, [&](const JsonRequest& in, const httplib::Request& req) {
-        accounts.sendRecoveryEmail(in.text(f::kTitleId), in.text(f::kEmail), req.remote_addr);
+    http::postJson(router, api::route::kSendAccountRecoveryEmail, [&](const JsonRequest& in, const http::Request& req) {
+        accounts.sendRecoveryEmail(in.text(f::kTitleId), in.text(f::kEmail), req.remoteAddress);
         return json::object();
     });
 }
 
-void addPlayerRoutes(httplib::Server& server, Accounts& accounts, PlayerRecords& records) {
-    http::postJson(server, api::route::kUpdateDisplayName, [&](const JsonRequest& in, const httplib::Request& req) {
+void addPlayerRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records) {
+    http::postJson(router, api::route::kUpdateDisplayName, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         std::string name = in.text(f::kDisplayName);
         records.updateDisplayName(caller, in.optionalText(f::kPlayerId), name);
         return json{{f::kDisplayName, name}};
     });
-    http::postJson(server, api::route::kGetUserData, [&](const JsonRequest& in, const httplib::Request& req) {
+    http::postJson(router, api::route::kGetUserData, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         std::string playerId = in.optionalText(f::kPlayerId).value_or(caller);
         return userDataAnswer(playerId, records.userData(caller, playerId));
     });
-    http::postJson(server, api::route::kUpdateUserData, [&](const JsonRequest& in, const httplib::Request& req) {
+    http::postJson(router, api::route::kUpdateUserData, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         records.updateUserData(caller, in.optionalText(f::kPlayerId), in.textMap(f::kData),
                                in.optionalText(f::kPermission).value_or(std::string(api::kPermissionPublic)));
@@ -86,23 +86,23 @@ void addPlayerRoutes(httplib::Server& server, Accounts& accounts, PlayerRecords&
     });
 }
 
-void addFriendRoutes(httplib::Server& server, Accounts& accounts, PlayerRecords& records) {
-    http::postJson(server, api::route::kGetFriendsList, [&](const JsonRequest& in, const httplib::Request& req) {
+void addFriendRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records) {
+    http::postJson(router, api::route::kGetFriendsList, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         bool withSocialIds = in.optionalFlag(f::kIncludeSocialFriends, false);
         return friendsAnswer(records.friends(caller, withSocialIds), withSocialIds);
     });
-    http::postJson(server, api::route::kAddFriend, [&](const JsonRequest& in, const httplib::Request& req) {
+    http::postJson(router, api::route::kAddFriend, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         records.addFriend(caller, in.optionalText(f::kPlayerId), in.text(f::kFriendPlayerId));
         return json::object();
     });
-    http::postJson(server, api::route::kRemoveFriend, [&](const JsonRequest& in, const httplib::Request& req) {
+    http::postJson(router, api::route::kRemoveFriend, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         records.removeFriend(caller, in.optionalText(f::kPlayerId), in.text(f::kFriendPlayerId));
         return json::object();
     });
-    http::postJson(server, api::route::kGetRealtimeToken, [&](const JsonRequest& in, const httplib::Request& req) {
+    http::postJson(router, api::route::kGetRealtimeToken, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         auto issued = records.realtimeToken(caller, in.text(f::kAppId));
         return json{{f::kToken, issued.token}, {f::kExpiresAt, issued.expiresAt}};
@@ -111,10 +111,10 @@ void addFriendRoutes(httplib::Server& server, Accounts& accounts, PlayerRecords&
 
 }  // namespace
 
-void addClientRoutes(httplib::Server& server, Accounts& accounts, PlayerRecords& records) {
-    addLoginRoutes(server, accounts);
-    addPlayerRoutes(server, accounts, records);
-    addFriendRoutes(server, accounts, records);
+void addClientRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records) {
+    addLoginRoutes(router, accounts);
+    addPlayerRoutes(router, accounts, records);
+    addFriendRoutes(router, accounts, records);
 }
 
 }  // namespace pool::services::backend

@@ -1,8 +1,8 @@
 #pragma once
 // The back-end's HTTP routes: JSON in, the operations of Accounts and PlayerRecords, JSON out.
 
-namespace httplib {
-class Server;
+namespace pool::services::http {
+class Router;
 }
 
 namespace pool::services::backend {
@@ -11,9 +11,9 @@ class Accounts;
 class PlayerRecords;
 
 /// Registers every /client route.
-void addClientRoutes(httplib::Server& server, Accounts& accounts, PlayerRecords& records);
+void addClientRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records);
 
 /// Registers the password-reset page that the recovery e-mail links to.
-void addResetPasswordPage(httplib::Server& server, Accounts& accounts);
+void addResetPasswordPage(http::Router& router, Accounts& accounts);
 
 }  // namespace pool::services::backend

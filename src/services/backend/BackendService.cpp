@@ -35,8 +35,8 @@ struct BackendService::Running {
                                         options.settings.throttle};
         accounts = std::make_unique<Accounts>(store, hasher, social, mailer, clock, std::move(accountsOptions));
         records = std::make_unique<PlayerRecords>(store, tokens, clock, options.settings.realtimeTokenTtlSeconds);
-        addClientRoutes(host.server(), *accounts, *records);
-        addResetPasswordPage(host.server(), *accounts);
+        addClientRoutes(host.router(), *accounts, *records);
+        addResetPasswordPage(host.router(), *accounts);
     }
 
     http::HttpHost host;

@@ -5,8 +5,7 @@
 #include "protocol/backend/BackendProtocol.h"
 #include "services/backend/Accounts.h"
 #include "services/backend/BackendRoutes.h"
-
-#include <httplib.h>
+#include "services/http/Router.h"
 
 namespace pool::services::backend {
 
@@ -54,28 +53,28 @@ const std::string& expiredPage() {
     return text;
 }
 
-void sendPage(httplib::Response& res, int status, const std::string& html) {
+void sendPage(http::Response& res, int status, const std::string& html) {
     res.status = status;
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("Referrer-Policy", "no-referrer");
-    res.set_header("X-Frame-Options", "DENY");
-    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
-    res.set_content(html, "text/html; charset=utf-8");
+    res.setHeader("Cache-Control", "no-store");
+    res.setHeader("Referrer-Policy", "no-referrer");
+    res.setHeader("X-Frame-Options", "DENY");
+    res.setHeader("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    res.setContent(html, "text/html; charset=utf-8");
 }
 
 }  // namespace
 
-void addResetPasswordPage(httplib::Server& server, Accounts& accounts) {
+void addResetPasswordPage(http::Router& router, Accounts& accounts) {
     std::string path(protocol::backend::route::kResetPassword);
-    server.Get(path, [&accounts](const httplib::Request& req, httplib::Response& res) {
-        std::string token = req.get_param_value("token");
+    router.get(path, [&accounts](const http::Request& req, http::Response& res) {
+        std::string token = req.param("token");
         if (!accounts.resetTokenValid(token)) return sendPage(res, 404, expiredPage());
         sendPage(res, 200, form(token, ""));
     });
-    server.Post(path, [&accounts](const httplib::Request& req, httplib::Response& res) {
-        std::string token = req.get_param_value("token");
-        std::string password = req.get_param_value("password");
-        if (password != req.get_param_value("confirm"))
+    router.post(path, [&accounts](const http::Request& req, http::Response& res) {
+        std::string token = req.param("token");
+        std::string password = req.param("password");
+        if (password != req.param("confirm"))
             return sendPage(res, 400, form(token, "The two passwords differ."));
         try {
             if (!accounts.resetPassword(token, password)) return sendPage(res, 404, expiredPage());

@@ -40,9 +40,40 @@ const std::string* findParameter(const pc::Hello& hello, std::string_view key) {
 ChatHub::ChatHub(ChatLimits limits, std::string appId, const RealtimeToken& tokens, ChatOutbox& outbox)
     : limits_(limits), appId_(std::move(appId)), tokens_(tokens), outbox_(outbox) {}
 
-void ChatHub::open(SessionId id, Clock::time_point now) {
-    sessions_.emplace(
-        id, Session{id, now, RateLimiter(limits_.framesPerSecond, limits_.frameBurst, now), {}, {}, {}, {}});
+void ChatHub::open(SessionId id, PeerAddress address, Clock::time_point now) {
+    auto& session = sessions_
+                        .emplace(id, Session{id, address, now, RateLimiter(limits_.framesPerSecond, limits_.frameBurst, now),
+                                             {}, {}, {}, {}})
+                        .first->second;
+    AddressLoad& load = addresses_[address];
+    ++load.connections;
+    ++load.unauthenticated;
+    std::string excess;
+    if (load.connections > limits_.maxConnectionsPerAddress)
+        excess = "more than " + std::to_string(limits_.maxConnectionsPerAddress) + " connections";
+    else if (load.unauthenticated > limits_.maxUnauthenticatedPerAddress)
+        excess = "more than " + std::to_string(limits_.maxUnauthenticatedPerAddress) + " connections waiting for their hello";
+    if (excess.empty()) return;
+    // Refused at once, without waiting for a Close frame to be acknowledged: the place is free again
+    // at once, and the disconnect still carries the reason.
+    logKick(session, pc::CloseReason::TooManyConnections, excess);
+    outbox_.close(id, pc::CloseReason::TooManyConnections, false);
+    forget(id, true);
+}
+
+void ChatHub::unload(const Session& session) {
+    auto load = addresses_.find(session.address);
+    if (load == addresses_.end()) return;
+    --load->second.connections;
+    if (session.userId.empty()) --load->second.unauthenticated;
+    if (load->second.connections == 0) addresses_.erase(load);
+}
+
+std::size_t ChatHub::frameLimitFor(std::uint8_t opcode) const {
+    // A presence list goes in one frame, and the longest the back-end allows is larger than others.
+    bool presence = opcode == static_cast<std::uint8_t>(pc::Opcode::AddFriends) ||
+                    opcode == static_cast<std::uint8_t>(pc::Opcode::RemoveFriends);
+    return presence ? limits_.maxPresenceFrameBytes() : limits_.maxFrameBytes;
 }
 
 void ChatHub::receive(SessionId id, std::span<const std::uint8_t> frame, Clock::time_point now,
@@ -50,10 +81,9 @@ void ChatHub::receive(SessionId id, std::span<const std::uint8_t> frame, Clock::
     auto it = sessions_.find(id);
     if (it == sessions_.end()) return;  // closed already; its late frames mean nothing
     Session& session = it->second;
-    if (frame.size() > limits_.maxFrameBytes)
+    if (std::size_t limit = frameLimitFor(frame.empty() ? 0 : frame[0]); frame.size() > limit)
         return kick(session, pc::CloseReason::MessageTooLarge,
-                    "frame of " + std::to_string(frame.size()) + " bytes over the limit of " +
-                        std::to_string(limits_.maxFrameBytes));
+                    "frame of " + std::to_string(frame.size()) + " bytes over the limit of " + std::to_string(limit));
     if (!session.rate.take(now))
         return kick(session, pc::CloseReason::RateLimited, "over the frame rate limit");
     auto decoded = pc::decodeClientFrame(frame);
@@ -97,12 +127,16 @@ void ChatHub::handle(Session& session, const pc::Hello&) {
 void ChatHub::admit(Session& session, const std::string& userId) {
     if (auto previous = users_.find(userId); previous != users_.end()) {
         // The game reconnects at once after a lost link, often before the service has noticed the
-        // loss: the newer connection wins and the user stays online throughout.
+        // loss: the newer connection wins and the user stays online throughout. The older one hears
+        // why, so that it does not connect again and push this one out in turn.
         SessionId stale = previous->second;
         spdlog::info("chat: {} connected again; closing the older connection", userId);
-        outbox_.close(stale, pc::CloseReason::LoggedInElsewhere, false);
+        auto reason = pc::CloseReason::LoggedInElsewhere;
+        sendToOne(stale, pc::Close{reason, std::string(pc::describe(reason)) + ": a newer connection of the same user"});
+        outbox_.close(stale, reason, true);
         forget(stale, false);
     }
+    if (auto load = addresses_.find(session.address); load != addresses_.end()) --load->second.unauthenticated;
     session.userId = userId;
     session.presence = {userId, pc::kStatusOnline, false, {}};
     users_[userId] = session.id;
@@ -206,9 +240,17 @@ void ChatHub::sendToOne(SessionId to, const pc::ServerFrame& frame) {
     sendTo({&to, 1}, frame);
 }
 
+void ChatHub::logKick(const Session& session, pc::CloseReason reason, const std::string& detail) {
+    if (!session.userId.empty())
+        return spdlog::info("chat: closing {}: {} ({})", session.userId, pc::describe(reason), detail);
+    auto heldBack = unauthenticatedLog_.admit(Clock::now());
+    if (heldBack)
+        spdlog::info("chat: closing a connection before hello: {} ({}){}", pc::describe(reason), detail,
+                     heldBackNote(*heldBack));
+}
+
 void ChatHub::kick(Session& session, pc::CloseReason reason, const std::string& detail) {
-    std::string who = session.userId.empty() ? "a connection before hello" : session.userId;
-    spdlog::info("chat: closing {}: {} ({})", who, pc::describe(reason), detail);
+    logKick(session, reason, detail);
     SessionId id = session.id;
     sendToOne(id, pc::Close{reason, std::string(pc::describe(reason)) + ": " + detail});
     outbox_.close(id, reason, true);
@@ -220,6 +262,7 @@ void ChatHub::forget(SessionId id, bool reportOffline) {
     if (it == sessions_.end()) return;
     Session session = std::move(it->second);
     sessions_.erase(it);
+    unload(session);
     for (const std::string& channel : session.channels) unlink(channels_, channel, id);
     for (const std::string& followed : session.following) unlink(followers_, followed, id);
     auto user = users_.find(session.userId);
@@ -246,6 +289,7 @@ void ChatHub::shutdown() {
     sendTo(all, pc::Close{pc::CloseReason::ServerShutdown,
                           std::string(pc::describe(pc::CloseReason::ServerShutdown))});
     sessions_.clear();
+    addresses_.clear();
     users_.clear();
     followers_.clear();
     channels_.clear();

@@ -8,6 +8,7 @@
 #include "services/chat/ChatLimits.h"
 #include "services/chat/ChatOutbox.h"
 #include "services/chat/RateLimiter.h"
+#include "services/logging/LogThrottle.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,9 @@
 
 namespace pool::services::chat {
 
+/// The IPv4 address a connection comes from, as the transport gives it.
+using PeerAddress = std::uint32_t;
+
 class ChatHub {
   public:
     using Clock = std::chrono::steady_clock;
@@ -27,8 +31,9 @@ class ChatHub {
     /// `appId` empty accepts any application id. `tokens` and `outbox` must outlive the hub.
     ChatHub(ChatLimits limits, std::string appId, const RealtimeToken& tokens, ChatOutbox& outbox);
 
-    /// A new transport connection; it must send a hello within the limit.
-    void open(SessionId id, Clock::time_point now);
+    /// A new transport connection from `address`; it must send a hello within the limit, and is
+    /// closed at once when its address already holds as many connections as it may.
+    void open(SessionId id, PeerAddress address, Clock::time_point now);
     /// One frame from a session. `unixNow` (seconds) is for the token's expiry.
     void receive(SessionId id, std::span<const std::uint8_t> frame, Clock::time_point now,
                  std::int64_t unixNow);
@@ -43,12 +48,19 @@ class ChatHub {
   private:
     struct Session {
         SessionId id = 0;
+        PeerAddress address = 0;
         Clock::time_point openedAt;
         RateLimiter rate;
         std::string userId;  // empty until the hello is accepted
         protocol::chat::StatusUpdate presence;
         std::set<std::string> channels;
         std::set<std::string> following;
+    };
+
+    // Connections of one address: all of them, and those still waiting for their hello.
+    struct AddressLoad {
+        std::size_t connections = 0;
+        std::size_t unauthenticated = 0;
     };
 
     void dispatch(Session& session, protocol::chat::ClientFrame&& frame, std::int64_t unixNow);
@@ -70,6 +82,11 @@ class ChatHub {
     void sendTo(std::span<const SessionId> to, const protocol::chat::ServerFrame& frame);
     void sendToOne(SessionId to, const protocol::chat::ServerFrame& frame);
     void kick(Session& session, protocol::chat::CloseReason reason, const std::string& detail);
+    void logKick(const Session& session, protocol::chat::CloseReason reason, const std::string& detail);
+    /// The frame size limit for a frame starting with `opcode`.
+    std::size_t frameLimitFor(std::uint8_t opcode) const;
+    /// Drops the session from its address's load.
+    void unload(const Session& session);
     /// Drops the session's state; its followers hear it went offline when it was the user's
     /// current session and `reportOffline` is set.
     void forget(SessionId id, bool reportOffline);
@@ -82,6 +99,9 @@ class ChatHub {
     std::unordered_map<std::string, SessionId> users_;
     std::unordered_map<std::string, std::unordered_set<SessionId>> followers_;
     std::unordered_map<std::string, std::unordered_set<SessionId>> channels_;
+    std::unordered_map<PeerAddress, AddressLoad> addresses_;
+    // Anyone can make the service close connections before hello: their lines are bounded.
+    LogThrottle unauthenticatedLog_{1.0, 20.0};
 };
 
 }  // namespace pool::services::chat

@@ -159,7 +159,7 @@ void ChatService::Impl::onConnect(ENetPeer* peer) {
     SessionId id = nextSession_++;
     peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
     peers_[id] = peer;
-    hub_->open(id, ChatHub::Clock::now());
+    hub_->open(id, peer->address.host, ChatHub::Clock::now());
 }
 
 void ChatService::Impl::onReceive(ENetPeer* peer, ENetPacket* packet) {

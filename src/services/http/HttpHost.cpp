@@ -1,6 +1,5 @@
 #include "services/http/HttpHost.h"
 
-#include "services/http/JsonRoutes.h"
 #include "services/http/LocalUrl.h"
 
 #include <spdlog/spdlog.h>
@@ -11,33 +10,7 @@
 
 namespace pool::services::http {
 
-namespace {
-
-const char* statusText(int status) {
-    switch (status) {
-        case 400: return "the request is malformed";
-        case 404: return "no such route";
-        case 405: return "method not allowed on this route";
-        case 413: return "the request body is too large";
-        case 414: return "the request address is too long";
-        default: return status >= 500 ? "the server failed to answer this request" : "the request was refused";
-    }
-}
-
-const char* errorCodeFor(int status) {
-    switch (status) {
-        case 400: return "InvalidRequest";
-        case 404: return "NotFound";
-        case 405: return "MethodNotAllowed";
-        case 413: return "PayloadTooLarge";
-        case 414: return "UriTooLong";
-        default: return status >= 500 ? "InternalError" : "InvalidRequest";
-    }
-}
-
-}  // namespace
-
-HttpHost::HttpHost(HttpHostOptions options) : options_(std::move(options)) {
+HttpHost::HttpHost(HttpHostOptions options) : options_(std::move(options)), router_(options_.name) {
     unsigned threads = std::max(2u, options_.threads);
     server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server_.set_tcp_nodelay(true);
@@ -54,28 +27,41 @@ HttpHost::HttpHost(HttpHostOptions options) : options_(std::move(options)) {
     server_.set_read_timeout(10);
     server_.set_write_timeout(10);
     server_.set_payload_max_length(options_.maxBodyBytes);
-    // httplib answers some errors itself (no route, body too large, bad request line) with an
-    // empty body; give those the same JSON shape as ours.
+    // httplib answers some errors itself (body too large, bad request line) with an empty body;
+    // give those the same JSON shape as ours.
     server_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        sendError(res, HttpError(res.status, errorCodeFor(res.status), statusText(res.status)));
+        Response answer;
+        sendStatusError(answer, res.status);
+        res.set_content(answer.body, "application/json");
         return httplib::Server::HandlerResponse::Handled;
     }));
-    server_.set_exception_handler([name = options_.name](const httplib::Request& req, httplib::Response& res,
-                                                          std::exception_ptr error) {
-        try {
-            if (error) std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            spdlog::error("{}: {} {} failed: {}", name, req.method, req.path, e.what());
-        } catch (...) {
-            spdlog::error("{}: {} {} failed", name, req.method, req.path);
-        }
-        sendError(res, HttpError(500, "InternalError", "the server failed to answer this request"));
-    });
-    // Paths only: query strings may carry tokens, bodies carry passwords.
-    server_.set_logger([name = options_.name](const httplib::Request& req, const httplib::Response& res) {
-        spdlog::debug("{}: {} {} -> {}", name, req.method, req.path, res.status);
-    });
+    auto serve = [this](const httplib::Request& req, httplib::Response& res) { this->serve(req, res); };
+    server_.Get(".*", serve);
+    server_.Post(".*", serve);
+    server_.Put(".*", serve);
+    server_.Patch(".*", serve);
+    server_.Delete(".*", serve);
+    server_.Options(".*", serve);
+}
+
+void HttpHost::serve(const httplib::Request& req, httplib::Response& res) const {
+    Request request;
+    request.method = req.method;
+    request.path = req.path;
+    for (const auto& [name, value] : req.headers) request.headers.push_back({name, value});
+    request.body = req.body;
+    request.remoteAddress = req.remote_addr;
+    if (auto mark = req.target.find('?'); mark != std::string::npos)
+        request.query = parseFormFields(std::string_view(req.target).substr(mark + 1));
+    Response response;
+    router_.dispatch(request, response);
+    res.status = response.status;
+    std::string contentType = response.header("Content-Type");
+    for (const auto& field : response.headers) {
+        if (!sameHeaderName(field.name, "Content-Type")) res.set_header(field.name, field.value);
+    }
+    res.set_content(response.body, contentType.empty() ? "text/plain" : contentType);
 }
 
 HttpHost::~HttpHost() { stop(); }

@@ -3,6 +3,8 @@
 // pool of its own size, keep-alive, TCP_NODELAY (without it each keep-alive request waits ~40 ms
 // for the peer's delayed ACK), a body size limit, read/write time-outs and JSON error bodies.
 
+#include "services/http/Router.h"
+
 #include <httplib.h>
 
 #include <cstdint>
@@ -33,7 +35,7 @@ public:
     HttpHost& operator=(const HttpHost&) = delete;
 
     /// Where the routes are registered, before start().
-    httplib::Server& server() { return server_; }
+    Router& router() { return router_; }
 
     /// Binds the port; throws std::runtime_error when it is taken or the address is wrong.
     void bind();
@@ -47,7 +49,10 @@ public:
     std::string localUrl() const;
 
 private:
+    void serve(const httplib::Request& req, httplib::Response& res) const;
+
     HttpHostOptions options_;
+    Router router_;
     ListeningServer server_;
     std::uint16_t port_ = 0;
     std::thread listener_;

@@ -1,7 +1,5 @@
 #include "services/http/JsonRoutes.h"
 
-#include <spdlog/spdlog.h>
-
 namespace pool::services::http {
 
 namespace {
@@ -83,26 +81,16 @@ std::map<std::string, std::string> JsonRequest::textMap(std::string_view name) c
     return map;
 }
 
-void postJson(httplib::Server& server, std::string_view path, JsonHandler handler) {
-    server.Post(std::string(path), [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-        try {
-            JsonRequest body(req.body);
-            sendJson(res, 200, handler(body, req));
-        } catch (const HttpError& error) {
-            sendError(res, error);
-        }
+void postJson(Router& router, std::string_view path, JsonHandler handler) {
+    router.post(std::string(path), [handler = std::move(handler)](const Request& req, Response& res) {
+        JsonRequest body(req.body);
+        sendJson(res, 200, handler(body, req));
     });
 }
 
-void sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
+void sendJson(Response& res, int status, const nlohmann::json& body) {
     res.status = status;
-    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
-}
-
-void sendError(httplib::Response& res, const HttpError& error) {
-    if (error.retryAfterSeconds() > 0)
-        res.set_header("Retry-After", std::to_string(error.retryAfterSeconds()));
-    sendJson(res, error.status(), {{"error", error.code()}, {"message", error.what()}});
+    res.setContent(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
 }
 
 }  // namespace pool::services::http

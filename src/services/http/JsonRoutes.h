@@ -4,8 +4,8 @@
 // wrapper that turns a handler's HttpError into the error answer.
 
 #include "services/http/HttpError.h"
+#include "services/http/Router.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -35,15 +35,12 @@ private:
 };
 
 /// The handler of a JSON route: the parsed body and the raw request in, the answer out.
-using JsonHandler = std::function<nlohmann::json(const JsonRequest&, const httplib::Request&)>;
+using JsonHandler = std::function<nlohmann::json(const JsonRequest&, const Request&)>;
 
 /// Registers POST `path`: answers 200 with the handler's JSON, or the error it throws.
-void postJson(httplib::Server& server, std::string_view path, JsonHandler handler);
+void postJson(Router& router, std::string_view path, JsonHandler handler);
 
 /// Writes a JSON answer.
-void sendJson(httplib::Response& res, int status, const nlohmann::json& body);
-
-/// Writes an error answer {"error": code, "message": message} (and Retry-After when it has one).
-void sendError(httplib::Response& res, const HttpError& error);
+void sendJson(Response& res, int status, const nlohmann::json& body);
 
 }  // namespace pool::services::http

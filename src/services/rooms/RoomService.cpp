@@ -1,5 +1,6 @@
 #include "RoomService.h"
 
+#include "FileLimit.h"
 #include "Listener.h"
 #include "Lobby.h"
 #include "Session.h"
@@ -21,7 +22,7 @@ struct RoomService::Impl {
         : config(std::move(c)),
           tokens(config.secret),
           lobby(config.maxPlayersPerRoom, config.wire.maxProperties),
-          context{config, lobby, tokens, registry, config.clock ? *config.clock : systemClock} {
+          context{config, lobby, tokens, registry, config.clock ? *config.clock : systemClock, unauthenticatedLog} {
         for (unsigned i = 0; i < config.threads; ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
     }
 
@@ -30,6 +31,7 @@ struct RoomService::Impl {
     RealtimeToken tokens;
     Lobby lobby;
     SessionRegistry registry;
+    LogThrottle unauthenticatedLog{1.0, 20.0};
     SessionContext context;
     // One context per thread; after what their handlers use, so they are destroyed first.
     std::vector<std::unique_ptr<asio::io_context>> contexts;
@@ -47,6 +49,16 @@ void checkConfig(const RoomServiceConfig& config) {
     if (config.maxEventsPerSecond < 1) throw std::invalid_argument("the event rate limit must be at least 1 per second");
 }
 
+// The configured cap, lowered to what the open-file limit allows (raised first as far as it goes).
+std::size_t connectionCapFor(std::size_t configured) {
+    std::size_t fileLimit = raiseOpenFileLimit();
+    std::size_t usable = connectionsWithin(fileLimit);
+    if (fileLimit == 0 || configured <= usable) return configured;
+    spdlog::warn("rooms: the connection cap {} is more than the open-file limit {} allows; serving at most {} connections",
+                 configured, fileLimit, usable);
+    return usable;
+}
+
 }  // namespace
 
 RoomService::RoomService(RoomServiceConfig config) {
@@ -58,6 +70,7 @@ RoomService::~RoomService() { stop(); }
 
 void RoomService::start() {
     if (impl_->listener) return;
+    impl_->context.connectionCap = connectionCapFor(impl_->config.maxConnections);
     auto address = asio::ip::make_address(impl_->config.bindAddress);
     impl_->listener.emplace(impl_->contexts, asio::ip::tcp::endpoint(address, impl_->config.port), impl_->context);
     impl_->listener->start();
@@ -87,6 +100,8 @@ void RoomService::stop() {
 }
 
 std::size_t RoomService::connectionCount() const { return impl_->registry.count(); }
+
+std::size_t RoomService::connectionCap() const { return impl_->context.connectionCap; }
 
 std::size_t RoomService::roomCount() const { return impl_->lobby.roomCount(); }
 

@@ -29,6 +29,8 @@ public:
 
     /// Connections open now.
     std::size_t connectionCount() const;
+    /// Connections served at once, once started: the configured cap, or what the open-file limit allows.
+    std::size_t connectionCap() const;
     /// Rooms alive now.
     std::size_t roomCount() const;
 

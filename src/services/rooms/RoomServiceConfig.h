@@ -22,13 +22,13 @@ struct RoomServiceConfig {
     const ServiceClock* clock = nullptr;
 
     protocol::rooms::WireLimits wire;
-    double maxEventsPerSecond = 240;  ///< frames per second per client (pings excepted), burst of one second
+    double maxEventsPerSecond = 240;  ///< frames per second per client (pings included), burst of one second
     int maxPlayersPerRoom = 16;       ///< cap, and the value of a room created with 0 players
-    std::size_t maxConnections = 20000;
+    std::size_t maxConnections = 20000;  ///< lowered at start to what the open-file limit allows
     std::size_t maxQueuedBytes = 1 << 20;  ///< unsent bytes per client before it counts as too slow
 
     std::chrono::milliseconds helloTimeout{5000};  ///< to authenticate after connecting
-    std::chrono::milliseconds readTimeout{10000};  ///< silence after which a client counts as dead
+    std::chrono::milliseconds readTimeout{10000};  ///< time without a complete frame after which a client counts as dead
     std::chrono::milliseconds closeGrace{1000};    ///< to flush a closing frame before the socket closes
 };
 

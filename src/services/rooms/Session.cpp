@@ -65,7 +65,7 @@ void Session::start() {
     auto executor = socket_.get_executor();
     asio::co_spawn(executor, [self] { return self->readLoop(); }, asio::detached);
     asio::co_spawn(executor, [self] { return self->watchdog(); }, asio::detached);
-    if (context_.registry.count() > context_.config.maxConnections)
+    if (context_.registry.count() > context_.connectionCap)
         closeWith(CloseCode::ServerFull, "the room service has too many connections");
 }
 
@@ -79,18 +79,30 @@ asio::awaitable<void> Session::readLoop() {
             hardClose();  // the peer is gone: nothing more can be written either
             break;
         }
-        lastRead_ = Clock::now();
         decoder_.feed({buffer.data(), n});
         bool keepReading = true;
         while (keepReading) {
             auto body = decoder_.next();
             if (!body) break;
+            lastFrame_ = Clock::now();
             keepReading = handleBody(*body);
         }
         if (decoder_.failed()) closeWith(CloseCode::LimitExceeded, decoder_.error());
         if (!keepReading || decoder_.failed()) break;
     }
     release();
+    co_await drainUntilClosed(buffer);
+}
+
+asio::awaitable<void> Session::drainUntilClosed(std::array<char, 4096>& buffer) {
+    // What the client sent after the frame that closed it stays unread: closing a socket with
+    // unread bytes resets the connection, and the reset can destroy the closing frame before the
+    // client reads it. So read and drop until the client closes or the grace time ends.
+    while (!closed_) {
+        asio::error_code ec;
+        co_await socket_.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) hardClose();
+    }
 }
 
 bool Session::handleBody(std::string_view body) {
@@ -100,9 +112,10 @@ bool Session::handleBody(std::string_view body) {
         return false;
     }
     const auto& message = *decoded.message;
-    bool isPing = std::holds_alternative<proto::Ping>(message);
+    // Pings count too: answering a flood of them costs as much as relaying one. The client pings
+    // only after a second without sending, far inside the limit.
     auto now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-    if (!isPing && !limiter_.allow(now)) {
+    if (!limiter_.allow(now)) {
         closeWith(CloseCode::TooManyEvents,
                   "more than " + std::to_string(static_cast<int>(context_.config.maxEventsPerSecond)) + " frames per second");
         return false;
@@ -125,7 +138,7 @@ asio::awaitable<void> Session::watchdog() {
         }
         auto deadline = closing ? closingSince + cfg.closeGrace
                         : !authenticated_ ? started_ + cfg.helloTimeout
-                                          : lastRead_ + cfg.readTimeout;
+                                          : lastFrame_ + cfg.readTimeout;
         if (Clock::now() >= deadline) {
             if (closing) hardClose();
             else closeWith(CloseCode::Timeout, authenticated_ ? "no frame within the read timeout"
@@ -186,7 +199,7 @@ bool Session::authenticates(const proto::Hello& hello) const {
 void Session::onHello(const proto::Hello& hello) {
     if (!authenticates(hello)) {
         // The reason stays vague on purpose: it must not help to guess a token.
-        spdlog::info("rooms: refused a connection claiming user {}", hello.userId.substr(0, 64));
+        claimedUserId_ = hello.userId.substr(0, 64);
         closeWith(CloseCode::AuthenticationFailed, "authentication failed");
         return;
     }
@@ -286,11 +299,18 @@ void Session::closeWith(CloseCode code, const std::string& reason) {
         queue_.push_back(makeFrame(proto::Closing{static_cast<std::int32_t>(code), reason}));
         schedule = !std::exchange(writeScheduled_, true);
     }
-    if (code != CloseCode::ServerShutdown)
-        spdlog::info("rooms: closing the connection of {}: {}", who.empty() ? "an unauthenticated client" : who, reason);
+    if (code != CloseCode::ServerShutdown) logClosing(who, reason);
     if (schedule) scheduleWrite();
     // The watchdog now waits for the grace time instead.
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->watchdogTimer_.cancel(); });
+}
+
+void Session::logClosing(const std::string& who, const std::string& reason) {
+    if (!who.empty()) return spdlog::info("rooms: closing the connection of {}: {}", who, reason);
+    auto heldBack = context_.unauthenticatedLog.admit(Clock::now());
+    if (!heldBack) return;
+    std::string claim = claimedUserId_.empty() ? "" : " claiming user " + claimedUserId_;
+    spdlog::info("rooms: closing an unauthenticated connection{}: {}{}", claim, reason, heldBackNote(*heldBack));
 }
 
 std::size_t Session::sendDirect(const std::string& bytes) {
@@ -318,7 +338,7 @@ void Session::writeQueued() {
     }
     if (closed_) return;
     if (writing_.empty()) {
-        if (closeNow) hardClose();
+        if (closeNow) finishSending();
         return;
     }
     buffers_.clear();
@@ -332,6 +352,12 @@ void Session::writeQueued() {
         if (ec) return self->hardClose();
         self->writeQueued();
     });
+}
+
+void Session::finishSending() {
+    // The closing frame is out: end our direction; the client's end or the grace time closes the rest.
+    asio::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
 }
 
 void Session::hardClose() {

@@ -11,11 +11,13 @@
 #include "protocol/rooms/FrameDecoder.h"
 #include "protocol/rooms/RoomMessages.h"
 #include "services/auth/RealtimeToken.h"
+#include "services/logging/LogThrottle.h"
 
 #include <asio/awaitable.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -49,6 +51,10 @@ struct SessionContext {
     const RealtimeToken& tokens;
     SessionRegistry& registry;
     const ServiceClock& clock;
+    /// Bounds the lines about connections closed before they authenticated: anyone can cause them.
+    LogThrottle& unauthenticatedLog;
+    /// Connections served at once: the configured cap, or less when the open-file limit is lower.
+    std::size_t connectionCap = 0;
 };
 
 class Session : public Peer, public std::enable_shared_from_this<Session> {
@@ -66,6 +72,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     asio::awaitable<void> readLoop();
+    asio::awaitable<void> drainUntilClosed(std::array<char, 4096>& buffer);
     asio::awaitable<void> watchdog();
     void scheduleWrite();
     void writeQueued();
@@ -79,6 +86,8 @@ private:
     void onSetProperties(const protocol::rooms::SetRoomProperties& request);
     void onRaiseEvent(const protocol::rooms::RaiseEvent& request);
     void failNotInRoom(protocol::rooms::Operation operation);
+    void logClosing(const std::string& who, const std::string& reason);
+    void finishSending();
     void hardClose();
     void release();
 
@@ -88,11 +97,12 @@ private:
     protocol::rooms::FrameDecoder decoder_;
     RateLimiter limiter_;
     Clock::time_point started_ = Clock::now();
-    Clock::time_point lastRead_ = Clock::now();
+    Clock::time_point lastFrame_ = Clock::now();  // the last complete frame: bytes alone do not keep a client alive
 
     // The session's own thread only.
     bool authenticated_ = false;
     std::string userId_;
+    std::string claimedUserId_;  // of a refused hello, for the log line
     std::string lobbyKey_;
     Membership membership_;
     bool closed_ = false;

@@ -10,6 +10,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 
 namespace pool::services::social {
@@ -19,23 +20,28 @@ using nlohmann::json;
 
 namespace {
 
-std::string bearerToken(const httplib::Request& req) {
-    std::string header = req.get_header_value("Authorization");
+std::string bearerToken(const http::Request& req) {
+    std::string header = req.header("Authorization");
     constexpr std::string_view kBearer = "Bearer ";
     if (header.starts_with(kBearer)) return header.substr(kBearer.size());
-    return req.get_param_value("access_token");
+    return req.param("access_token");
 }
 
 bool sameSecret(const std::string& given, const std::string& expected) {
     return given.size() == expected.size() && sodium_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
 
-int sideParameter(const httplib::Request& req, const char* name, int fallback) {
-    std::string text = req.get_param_value(name);
+int sideParameter(const http::Request& req, const char* name, int fallback) {
+    std::string text = req.param(name);
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return fallback;
     return value;
+}
+
+// Social user ids are 1 to 20 digits.
+bool isSocialUserId(const std::string& id) {
+    return !id.empty() && id.size() <= 20 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 json graphAnswer(const SocialUser& user, const GraphFields& fields, const std::string& pictureBase) {
@@ -71,14 +77,14 @@ struct SocialService::Running {
     }
 
     void addRoutes() {
-        auto& server = host.server();
-        http::postJson(server, api::route::kSignIn, [this](const http::JsonRequest& in, const httplib::Request&) {
+        auto& router = host.router();
+        http::postJson(router, api::route::kSignIn, [this](const http::JsonRequest& in, const http::Request&) {
             auto signIn = network.signIn(in.text(api::field::kUserName), in.text(api::field::kPassword));
             return json{{api::field::kAccessToken, signIn.accessToken},
                         {api::field::kUserId, signIn.userId},
                         {api::field::kExpiresAt, signIn.expiresAt}};
         });
-        http::postJson(server, api::route::kDebugToken, [this](const http::JsonRequest& in, const httplib::Request& req) {
+        http::postJson(router, api::route::kDebugToken, [this](const http::JsonRequest& in, const http::Request& req) {
             if (!sameSecret(bearerToken(req), appSecret))
                 throw http::HttpError(401, "InvalidAppSecret", "the token check needs the app secret");
             auto user = network.userOfToken(in.text(api::field::kInputToken));
@@ -86,25 +92,19 @@ struct SocialService::Running {
             if (user) data["user_id"] = user->userId;
             return json{{"data", data}};
         });
-        server.Get(std::string(api::route::kGraph) + "/me", [this](const httplib::Request& req, httplib::Response& res) {
-            try {
-                auto user = network.userOfToken(bearerToken(req));
-                if (!user) throw http::HttpError(401, "InvalidAccessToken", "the access token is unknown or expired");
-                http::sendJson(res, 200, graphAnswer(*user, parseGraphFields(req.get_param_value("fields")), pictureBase));
-            } catch (const http::HttpError& error) {
-                http::sendError(res, error);
-            }
+        router.get(std::string(api::route::kGraph) + "/me", [this](const http::Request& req, http::Response& res) {
+            auto user = network.userOfToken(bearerToken(req));
+            if (!user) throw http::HttpError(401, "InvalidAccessToken", "the access token is unknown or expired");
+            http::sendJson(res, 200, graphAnswer(*user, parseGraphFields(req.param("fields")), pictureBase));
         });
-        server.Get(std::string(api::route::kPicture) + R"(/(\d{1,20}))",
-                   [this](const httplib::Request& req, httplib::Response& res) {
-                       if (!network.user(req.matches[1])) {
-                           return http::sendError(res, http::HttpError(404, "NotFound", "no such user"));
-                       }
-                       int width = sideParameter(req, "width", 200);
-                       int height = sideParameter(req, "height", width);
-                       res.set_header("Cache-Control", "public, max-age=86400");
-                       res.set_content(encodePng(paintAvatar(req.matches[1].str(), width, height)), "image/png");
-                   });
+        router.get(std::string(api::route::kPicture) + "/{userId}", [this](const http::Request& req, http::Response& res) {
+            std::string userId = req.pathParam("userId");
+            if (!isSocialUserId(userId) || !network.user(userId)) throw http::HttpError(404, "NotFound", "no such user");
+            int width = sideParameter(req, "width", 200);
+            int height = sideParameter(req, "height", width);
+            res.setHeader("Cache-Control", "public, max-age=86400");
+            res.setContent(encodePng(paintAvatar(userId, width, height)), "image/png");
+        });
     }
 
     http::HttpHost host;

@@ -116,6 +116,7 @@ const std::vector<FieldRow>& fieldRows() {
         FIELD(messageInboxPanel, f == nullptr),
         FIELD(listOfStoredFriendIDs, !f.has_value()),
         FIELD(payoutCoins, f == 15000000),
+        FIELD(computerLevel, f == 0),
     };
     return rows;
 }
@@ -134,7 +135,7 @@ GameManagerData dirtyState() {
     using namespace pool::game;
     using pool::engine::AudioSource;
     using pool::engine::GameObject;
-    using pool::engine::Text;
+    using pool::engine::ui::Text;
     GameManagerData d;
     d.offlineMode = true;
     d.playerTime = 75.0f;
@@ -190,7 +191,7 @@ GameManagerData dirtyState() {
     d.facebookIDMy = "1234";
     d.playerDisconnected = true;
     d.invitationDialog = fakeLink<GameObject>(14);
-    d.chatClient = fakeLink<pool::chat::ChatClient>(15);
+    d.chatClient = fakeLink<pool::platform::chat::ChatClient>(15);
     d.coinsCount = 1200;
     d.roomOwner = true;
     d.opponentDisconnected = true;
@@ -219,6 +220,7 @@ GameManagerData dirtyState() {
     d.messageInboxPanel = fakeLink<MessageInboxPanel>(27);
     d.listOfStoredFriendIDs = std::vector<std::string>{"99"};
     d.payoutCoins = 500;
+    d.computerLevel = 3;
     return d;
 }
 
@@ -284,6 +286,7 @@ TEST(GameManagerReset, ResetAllDataEndsTheMatchAndKeepsEverythingElse) {
     expected.readyToAnimateCoins = false;
     expected.opponentDisconnected = false;
     expected.offlineMode = false;
+    expected.computerLevel = 0;
     expected.stopTimer = false;
     expected.ownSolids = false;
     expected.playersHaveTypes = false;

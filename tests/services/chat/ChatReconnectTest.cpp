@@ -88,6 +88,8 @@ TEST(ChatReconnect, ANewerConnectionOfTheSameUserPushesTheOlderOut) {
     ASSERT_TRUE(rig.pumpUntil([&] { return !first.listener.disconnects.empty(); }));
     EXPECT_EQ(first.listener.disconnects[0].cause, ChatDisconnectCause::ServerClosed);
     EXPECT_EQ(first.listener.disconnects[0].reason, CloseReason::LoggedInElsewhere);
+    EXPECT_EQ(first.listener.disconnects[0].message, "logged in elsewhere: a newer connection of the same user")
+        << "the older connection got the Close frame before it was dropped";
     EXPECT_TRUE(second.client->canChat());
 
     ASSERT_TRUE(follower.client->sendPrivateMessage("A1", "which one"));

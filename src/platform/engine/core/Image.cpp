@@ -11,8 +11,9 @@ std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.
 Image::Image(int width, int height, Color fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
       bytes_(static_cast<std::size_t>(width_) * height_ * 4) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) setPixel(x, y, fill);
+    const std::uint8_t pixel[4] = {toByte(fill.r), toByte(fill.g), toByte(fill.b), toByte(fill.a)};
+    if (pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0 && pixel[3] == 0) return;  // already zero
+    for (std::size_t i = 0; i < bytes_.size(); i += 4) std::copy(pixel, pixel + 4, bytes_.begin() + i);
 }
 
 void Image::setPixel(int x, int y, Color c) {

@@ -67,6 +67,8 @@ void PhysicsWorld::runStepHooks(float deltaTime) {
     std::erase_if(stepHooks_, [](const StepHook& hook) { return !hook.call; });
 }
 
+std::uint64_t PhysicsWorld::substepCount() const { return bullet_->substepCount(); }
+
 void PhysicsWorld::fixedStep(Engine&, float fixedDeltaTime) {
     bullet_->prepareStep();
     runStepHooks(fixedDeltaTime);

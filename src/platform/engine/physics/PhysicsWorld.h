@@ -1,7 +1,8 @@
 #pragma once
 // The physics of the engine as one system: it owns the Bullet world, runs one physics step per
-// engine fixed step (split into a few substeps), keeps bodies and transforms in line, answers ray
-// and sphere casts, and delivers contact-begin and trigger enter/exit notifications after the step.
+// engine fixed step (split into substeps while something moves fast), keeps bodies and transforms
+// in line, answers ray and sphere casts, and delivers contact-begin and trigger enter/exit
+// notifications after the step.
 //
 //   engine.addSystem<PhysicsWorld>();                 // before the scene loads
 //   auto* physics = engine.system<PhysicsWorld>();
@@ -28,7 +29,11 @@ class BulletWorld;
 
 struct PhysicsSettings {
     Vector3 gravity{0, 0, 9.81f};  // into the table (+z); balls freeze z, so it acts only on free bodies
-    int substeps = 4;              // Bullet steps per engine fixed step: 1/480 s at the engine's 1/120
+    // A step is split into Bullet steps only while a body moves fast enough to need it: so far
+    // in one Bullet step that it could pass half the thinnest thing it can meet. At most
+    // maxSubsteps; a positive `substeps` splits every step into exactly that many instead.
+    int maxSubsteps = 8;
+    int substeps = 0;
     int solverIterations = 10;
     float bounceThreshold = 0.2f;  // closing speeds below this do not bounce (resting contacts stay calm)
 };
@@ -69,6 +74,8 @@ class PhysicsWorld : public EngineSystem {
 
     /// Physics steps run so far.
     std::uint64_t stepCount() const { return stepCount_; }
+    /// Bullet steps run so far (a physics step is one or more of them).
+    std::uint64_t substepCount() const;
 
     void fixedStep(Engine& engine, float fixedDeltaTime) override;
 

@@ -85,7 +85,17 @@ FileContents readWholeFile(const std::filesystem::path& file) {
         result.error = lastError();
         return result;
     }
-    result.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the known size: large files (painted pictures) come in one copy.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        result.bytes.resize(static_cast<std::size_t>(size));
+        in.read(result.bytes.data(), size);
+        if (in.gcount() != size) in.setstate(std::ios::badbit);
+    } else {
+        result.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (in.bad()) {
         result.status = FileContents::Status::Failed;
         result.error = "read error";

@@ -36,11 +36,12 @@ std::filesystem::path xdgFolder(const char* variable, const std::filesystem::pat
 
 StoragePaths StoragePaths::fromEnvironment() {
     return {xdgFolder("XDG_CONFIG_HOME", ".config") / kAppFolder,
-            xdgFolder("XDG_DATA_HOME", std::filesystem::path(".local") / "share") / kAppFolder};
+            xdgFolder("XDG_DATA_HOME", std::filesystem::path(".local") / "share") / kAppFolder,
+            xdgFolder("XDG_CACHE_HOME", ".cache") / kAppFolder};
 }
 
 StoragePaths StoragePaths::under(const std::filesystem::path& root) {
-    return {root / "config", root / "data"};
+    return {root / "config", root / "data", root / "cache"};
 }
 
 bool ensurePrivateFolder(const std::filesystem::path& folder) {

@@ -1,6 +1,7 @@
 #pragma once
-// Where the game keeps its files: the config folder (stored preferences) and the persistent data
-// folder (saved lists, the credential fallback). Injectable so that tests use temporary folders.
+// Where the game keeps its files: the config folder (stored preferences), the persistent data
+// folder (saved lists, the credential fallback) and the cache folder (painted pictures). Injectable
+// so that tests use temporary folders.
 
 #include <filesystem>
 
@@ -11,10 +12,12 @@ struct StoragePaths {
     std::filesystem::path configFolder;
     /// $XDG_DATA_HOME/pool, or ~/.local/share/pool.
     std::filesystem::path dataFolder;
+    /// $XDG_CACHE_HOME/pool, or ~/.cache/pool: what can be made again (painted pictures).
+    std::filesystem::path cacheFolder;
 
     /// The user's folders as the XDG base-directory rules name them.
     static StoragePaths fromEnvironment();
-    /// root/config and root/data, for tests and portable installs.
+    /// root/config, root/data and root/cache, for tests and portable installs.
     static StoragePaths under(const std::filesystem::path& root);
 };
 

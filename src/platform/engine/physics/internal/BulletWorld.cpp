@@ -56,15 +56,20 @@ BulletWorld::BulletWorld(const PhysicsSettings& settings)
     gCalculateCombinedRestitutionCallback = &combinedRestitution;
     gCalculateCombinedFrictionCallback = &combinedFriction;
 
-    if (settings_.substeps < 1) {
-        log::error("physics substeps {} is below 1; using 1", settings_.substeps);
-        settings_.substeps = 1;
+    if (settings_.maxSubsteps < 1) {
+        log::error("physics maxSubsteps {} is below 1; using 1", settings_.maxSubsteps);
+        settings_.maxSubsteps = 1;
+    }
+    if (settings_.substeps < 0) {
+        log::error("physics substeps {} is below 0; substepping as the bodies need", settings_.substeps);
+        settings_.substeps = 0;
     }
     if (settings_.solverIterations < 1) {
         log::error("physics solver iterations {} is below 1; using 1", settings_.solverIterations);
         settings_.solverIterations = 1;
     }
-    substeps_ = settings_.substeps;
+    fixedSubsteps_ = settings_.substeps;
+    maxSubsteps_ = settings_.maxSubsteps;
     btContactSolverInfo& info = world_->getSolverInfo();
     info.m_numIterations = settings_.solverIterations;
     info.m_restitutionVelocityThreshold = settings_.bounceThreshold;
@@ -187,6 +192,7 @@ void BulletWorld::ignoreLayerCollision(int layerA, int layerB, bool ignore) {
     }
     for (auto& entry : entries_)
         if (entry->built) refreshFilters(*entry);
+    obstaclesChanged_ = true;
 }
 
 void BulletWorld::deliverEvents() {

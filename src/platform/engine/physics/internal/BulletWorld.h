@@ -49,6 +49,19 @@ inline btTransform transformOf(const GameObject& object) {
     return btTransform(toBt(t.rotation()), toBt(t.position()));
 }
 
+/// Half the thinnest extent of a sphere or box (0 for other shapes): a sphere's radius, a box's
+/// smallest half-size.
+inline float halfThicknessOf(const btCollisionShape* shape) {
+    if (!shape) return 0;
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+        return static_cast<const btSphereShape*>(shape)->getRadius();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        return half[half.minAxis()];
+    }
+    return 0;
+}
+
 struct ObjectEntry;
 struct ColliderPart;
 
@@ -149,6 +162,8 @@ class BulletWorld {
     void prepareStep();
     /// The substeps of one engine fixed step; gathers the notifications.
     void simulate(float deltaTime);
+    /// Bullet steps run so far.
+    std::uint64_t substepCount() const { return substepCount_; }
     /// Delivers and forgets the notifications gathered by simulate.
     void deliverEvents();
 
@@ -189,7 +204,9 @@ class BulletWorld {
     void pushTransforms(SyncFor purpose);
     void pushTransform(ObjectEntry& entry, SyncFor purpose);
     void teleport(ObjectEntry& entry, const btTransform& goal);
-    void beforeSubstep(int substep);
+    int substepsFor(float deltaTime);
+    void measureObstacles();
+    void beforeSubstep(int substep, int substeps);
     void afterSubstep();
     void pullTransforms();
     void collectContacts();
@@ -208,7 +225,13 @@ class BulletWorld {
     std::vector<std::unique_ptr<ObjectEntry>> entries_;
     std::array<std::uint32_t, 32> layerMasks_;
     std::uint64_t nextColliderId_ = 1;
-    int substeps_ = 1;
+    int fixedSubsteps_ = 0;  // 0: as many as the fastest body needs, up to maxSubsteps_
+    int maxSubsteps_ = 1;
+    std::uint64_t substepCount_ = 0;
+    // Per layer, the thinnest collider a body of that layer can meet (full thickness; infinite when
+    // none); measured again after anything is built, taken down or moved between layers.
+    std::array<float, 32> thinnestObstacle_{};
+    bool obstaclesChanged_ = true;
 
     std::vector<Pair> touching_, touchingNow_;        // sorted
     std::vector<Pair> overlapping_, overlappingNow_;  // sorted

@@ -48,18 +48,6 @@ std::unique_ptr<btCollisionShape> shapeFor(const ColliderGeometry& geometry, Vec
     return box;
 }
 
-// The radius a continuous body is swept with.
-float sweepRadiusOf(const btCollisionShape* shape) {
-    if (!shape) return 0;
-    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
-        return static_cast<const btSphereShape*>(shape)->getRadius();
-    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-        return half[half.minAxis()];
-    }
-    return 0;
-}
-
 // Bullet also solves contacts that have not closed yet, taking the gap off the rebound; solving
 // only touching ones (with the sweep of fast bodies against the gap) keeps bounces exact.
 void solveOnlyTouchingContacts(btCollisionObject& object) {
@@ -141,6 +129,7 @@ void BulletWorld::rebuild(ObjectEntry& entry) {
     }
     entry.built = true;
     entry.changed = false;
+    obstaclesChanged_ = true;
     entry.syncedVersion = object.transform().version();
 }
 
@@ -267,7 +256,8 @@ void BulletWorld::applyBodySettings(ObjectEntry& entry) {
                               : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(gravity ? toBt(settings_.gravity) : btVector3(0, 0, 0));
     }
-    float sweepRadius = sweepRadiusOf(entry.bodyPart ? entry.bodyPart->shape.get() : nullptr);
+    // The radius a continuous body is swept with.
+    float sweepRadius = halfThicknessOf(entry.bodyPart ? entry.bodyPart->shape.get() : nullptr);
     if (rigidbody.collisionDetection() == CollisionDetection::Continuous && sweepRadius > 0) {
         body.setCcdMotionThreshold(sweepRadius * kSweepMotionShare);
         body.setCcdSweptSphereRadius(sweepRadius * kSweptRadiusShare);
@@ -299,10 +289,12 @@ void BulletWorld::teardown(ObjectEntry& entry) {
     entry.builtWithBody = false;
     entry.built = false;
     entry.kinematicMoving = false;
+    obstaclesChanged_ = true;
 }
 
 void BulletWorld::refreshFilters(ObjectEntry& entry) {
     entry.builtLayer = entry.object->layer();
+    obstaclesChanged_ = true;
     auto refresh = [&](btCollisionObject& object) {
         btBroadphaseProxy* proxy = object.getBroadphaseHandle();
         if (!proxy) return;

@@ -8,6 +8,8 @@
 #include "platform/engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace pool::engine::detail {
 
@@ -118,10 +120,12 @@ void BulletWorld::teleport(ObjectEntry& entry, const btTransform& goal) {
 }
 
 void BulletWorld::simulate(float deltaTime) {
-    const float substepTime = deltaTime / static_cast<float>(substeps_);
-    for (int i = 0; i < substeps_; ++i) {
-        beforeSubstep(i);
+    const int substeps = substepsFor(deltaTime);
+    const float substepTime = deltaTime / static_cast<float>(substeps);
+    for (int i = 0; i < substeps; ++i) {
+        beforeSubstep(i, substeps);
         world_->stepSimulation(substepTime, 0, substepTime);
+        ++substepCount_;
         afterSubstep();
     }
     for (auto& entry : entries_) {
@@ -133,9 +137,50 @@ void BulletWorld::simulate(float deltaTime) {
     pullTransforms();
 }
 
+void BulletWorld::measureObstacles() {
+    constexpr float kNothing = std::numeric_limits<float>::infinity();
+    thinnestObstacle_.fill(kNothing);
+    for (auto& entry : entries_) {
+        if (!entry->built) continue;
+        float thickness = kNothing;
+        for (auto& part : entry->parts) {
+            float half = halfThicknessOf(part->shape.get());
+            if (half > 0) thickness = std::min(thickness, 2 * half);
+        }
+        if (thickness == kNothing) continue;
+        const std::uint32_t group = 1u << static_cast<unsigned>(entry->builtLayer);
+        for (std::size_t layer = 0; layer < thinnestObstacle_.size(); ++layer)
+            if (layerMasks_[layer] & group) thinnestObstacle_[layer] = std::min(thinnestObstacle_[layer], thickness);
+    }
+    obstaclesChanged_ = false;
+}
+
+// Discrete contacts resolve a touch on the side it came from as long as a body moves less in one
+// Bullet step than its own half size plus half the thinnest collider it can meet; the sweep of
+// continuous bodies stops anything faster, but loses the rest of that Bullet step. So a step is
+// split just enough for the fastest body, and slow play costs one Bullet step per engine step.
+int BulletWorld::substepsFor(float deltaTime) {
+    if (fixedSubsteps_ > 0) return fixedSubsteps_;
+    if (obstaclesChanged_) measureObstacles();
+    float needed = 1;
+    for (auto& entry : entries_) {
+        btRigidBody* body = entry->body.get();
+        if (!body || !entry->bodyPart || !body->isActive()) continue;
+        const float thinnest = thinnestObstacle_[static_cast<std::size_t>(entry->builtLayer)];
+        if (!std::isfinite(thinnest)) continue;
+        const float travel =
+            entry->kinematicMoving
+                ? entry->kinematicFrom.getOrigin().distance(entry->kinematicTo.getOrigin())
+                : (entry->rigidbody->isKinematic() ? 0 : body->getLinearVelocity().length() * deltaTime);
+        const float reach = halfThicknessOf(entry->bodyPart->shape.get()) + thinnest / 2;
+        if (travel > 0 && reach > 0) needed = std::max(needed, travel / reach);
+    }
+    return static_cast<int>(std::ceil(std::min(needed, static_cast<float>(maxSubsteps_))));
+}
+
 // Bullet clears forces after every step, so the forces gathered since the last engine step are
 // given again to each substep; kinematic bodies get their share of the way to their target.
-void BulletWorld::beforeSubstep(int substep) {
+void BulletWorld::beforeSubstep(int substep, int substeps) {
     for (auto& entry : entries_) {
         btRigidBody* body = entry->body.get();
         if (!body) continue;
@@ -145,7 +190,7 @@ void BulletWorld::beforeSubstep(int substep) {
             if (rigidbody.force_.sqrMagnitude() > 0) body->applyCentralForce(toBt(rigidbody.force_));
             if (rigidbody.torque_.sqrMagnitude() > 0) body->applyTorque(toBt(rigidbody.torque_));
         } else if (entry->kinematicMoving) {
-            btScalar share = static_cast<btScalar>(substep + 1) / static_cast<btScalar>(substeps_);
+            btScalar share = static_cast<btScalar>(substep + 1) / static_cast<btScalar>(substeps);
             btTransform t;
             t.setOrigin(entry->kinematicFrom.getOrigin().lerp(entry->kinematicTo.getOrigin(), share));
             t.setRotation(entry->kinematicFrom.getRotation().slerp(entry->kinematicTo.getRotation(), share));

@@ -1,0 +1,26 @@
+#pragma once
+// The file form of a painted picture in the user's cache folder: a one-line header naming the
+// painting code's version, the size and a checksum of the pixels, then the RGBA bytes as they
+// are in memory, so that loading one is a read and a copy instead of a paint.
+
+#include "platform/engine/core/Image.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pool::game::assets {
+
+/// The header and pixels of `image`, painted by the painting code of `version`.
+std::string encodePictureFile(const engine::Image& image, std::string_view version);
+
+/// What reading a picture file found.
+struct PictureFileRead {
+    std::optional<engine::Image> image;
+    std::string problem;  // why there is no image: damaged, or painted by another version
+};
+
+/// The picture in `bytes` when it is whole and was painted by the code of `version`.
+PictureFileRead decodePictureFile(std::string_view bytes, std::string_view version);
+
+}  // namespace pool::game::assets

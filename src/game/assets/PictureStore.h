@@ -1,0 +1,66 @@
+#pragma once
+// The engine's painted pictures: each is painted once and kept for every later scene load, and
+// when the user has a cache folder it is also written there (atomically) so that the next start
+// reads it instead of painting it. A cache file painted by another version of the painting code,
+// or damaged, is ignored with a log line and painted again.
+
+#include "platform/engine/core/EngineSystem.h"
+#include "platform/engine/core/Image.h"
+#include "platform/engine/render/Texture.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pool::engine {
+class Engine;
+}
+
+namespace pool::game::assets {
+
+class PictureStore : public engine::EngineSystem {
+public:
+    /// Kept in memory only without a folder; pictures files go to `cacheFolder` otherwise.
+    explicit PictureStore(std::optional<std::filesystem::path> cacheFolder = std::nullopt,
+                          std::string paintingVersion = currentPaintingVersion());
+
+    /// The engine's store, added on first use with the cache folder of the engine's storage.
+    static PictureStore& of(engine::Engine& engine);
+    /// The version of the code that paints the pictures; a change of that code changes it.
+    static std::string currentPaintingVersion();
+
+    /// The picture named `key`: kept, read from the cache folder, or painted by `paint` (and
+    /// written there). `paint` must depend on nothing but the painting code and the key.
+    std::shared_ptr<engine::Texture> texture(const std::string& key, const std::function<engine::Image()>& paint);
+    /// The same, kept in memory only: for pictures that also depend on the system (its fonts).
+    std::shared_ptr<engine::Texture> kept(const std::string& key, const std::function<engine::Image()>& paint);
+
+    /// The table, ball, cue and shadow pictures of the match.
+    std::shared_ptr<engine::Texture> table(int table);
+    std::shared_ptr<engine::Texture> ball(int number);
+    std::shared_ptr<engine::Texture> cue(int index);
+    std::shared_ptr<engine::Texture> ballShadow();
+
+    /// Whether the picture `key` has been painted or read.
+    bool holds(const std::string& key) const { return kept_.count(key) > 0; }
+    /// How many pictures this store painted itself (not kept or read from the cache).
+    int paintedCount() const { return painted_; }
+    /// The file that keeps picture `key` in the cache folder, if there is one.
+    std::optional<std::filesystem::path> cacheFile(const std::string& key) const;
+
+private:
+    std::shared_ptr<engine::Texture> find(const std::string& key, const std::function<engine::Image()>& paint,
+                                          bool cached);
+    std::optional<engine::Image> readCached(const std::string& key) const;
+    void writeCached(const std::string& key, const engine::Image& image) const;
+
+    std::optional<std::filesystem::path> folder_;
+    std::string version_;
+    std::map<std::string, std::shared_ptr<engine::Texture>> kept_;
+    int painted_ = 0;
+};
+
+}  // namespace pool::game::assets

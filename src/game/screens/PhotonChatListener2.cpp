@@ -1,0 +1,51 @@
+#include "game/screens/PhotonChatListener2.h"
+
+#include "game/net/MatchRoom.h"
+#include "game/screens/CheckIfPlayerIsFriend.h"
+#include "game/state/GameManager.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/ui/Text.h"
+
+namespace pool::game {
+
+using namespace engine;
+
+void PhotonChatListener2::start() {
+    GameManager::Instance().invitationDialog = &gameObject();
+    if (!animator) animator = getComponent<Animator>();
+}
+
+void PhotonChatListener2::showInvitationDialog(const std::string& name, const std::string& id,
+                                               const std::string& room) {
+    (void)name;
+    if (acceptButton) acceptButton->setActive(true);
+    if (rejectButton) rejectButton->setActive(true);
+    if (okButton) okButton->setActive(false);
+    senderID = id;
+    roomName = room;
+    type = "invited";
+    if (text) text->text = GameManager::Instance().nameOpponent.value_or("") + " want to add you to Friends";
+    if (animator) animator->play("InvitationDialogShow");
+}
+
+void PhotonChatListener2::accept() {
+    if (auto opponent = opponentRoomName()) {
+        addFriend(*opponent, [] { hideAddFriendEntry(); });
+    } else {
+        log::warn("friendship dialog: no opponent in the room to add");
+    }
+    if (animator) animator->play("InvitationDialogHide");
+}
+
+void PhotonChatListener2::hideDialog(const std::string& a) {
+    (void)a;
+    if (animator) animator->play("InvitationDialogHide");
+}
+
+void hideAddFriendEntry() {
+    const GameManager& gm = GameManager::Instance();
+    hideFriendEntry(gm.friendButtonMenu, gm.smallMenu);
+}
+
+}  // namespace pool::game

@@ -1,0 +1,139 @@
+#include "game/assets/PictureFile.h"
+#include "game/assets/PictureStore.h"
+#include "platform/engine/storage/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace pool::game::assets {
+namespace {
+
+using engine::Color;
+using engine::Image;
+
+// A picture a test can tell apart from others by its first pixel.
+Image marked(std::uint8_t red) {
+    Image image(3, 2, Color::fromBytes(10, 20, 30));
+    image.setPixel(0, 0, Color::fromBytes(red, 0, 0));
+    return image;
+}
+
+struct PictureStoreTest : ::testing::Test {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pool-pictures-" + std::to_string(std::random_device{}()));
+    ~PictureStoreTest() override { std::filesystem::remove_all(folder); }
+
+    int paints = 0;
+    std::function<Image()> painter(std::uint8_t red) {
+        return [this, red] {
+            ++paints;
+            return marked(red);
+        };
+    }
+    static std::uint8_t firstRed(const std::shared_ptr<engine::Texture>& t) { return t->image().bytes()[0]; }
+    void overwrite(const std::filesystem::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+};
+
+TEST(PictureFile, RoundTripsThePixels) {
+    const Image image = marked(200);
+    auto read = decodePictureFile(encodePictureFile(image, "v1"), "v1");
+    ASSERT_TRUE(read.image) << read.problem;
+    EXPECT_EQ(read.image->width(), 3);
+    EXPECT_EQ(read.image->height(), 2);
+    EXPECT_EQ(read.image->bytes(), image.bytes());
+}
+
+TEST(PictureFile, RefusesDamagedAndStaleFiles) {
+    const std::string good = encodePictureFile(marked(200), "v1");
+    std::string flipped = good;
+    flipped.back() ^= 1;
+    std::string longer = good + "x";
+    std::string badSize = good;
+    badSize.replace(badSize.find(" 3 "), 3, " 9 ");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string version;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"empty", "", "v1", "damaged"},
+        {"no header line", std::string(64, 'a'), "v1", "damaged"},
+        {"another format", "png 1 1 1 0\n", "v1", "damaged"},
+        {"other painting code", good, "v2", "stale"},
+        {"truncated", good.substr(0, good.size() - 5), "v1", "damaged"},
+        {"one byte more", longer, "v1", "damaged"},
+        {"a pixel changed", flipped, "v1", "damaged"},
+        {"size not matching", badSize, "v1", "damaged"},
+    };
+    for (const Case& c : cases) {
+        auto read = decodePictureFile(c.bytes, c.version);
+        EXPECT_FALSE(read.image) << c.name;
+        EXPECT_EQ(read.problem.rfind(c.problem, 0), 0u) << c.name << ": " << read.problem;
+    }
+}
+
+TEST_F(PictureStoreTest, PaintsOnceAndKeepsThePictureForLaterLoads) {
+    PictureStore store;  // no folder: memory only
+    auto first = store.texture("a", painter(1));
+    auto again = store.texture("a", painter(2));
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(store.paintedCount(), 1);
+}
+
+TEST_F(PictureStoreTest, ANewStoreReadsWhatAnEarlierOneWroteInsteadOfPainting) {
+    {
+        PictureStore store(folder, "v1");
+        store.texture("table3", painter(7));
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder / "table3.picture"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().extension(), ".picture") << "a temporary file was left: " << entry.path();
+    PictureStore next(folder, "v1");
+    auto texture = next.texture("table3", painter(9));
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(next.paintedCount(), 0);
+    EXPECT_EQ(firstRed(texture), 7);
+}
+
+TEST_F(PictureStoreTest, AStaleOrDamagedCacheFileIsPaintedAgainAndReplaced) {
+    {
+        PictureStore store(folder, "v1");
+        store.texture("ball1", painter(7));
+        store.texture("ball2", painter(7));
+    }
+    overwrite(folder / "ball2.picture", "pool-picture v1 3 2 0\nshort");
+    PictureStore newer(folder, "v2");
+    EXPECT_EQ(firstRed(newer.texture("ball1", painter(8))), 8);
+    EXPECT_EQ(firstRed(newer.texture("ball2", painter(8))), 8);
+    EXPECT_EQ(newer.paintedCount(), 2);
+    // Both files now hold the new painting.
+    PictureStore later(folder, "v2");
+    EXPECT_EQ(firstRed(later.texture("ball1", painter(9))), 8);
+    EXPECT_EQ(firstRed(later.texture("ball2", painter(9))), 8);
+    EXPECT_EQ(later.paintedCount(), 0);
+}
+
+TEST_F(PictureStoreTest, KeptPicturesNeverGoToTheCacheFolder) {
+    PictureStore store(folder, "v1");
+    store.kept("banner", painter(3));
+    store.kept("banner", painter(4));
+    EXPECT_EQ(paints, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder) && !std::filesystem::is_empty(folder));
+}
+
+TEST_F(PictureStoreTest, AnUnwritableCacheFolderStillGivesThePicture) {
+    overwrite(folder, "a file where the folder should be");
+    PictureStore store(folder / "pictures", "v1");
+    EXPECT_EQ(firstRed(store.texture("cue1", painter(5))), 5);
+    std::filesystem::remove(folder);
+}
+
+}  // namespace
+}  // namespace pool::game::assets

@@ -1,0 +1,258 @@
+// The in-match events as the other device receives them: each code against the cue's handler in
+// the turn state it belongs to, through a real headless match scene of an online match.
+#include "game/app/MatchCommand.h"
+#include "game/net/MatchEvents.h"
+#include "game/scenes/GameScene.h"
+#include "game/state/GameManager.h"
+#include "game/state/StaticStrings.h"
+#include "game/table/CueController.h"
+#include "game/table/MatchObserver.h"
+#include "platform/engine/app/EngineSetup.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/render/SpriteRenderer.h"
+
+#include <gtest/gtest.h>
+
+namespace pool::game {
+namespace {
+
+using namespace engine;
+
+struct Heard : MatchObserver {
+    std::vector<std::string> messages;
+    std::vector<std::string> fouls;
+    int rests = 0;
+    std::optional<bool> banner;
+    void onMessage(const std::string& text) override { messages.push_back(text); }
+    void onFoulReceived(const std::string& foul) override { fouls.push_back(foul); }
+    void onRest() override { ++rests; }
+    void onBanner(bool shooterWon) override { banner = shooterWon; }
+    bool said(const std::string& text) const { return std::find(messages.begin(), messages.end(), text) != messages.end(); }
+};
+
+std::vector<Vector3> rackOfFifteen() {
+    std::vector<Vector3> rack;
+    for (int i = 0; i < 15; ++i) rack.push_back({2.0f + 0.4f * (i % 5), -1.5f + 0.4f * (i / 5), -0.24f});
+    return rack;
+}
+
+/// An online match scene without a room: the events are handed to the cue as the room would.
+struct OnlineMatch {
+    Engine engine;
+    Heard heard;
+    CueController* cue = nullptr;
+
+    explicit OnlineMatch(bool onTurn) {
+        addEngineSystems(engine, EngineSetup{});
+        registerMatchScenes(engine);
+        GameManager& gm = GameManager::Instance();
+        gm.resetAllData();
+        gm.offlineMode = false;
+        gm.roomOwner = onTurn;  // the room's creator breaks
+        gm.tableNumber = 2;
+        gm.nameOpponent = "Bob";
+        gm.initPositions = rackOfFifteen();
+        gm.receivedInitPositions = true;
+        engine.scenes().loadScene(std::string(kGameScene));
+        engine.runFrame();
+        cue = GameManager::Instance().cueController;
+        cue->observer = &heard;
+    }
+    ~OnlineMatch() {
+        GameManager& gm = GameManager::Instance();
+        gm.resetAllData();
+        gm.offlineMode = true;
+        gm.nameOpponent.reset();
+    }
+    void send(MatchEvent code, EventPayload payload = {}) { cue->OnEvent(static_cast<std::uint8_t>(code), payload, 2); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.runFrame();
+    }
+    Vector3 cuePosition() const { return cue->cue->transform().position(); }
+};
+
+std::vector<Vector3> ballStates(float x) {
+    std::vector<Vector3> states(48);
+    for (int i = 0; i < 16; ++i) states[3 * i] = {x, -2.0f + 0.25f * i, -0.24f};
+    return states;
+}
+
+TEST(MatchEventHandlers, VerdictAndHandOffActOnlyInTheirTurnState) {
+    {
+        OnlineMatch watcher(false);
+        watcher.send(MatchEvent::BallsStopped);  // 10 is for the shooter
+        EXPECT_FALSE(GameManager::Instance().ballsStriked);
+        const Vector3 before = watcher.cuePosition();
+        watcher.send(MatchEvent::KeepWatching, Vector3{1, 1, before.z});
+        EXPECT_EQ(watcher.cuePosition(), (Vector3{1, 1, before.z}));
+        EXPECT_FALSE(watcher.cue->isServer);
+        watcher.send(MatchEvent::YourTurn, Vector3{0.5f, 0.5f, before.z});
+        EXPECT_TRUE(watcher.cue->isServer);
+    }
+    {
+        OnlineMatch shooter(true);
+        const Vector3 before = shooter.cuePosition();
+        shooter.send(MatchEvent::KeepWatching, Vector3{1, 1, before.z});  // 12 is for the watcher
+        EXPECT_EQ(shooter.cuePosition(), before);
+        EXPECT_TRUE(shooter.cue->isServer);
+        shooter.send(MatchEvent::BallsStopped);
+        EXPECT_TRUE(GameManager::Instance().ballsStriked) << "the referee judged the (empty) break";
+    }
+}
+
+struct FoulCase {
+    const char* received;
+    const char* shown;
+};
+
+TEST(MatchEventHandlers, FoulMessageNamesTheShooterAndGivesTheBallInHandInEitherState) {
+    const FoulCase cases[] = {
+        {"You failed to hit striped ball", "Bob failed to hit striped ball"},
+        {"You poted cue ball", "Bob poted cue ball"},
+        {"Cue ball didn't strike another ball", "Cue ball didn't strike another ball"},
+        {"No balls hit the ray after first contact", "No balls hit the ray after first contact"},
+        {"Invalid Strike", "Invalid Strike"},
+    };
+    for (bool onTurn : {false, true}) {
+        OnlineMatch match(onTurn);
+        for (const FoulCase& c : cases) {
+            GameManager::Instance().hasCueInHand = false;
+            GameManager::Instance().faultMessage = "left over";
+            match.heard.fouls.clear();
+            match.send(MatchEvent::FoulMessage, std::string(c.received));
+            EXPECT_TRUE(GameManager::Instance().hasCueInHand) << c.received;
+            EXPECT_TRUE(match.heard.said(c.shown)) << c.received << " on turn " << onTurn;
+            EXPECT_EQ(match.heard.fouls, std::vector<std::string>{c.received});
+            EXPECT_TRUE(GameManager::Instance().faultMessage.empty());
+        }
+    }
+}
+
+TEST(MatchEventHandlers, InvalidBreakPutsTheCueBallOnTheBreakSpotAndPottedCueBallOnTheCentre) {
+    OnlineMatch match(false);
+    match.send(MatchEvent::FoulMessage, std::string(StaticStrings::invalidStrike));
+    EXPECT_NEAR(GameManager::Instance().whiteBall->transform().position().x, -2.9f, 1e-4);
+    match.send(MatchEvent::FoulMessage, std::string(StaticStrings::potedCueBall));
+    EXPECT_NEAR(GameManager::Instance().whiteBall->transform().position().x, 0.0f, 1e-4);
+    EXPECT_NEAR(GameManager::Instance().whiteBall->transform().position().y, -0.69f, 1e-4);
+}
+
+TEST(MatchEventHandlers, BallInHandAndResultEventsActWhateverTheTurn) {
+    for (bool onTurn : {false, true}) {
+        OnlineMatch match(onTurn);
+        match.send(MatchEvent::DragBeforeBreak, 1);
+        EXPECT_TRUE(match.cue->whiteBallLimits->activeSelf());
+        EXPECT_FALSE(match.cue->cue->activeSelf());
+        match.send(MatchEvent::CueBallMoved, Vector3{-4, 0.5f, -0.24f});
+        EXPECT_EQ(GameManager::Instance().whiteBall->getComponent<Rigidbody>()->position(), (Vector3{-4, 0.5f, -0.24f}));
+        match.send(MatchEvent::DragEnded, 1);
+        EXPECT_FALSE(match.cue->whiteBallLimits->activeSelf());
+        EXPECT_TRUE(match.cue->cue->activeSelf());
+        match.send(MatchEvent::DragAfterBreak, 1);
+        EXPECT_FALSE(match.cue->cue->activeSelf());
+        match.send(MatchEvent::BreakJudged, 1);
+        EXPECT_TRUE(GameManager::Instance().ballsStriked);
+        match.send(MatchEvent::ShooterLost);
+        EXPECT_TRUE(GameManager::Instance().iWon);
+        EXPECT_TRUE(match.cue->youWonMessage->activeSelf());
+        EXPECT_EQ(match.heard.banner, false);
+        match.send(MatchEvent::ShooterWon);
+        EXPECT_FALSE(GameManager::Instance().iWon);
+    }
+}
+
+TEST(MatchEventHandlers, PocketCallMarksThePocketOnTheWatcher) {
+    OnlineMatch match(false);
+    match.send(MatchEvent::PocketCalled, 0);
+    EXPECT_TRUE(match.cue->calledPockets[0]->activeSelf());
+    EXPECT_TRUE(match.heard.said("Bob called pocket"));
+    OnlineMatch shooter(true);
+    shooter.send(MatchEvent::PocketCalled, 3);
+    EXPECT_FALSE(shooter.cue->calledPockets[3]->activeSelf());
+}
+
+TEST(MatchEventHandlers, AimEventsMoveTheWatchersCueOnly) {
+    OnlineMatch watcher(false);
+    const Quaternion turned = Quaternion::fromEulerZ(30);
+    watcher.send(MatchEvent::CueRotation, turned);
+    EXPECT_NEAR(watcher.cue->cue->transform().eulerAngles().z, 30, 1e-3);
+    watcher.send(MatchEvent::CuePosition, Vector3{-1, 0.25f, -0.6f});
+    EXPECT_EQ(watcher.cuePosition(), (Vector3{-1, 0.25f, -0.6f}));
+    OnlineMatch shooter(true);
+    const float before = shooter.cue->cue->transform().eulerAngles().z;
+    shooter.send(MatchEvent::CueRotation, turned);
+    EXPECT_FLOAT_EQ(shooter.cue->cue->transform().eulerAngles().z, before);
+}
+
+TEST(MatchEventHandlers, TwentiethBallStateArrayStartsTheReplay) {
+    OnlineMatch watcher(false);
+    watcher.send(MatchEvent::Strike, std::vector<Vector3>{{1, 0, 0}, {-2.9f, -0.69f, -0.24f}});
+    for (int i = 0; i < 19; ++i) watcher.send(MatchEvent::BallStates, ballStates(-1));
+    EXPECT_FALSE(watcher.cue->replay.running());
+    EXPECT_TRUE(GameManager::Instance().stopTimer);
+    watcher.send(MatchEvent::BallStates, ballStates(-1));
+    EXPECT_TRUE(watcher.cue->replay.running());
+    EXPECT_TRUE(watcher.cue->opponentShotStart);
+    EXPECT_TRUE(watcher.cue->ballsInMovement);
+    EXPECT_FALSE(watcher.cue->targetLine->activeSelf());
+}
+
+TEST(MatchEventHandlers, HandOffEndsTheReplayOnTheShootersFinalStates) {
+    OnlineMatch watcher(false);
+    watcher.send(MatchEvent::Strike, std::vector<Vector3>{{1, 0, 0}, {-2.9f, -0.69f, -0.24f}});
+    for (int i = 0; i < 20; ++i) watcher.send(MatchEvent::BallStates, ballStates(-1));
+    watcher.send(MatchEvent::FinalBallStates, ballStates(-3));
+    watcher.send(MatchEvent::KeepWatching, watcher.cuePosition());
+    const auto& balls = GameManager::Instance().balls;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(balls[i]->getComponent<Rigidbody>()->position(), ballStates(-3)[3 * i]) << "ball " << i;
+    EXPECT_EQ(watcher.heard.rests, 1);
+}
+
+TEST(MatchEventHandlers, OpponentPauseStopsTheClockUntilTheyAreBack) {
+    for (bool onTurn : {false, true}) {
+        OnlineMatch match(onTurn);
+        GameManager::Instance().stopTimer = false;
+        match.send(MatchEvent::Paused, 1);
+        EXPECT_FALSE(GameManager::Instance().opponentActive);
+        EXPECT_TRUE(GameManager::Instance().stopTimer);
+        EXPECT_TRUE(match.heard.said("Waiting for your opponent 45"));
+        match.send(MatchEvent::Resumed, 1);
+        EXPECT_TRUE(GameManager::Instance().opponentActive);
+        EXPECT_FALSE(GameManager::Instance().stopTimer);
+        EXPECT_TRUE(match.cue->opponentResumed);
+    }
+}
+
+struct WrongKind {
+    MatchEvent code;
+    EventPayload payload;
+};
+
+TEST(MatchEventHandlers, PayloadOfTheWrongKindIsDropped) {
+    OnlineMatch watcher(false);
+    const Vector3 cueAt = watcher.cuePosition();
+    const float angle = watcher.cue->cue->transform().eulerAngles().z;
+    const WrongKind cases[] = {
+        {MatchEvent::CueRotation, 7},
+        {MatchEvent::CuePosition, std::string("left")},
+        {MatchEvent::YourTurn, true},
+        {MatchEvent::FoulMessage, 1},
+        {MatchEvent::PocketCalled, Vector3{}},
+        {MatchEvent::BallStates, std::vector<Vector3>(5)},
+        {MatchEvent::Strike, Quaternion::identity()},
+    };
+    for (const WrongKind& c : cases) watcher.send(c.code, c.payload);
+    EXPECT_EQ(watcher.cuePosition(), cueAt);
+    EXPECT_FLOAT_EQ(watcher.cue->cue->transform().eulerAngles().z, angle);
+    EXPECT_FALSE(watcher.cue->isServer);
+    EXPECT_FALSE(GameManager::Instance().hasCueInHand);
+    EXPECT_TRUE(watcher.heard.messages.size() <= 1) << "only the break message";
+    for (auto* marker : watcher.cue->calledPockets) EXPECT_FALSE(marker->activeSelf());
+    EXPECT_EQ(watcher.cue->replay.buffered(), 0u);
+}
+
+}  // namespace
+}  // namespace pool::game
