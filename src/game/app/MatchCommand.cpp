@@ -4,6 +4,7 @@
 #include "game/rules/LockZPosition.h"
 #include "game/rules/PotedBallsGUIController.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/WinnerScene.h"
 #include "game/state/GameManager.h"
 #include "game/table/AimMath.h"
 #include "platform/engine/anim/AnimationSystem.h"
@@ -103,6 +104,7 @@ void registerMatchScenes(Engine& engine) {
     if (!engine.system<PhysicsWorld>()) engine.addSystem<PhysicsWorld>();
     if (!engine.system<AnimationSystem>()) engine.addSystem<AnimationSystem>();
     registerGameScene(engine.scenes());
+    registerWinnerScene(engine.scenes());
     if (!engine.scenes().hasScene("Menu"))
         engine.scenes().registerScene("Menu", [](Scene& s) { s.createObject("OfflineMenu").addComponent<OfflineMenuStandIn>(); });
 }

@@ -11,6 +11,7 @@
 #include "game/rules/FindNewWhiteBallPosition.h"
 #include "game/rules/LockZPosition.h"
 #include "game/rules/PotedBallsGUIController.h"
+#include "game/scenes/GameSceneChat.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/scenes/GameScenePictures.h"
 #include "game/scenes/GameSceneScreen.h"
@@ -545,6 +546,7 @@ GameSceneScreen build(Scene& scene) {
     wireCueController(scene, cc, cue);
     buildTray(scene);
     GameSceneScreen screen = buildScreen(scene, cc, cue);
+    buildMatchChat(scene, cc);
     scene.createObject("PointerTargets").addComponent<MatchPointerTargets>();
     scene.createObject("WhiteBallProbe").addComponent<FindNewWhiteBallPosition>().ballHand = cc.ballHand;
     return screen;

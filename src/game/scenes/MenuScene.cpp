@@ -1,4 +1,5 @@
 #include "game/scenes/MenuScene.h"
+#include "game/scenes/MenuSceneMatchMaking.h"
 
 #include "game/assets/AvatarPictures.h"
 #include "game/screens/InitMenuScript.h"
@@ -54,7 +55,7 @@ std::function<void()> onMenu(InitMenuScript& menu, void (InitMenuScript::*handle
 /// Screens of other parts of the game that add themselves to the menu: one line each, calling
 /// `void buildTheirScreen(MenuBuild&)` from their own file.
 void addMenuScreens(MenuBuild& menu) {
-    (void)menu;
+    buildMatchMakingScreen(menu);
 }
 
 class MenuBuilder {

@@ -43,7 +43,9 @@ class RoomClient;
 
 namespace pool::game {
 
+class CueController;
 class FacebookFriendsMenu;
+struct OpponentIdentity;
 class FacebookManager;
 class FlowTrace;
 
@@ -175,6 +177,7 @@ class PlayFabManager : public engine::Component,
     void onConnectedToMaster() override;
     void onJoinedLobby() override;
     void onJoinRandomFailed(int code, const std::string& message) override;
+    void onCreateRoomFailed(int code, const std::string& message) override;
     void onCreatedRoom() override;
     void onJoinedRoom() override;
     void onLeftRoom() override;
@@ -225,6 +228,14 @@ class PlayFabManager : public engine::Component,
     std::string guestName();
     engine::StorageSystem* storage() const;
     void traceLogin(const char* kind, bool ok, const std::string& detail = {});
+
+    // rooms
+    void requestOpponentData(bool joiner);
+    void applyOpponentData(const OpponentIdentity& who);
+    void downloadOpponentPicture(const std::string& url);
+    void opponentLeftTheMatch(CueController& cue);
+    engine::Routine waitAndStartGame();
+    bool waitingToStart_ = false;  // waitAndStartGame runs
 
     // data
     void writeUserData(const std::map<std::string, std::string>& data, std::function<void()> onSuccess = {});
