@@ -1,4 +1,6 @@
 #include "game/scenes/MenuScene.h"
+
+#include "game/scenes/MenuSceneFriends.h"
 #include "game/scenes/MenuSceneMatchMaking.h"
 
 #include "game/assets/AvatarPictures.h"
@@ -56,6 +58,8 @@ std::function<void()> onMenu(InitMenuScript& menu, void (InitMenuScript::*handle
 /// `void buildTheirScreen(MenuBuild&)` from their own file.
 void addMenuScreens(MenuBuild& menu) {
     buildMatchMakingScreen(menu);
+    buildFriendsScreen(menu);
+    buildInvitationDialog(menu);
 }
 
 class MenuBuilder {
