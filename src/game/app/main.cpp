@@ -47,14 +47,21 @@ int main(int argc, char** argv) {
     pool::game::registerMatchScenes(engine);
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
     if (!pool::game::setUpDrawing(engine, options)) return 2;
-    if (options.demo) {
-        int code = pool::game::playDemo(engine, options.seed, std::cout, options.frames);
+    if (options.demo || (options.vsComputer > 0 && options.headless)) {
+        pool::game::DemoSettings demo{options.seed, options.frames, options.vsComputer, options.demoLevel};
+        int code = pool::game::playDemo(engine, demo, std::cout).exitCode;
         return code != 0 ? code : pool::game::drawingExitCode(engine, options);
     }
-    // The services answer in real time: without a window, frames still take their 1/60 s, so
-    // that --frames N means N/60 seconds of the game's way to the menu.
-    if (options.headless || options.screenshot) engine.addSystem<pool::engine::FramePacer>(60.0);
-    if (!engine.scenes().loadPending()) engine.scenes().loadScene(std::string(pool::game::kLoginScene));
+    if (options.vsComputer > 0) {
+        // Straight into a match against the computer, offline.
+        pool::game::prepareComputerMatch(0, options.vsComputer);
+        if (!engine.scenes().loadPending()) engine.scenes().loadScene(std::string(pool::game::kGameScene));
+    } else {
+        // The services answer in real time: without a window, frames still take their 1/60 s, so
+        // that --frames N means N/60 seconds of the game's way to the menu.
+        if (options.headless || options.screenshot) engine.addSystem<pool::engine::FramePacer>(60.0);
+        if (!engine.scenes().loadPending()) engine.scenes().loadScene(std::string(pool::game::kLoginScene));
+    }
     if (options.seed) engine.random().seed(*options.seed);
     int frames = engine.run(options.frames.value_or(-1));
     pool::log::info("ran {} frames", frames);

@@ -1,6 +1,7 @@
 #include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameScene.h"
 
+#include "game/ai/ComputerOpponent.h"
 #include "game/assets/BallPictures.h"
 #include "game/assets/CuePictures.h"
 #include "game/assets/GameSounds.h"
@@ -46,6 +47,7 @@
 #include "platform/engine/render/SpriteRenderer.h"
 #include "platform/engine/ui/UiSystem.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pool::game {
@@ -439,7 +441,7 @@ void buildSpinSelector(Scene& scene, CueController& cueController) {
 GameObject& buildGroupBanner(Scene& scene) {
     auto* ui = scene.engine().system<ui::UiSystem>();
     auto banner = [&](bool solids, const char* word) {
-        std::string words = pictureWords(scene.engine(), word);  // the interface language's, so it names the picture
+        std::string words = localizedLine(scene.engine(), word);  // the interface language's, so it names the picture
         return pictureStore(scene).kept("group-banner-" + words, [&] {
             std::optional<Image> label;
             if (ui) label = ui->fonts().renderText(words, kGroupBannerLabelPixels, Color::white());
@@ -524,6 +526,15 @@ GameSceneScreen buildScreen(Scene& scene, CueController& cc, GameObject& cue) {
     return screen;
 }
 
+// Offline against the computer: it plays player 2 at the chosen level.
+void addComputerOpponent(Scene& scene) {
+    const int level = GameManager::Instance().computerLevel;
+    if (level <= 0 || !GameManager::Instance().offlineMode) return;
+    auto& computer = scene.createObject("ComputerPlayer").addComponent<ComputerOpponent>();
+    computer.level = std::min(level, kStrongestComputerLevel);
+    computer.player = 2;
+}
+
 GameSceneScreen build(Scene& scene) {
     if (auto* render = scene.engine().system<RenderSystem>())
         render->sortingLayers().setLayers({"tableLayer", "Default"});
@@ -549,6 +560,7 @@ GameSceneScreen build(Scene& scene) {
     buildMatchChat(scene, cc);
     scene.createObject("PointerTargets").addComponent<MatchPointerTargets>();
     scene.createObject("WhiteBallProbe").addComponent<FindNewWhiteBallPosition>().ballHand = cc.ballHand;
+    addComputerOpponent(scene);
     return screen;
 }
 

@@ -217,7 +217,7 @@ class ScreenBuilder {
         int w = static_cast<int>(kBannerSize.x), h = static_cast<int>(kBannerSize.y);
         // Their words are drawn in the system's font: kept for the next load, not in the cache folder.
         // The words are in the interface language, so they name the kept picture.
-        std::string win = pictureWords(scene_.engine(), "YOU WIN!"), lose = pictureWords(scene_.engine(), "YOU LOSE");
+        std::string win = localizedLine(scene_.engine(), "YOU WIN!"), lose = localizedLine(scene_.engine(), "YOU LOSE");
         picture(banner.gameObject(),
                 store().kept("banner-win-" + win, [&] { return screens::bannerPicture(w, h, true, win, fonts_); }));
         banner.gameObject().addComponent<YouWinMessageChangeSprite>().other = Sprite::of(
