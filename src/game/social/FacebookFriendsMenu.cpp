@@ -78,7 +78,7 @@ void FacebookFriendsMenu::onDestroy() {
     if (gm.facebookFriendsMenu == this) gm.facebookFriendsMenu = nullptr;
     if (gm.playfabManager && gm.playfabManager->facebookFriendsMenu == this) gm.playfabManager->facebookFriendsMenu = nullptr;
     for (auto& download : downloads_) download->cancel();
-    alive_.reset();
+    alive_.end();
 }
 
 GameObject* FacebookFriendsMenu::rowOf(std::size_t index, unsigned generation) const {
@@ -128,12 +128,12 @@ void FacebookFriendsMenu::getFriendImageUrl(const std::string& id, std::size_t r
     const unsigned generation = generation_;
     playFabManager->backend().getUserData(
         id,
-        [this, alive = std::weak_ptr<int>(alive_), row, generation](const PlayFabManager::UserData& data) {
-            if (!alive.lock() || !rowOf(row, generation)) return;
+        alive_.wrap([this, row, generation](const PlayFabManager::UserData& data) {
+            if (!rowOf(row, generation)) return;
             if (Transform* avatar = childNamed(*rowOf(row, generation), "FriendAvatar")) avatar->gameObject().setActive(true);
             const std::string url = recordOf(data, "PlayerAvatarUrl");
             if (!url.empty()) loadImage(url, row);
-        },
+        }),
         [](const platform::backend::BackendError& e) { log::info("friends: a friend's picture: {}", e.message); });
 }
 
@@ -143,12 +143,11 @@ void FacebookFriendsMenu::loadImage(const std::string& url, std::size_t row) {
     const unsigned generation = generation_;
     downloads_.push_back(web->downloadImage(
         url,
-        [this, alive = std::weak_ptr<int>(alive_), row, generation](const engine::Image& picture) {
-            if (!alive.lock()) return;
+        alive_.wrap([this, row, generation](const engine::Image& picture) {
             GameObject* r = rowOf(row, generation);
             auto* image = r ? childComponent<ui::Image>(*r, "FriendAvatar") : nullptr;
             if (image) image->sprite = Sprite::of(Texture::fromImage(picture), kAvatarPixelsPerUnit);
-        },
+        }),
         [url](const WebError& e) { log::info("friends: a picture did not download: {}", e.message); }));
     std::erase_if(downloads_, [](const DownloadHandle& d) { return d->done(); });
 }
@@ -227,9 +226,9 @@ void FacebookFriendsMenu::removeFriendRequest(const std::string& id, GameObject*
     const unsigned generation = generation_;
     playFabManager->backend().removeFriend(
         id,
-        [this, alive = std::weak_ptr<int>(alive_), row, generation] {
-            if (alive.lock() && generation == generation_) row->setActive(false);
-        },
+        alive_.wrap([this, row, generation] {
+            if (generation == generation_) row->setActive(false);
+        }),
         [](const platform::backend::BackendError& e) { log::info("friends: remove friend: {}", e.message); });
 }
 
@@ -242,14 +241,14 @@ void FacebookFriendsMenu::FreeCoinsPanel(const std::string& id) {
     if (!playFabManager) return;
     playFabManager->backend().getUserData(
         playFabManager->PlayFabId,
-        [this, alive = std::weak_ptr<int>(alive_), id](const PlayFabManager::UserData& data) {
-            if (!alive.lock() || id != selectedFriend) return;
+        alive_.wrap([this, id](const PlayFabManager::UserData& data) {
+            if (id != selectedFriend) return;
             setShown(CoinsPanel, true);
             sentString = recordOf(data, "sentTo" + id);
             requestString = recordOf(data, "requestFrom" + id);
             showCoolDown(sentString, sentLabel, sentBtn, "sentTo");
             showCoolDown(requestString, requestLabel, requestBtn, "requestFrom");
-        },
+        }),
         [](const platform::backend::BackendError& e) { log::info("friends: the free-coins panel: {}", e.message); });
 }
 
@@ -302,11 +301,11 @@ void FacebookFriendsMenu::inviteSocialFriend(const std::string& id) {
     platform::social::AppRequestParams invitation;
     invitation.message = std::string(StaticStrings::facebookInviteMessage);
     invitation.to = {id};
-    social->appRequest(invitation, [alive = std::weak_ptr<int>(alive_)](const platform::social::AppRequestResult& r) {
-        if (!alive.lock() || r.cancelled || !r.error.empty()) return;
+    social->appRequest(invitation, alive_.wrap([](const platform::social::AppRequestResult& r) {
+        if (r.cancelled || !r.error.empty()) return;
         if (PlayFabManager* pm = GameManager::Instance().playfabManager)
             pm->addCoinsRequest(StaticStrings::rewardCoinsForFriendInvite);
-    });
+    }));
 }
 
 void FacebookFriendsMenu::InviteFriends() {

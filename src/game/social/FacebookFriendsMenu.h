@@ -4,6 +4,7 @@
 // or a request, each once a day per friend). Social-network players also see friends who do not
 // play yet, each with an invite button.
 
+#include "game/social/AliveGuard.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/web/Download.h"
 
@@ -102,7 +103,7 @@ class FacebookFriendsMenu : public engine::Component {
 
     std::vector<engine::DownloadHandle> downloads_;
     unsigned generation_ = 0;  // one per opening
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    AliveGuard alive_;
 };
 
 /// The text of a row's "FriendName" child ("" when it has none).

@@ -27,8 +27,7 @@ std::string textAt(const nlohmann::json& object, std::initializer_list<const cha
 void FacebookManager::getFacebookInvitableFriends() {
     auto* social = engine().system<platform::social::SocialPlatform>();
     if (!social) return log::warn("friends: no social network for the friends to invite");
-    social->graphRequest(kInvitableFriends, [alive = std::weak_ptr<int>(alive_)](const platform::social::GraphResult& r) {
-        if (!alive.lock()) return;
+    social->graphRequest(kInvitableFriends, alive_.wrap([](const platform::social::GraphResult& r) {
         if (!r.error.empty()) return log::info("friends: the friends to invite: {}", r.error);
         FacebookFriendsMenu* screen = GameManager::Instance().facebookFriendsMenu;
         if (!screen) return;
@@ -40,7 +39,7 @@ void FacebookManager::getFacebookInvitableFriends() {
             if (name.empty()) continue;
             screen->AddFacebookFriend(name, textAt(friendEntry, {"id"}), textAt(friendEntry, {"picture", "data", "url"}));
         }
-    });
+    }));
 }
 
 }  // namespace pool::game
