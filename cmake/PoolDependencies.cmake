@@ -4,7 +4,6 @@ find_package(Threads REQUIRED)
 
 # Bullet's own CMake config is broken on this version: use pkg-config.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
@@ -34,6 +33,12 @@ add_library(pool_asio INTERFACE)
 target_include_directories(pool_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(pool_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(pool_asio INTERFACE Threads::Threads)
+
+# Boost.Beast (HTTP) is header-only, on Boost.Asio: a library apart from the standalone Asio above.
+find_package(Boost 1.74 REQUIRED)
+add_library(pool_beast INTERFACE)
+target_link_libraries(pool_beast INTERFACE Boost::headers Threads::Threads)
+target_compile_definitions(pool_beast INTERFACE BOOST_BEAST_USE_STD_STRING_VIEW BOOST_ASIO_NO_DEPRECATED)
 
 if(POOL_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -184,7 +184,7 @@ void tick(Worker& w, Shared& shared) {
     double elapsed = std::chrono::duration<double>(now - w.start).count();
     for (auto& room : w.rooms) {
         if (!room->ready) continue;
-        while (w.running && eventDue(room->index, room->next) <= elapsed) {
+        while (w.running && eventDue(room->index, room->next, shared.options.pace) <= elapsed) {
             int side = eventSender(room->next);
             const std::string& frame = isBallState(room->next) ? shared.ballFrame : shared.aimFrame;
             room->inFlight[side].push_back(now);

@@ -16,6 +16,7 @@ struct DriverOptions {
     int threads = 4;
     double warmupSeconds = 3;
     double seconds = 20;
+    double pace = 1;  ///< times a match's event rate
     std::string secret;
 };
 

@@ -5,12 +5,12 @@
 
 namespace pool::bench {
 
-double eventDue(int room, std::int64_t n) {
+double eventDue(int room, std::int64_t n, double pace) {
     double offset = static_cast<double>((room * 7919) % 1000) / 1000.0 * 2 * kTurnSeconds;
     std::int64_t turn = n / kEventsPerTurn;
     int k = static_cast<int>(n % kEventsPerTurn);
     double within = k < kAimEvents ? k / 60.0 : 2.0 + (k - kAimEvents + 1) / 7.5;
-    return offset + static_cast<double>(turn) * kTurnSeconds + within;
+    return (offset + static_cast<double>(turn) * kTurnSeconds + within) / pace;
 }
 
 std::size_t LatencyHistogram::bucketOf(double micros) {

@@ -17,8 +17,8 @@ inline constexpr double kTurnSeconds = 2.0 + kShotEvents / 7.5;
 inline constexpr std::uint8_t kAimCode = 7;
 inline constexpr std::uint8_t kBallStateCode = 5;
 
-/// When event n of room r is due, in seconds after the start.
-double eventDue(int room, std::int64_t n);
+/// When event n of room r is due, in seconds after the start, at `pace` times a match's rate.
+double eventDue(int room, std::int64_t n, double pace = 1.0);
 /// Who sends event n: 0 the room's creator, 1 the joiner.
 inline int eventSender(std::int64_t n) { return static_cast<int>((n / kEventsPerTurn) % 2); }
 /// Whether event n is a ball-state array (else an aim rotation).

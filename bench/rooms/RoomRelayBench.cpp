@@ -2,10 +2,14 @@
 // against our room service, then (same run, same workload) against a Colyseus relay room. Prints
 // connections held, relayed events per second, p50/p99 relay latency and memory per connection.
 //
-//   rooms_relay_bench [--rooms 5000] [--seconds 20] [--warmup 3] [--service-threads 4]
-//                     [--driver-threads 4] [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus]
-// run-relay-bench.sh beside this file installs Colyseus with npm and runs it.
+//   rooms_relay_bench [--rooms 5000] [--seconds 20] [--warmup 3] [--pace 1] [--service-threads 4]
+//                     [--driver-threads 4] [--service-cpus LIST] [--driver-cpus LIST]
+//                     [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus]
+// --pace multiplies a match's event rate; --service-cpus pins our service and the Colyseus server
+// alike (taskset), --driver-cpus the load drivers of both. run-relay-bench.sh beside this file
+// installs Colyseus with npm and runs it.
 #include "ChildProcess.h"
+#include "CpuPinning.h"
 #include "RelayDriver.h"
 #include "RelayWorkload.h"
 #include "services/rooms/RoomService.h"
@@ -35,6 +39,9 @@ struct Options {
     int serviceThreads = 4;
     int driverThreads = 4;
     int colyseusDrivers = 4;
+    double pace = 1;
+    std::string serviceCpus;
+    std::string driverCpus;
     std::string colyseusDir;
     bool colyseus = true;
 };
@@ -54,6 +61,9 @@ Options parse(int argc, char** argv) {
         else if (a == "--driver-threads") o.driverThreads = std::stoi(value());
         else if (a == "--colyseus-drivers") o.colyseusDrivers = std::stoi(value());
         else if (a == "--colyseus-dir") o.colyseusDir = value();
+        else if (a == "--pace") o.pace = std::stod(value());
+        else if (a == "--service-cpus") o.serviceCpus = value();
+        else if (a == "--driver-cpus") o.driverCpus = value();
         else if (a == "--no-colyseus") o.colyseus = false;
         else throw std::invalid_argument("unknown option " + a);
     }
@@ -165,13 +175,20 @@ std::uint16_t freePort() {
     return ntohs(a.sin_port);
 }
 
+// The command run on the given cores, through taskset, so that every thread of the program is pinned.
+std::vector<std::string> pinned(const std::string& cpus, std::vector<std::string> argv) {
+    if (cpus.empty()) return argv;
+    argv.insert(argv.begin(), {"taskset", "-c", cpus});
+    return argv;
+}
+
 std::optional<Figures> benchColyseus(const Options& o) {
     if (!std::filesystem::exists(std::filesystem::path(o.colyseusDir) / "node_modules" / "@colyseus" / "core")) {
         std::printf("Colyseus: not installed in %s (run-relay-bench.sh installs it with npm); skipped\n", o.colyseusDir.c_str());
         return std::nullopt;
     }
     std::uint16_t port = freePort();
-    ChildProcess server = ChildProcess::spawn({"node", "server.js", std::to_string(port)}, o.colyseusDir);
+    ChildProcess server = ChildProcess::spawn(pinned(o.serviceCpus, {"node", "server.js", std::to_string(port)}), o.colyseusDir);
     for (;;) {
         auto line = server.pipe().readLine(60s);
         if (!line) throw std::runtime_error("the Colyseus server did not start");
@@ -182,8 +199,9 @@ std::optional<Figures> benchColyseus(const Options& o) {
     int perDriver = o.rooms / o.colyseusDrivers;
     for (int d = 0; d < o.colyseusDrivers; ++d) {
         int count = d == o.colyseusDrivers - 1 ? o.rooms - perDriver * d : perDriver;
-        drivers.push_back(ChildProcess::spawn({"node", "driver.js", std::to_string(port), std::to_string(count),
-                                               std::to_string(perDriver * d), std::to_string(o.warmup), std::to_string(o.seconds)},
+        drivers.push_back(ChildProcess::spawn(pinned(o.driverCpus, {"node", "driver.js", std::to_string(port), std::to_string(count),
+                                                                    std::to_string(perDriver * d), std::to_string(o.warmup),
+                                                                    std::to_string(o.seconds), std::to_string(o.pace)}),
                                               o.colyseusDir));
     }
     Figures f{"Colyseus 0.17 relay"};
@@ -223,18 +241,25 @@ int main(int argc, char** argv) {
         rlim_t limit = raiseDescriptorLimit();
         std::printf("room relay: %d rooms (%d connections), %.0f s measured after %.0f s warm-up; descriptor limit %llu\n",
                     o.rooms, 2 * o.rooms, o.seconds, o.warmup, static_cast<unsigned long long>(limit));
-        std::printf("pace: aim rotations at 60 Hz for 2 s, then 20 ball-state arrays (48 vectors) at 7.5/s, players alternating\n");
+        std::printf("pace: aim rotations at 60 Hz for 2 s, then 20 ball-state arrays (48 vectors) at 7.5/s, players alternating, "
+                    "times %.2f\n", o.pace);
+        std::printf("service: %d thread(s) on CPUs %s; drivers on CPUs %s\n", o.serviceThreads,
+                    o.serviceCpus.empty() ? "any" : o.serviceCpus.c_str(), o.driverCpus.empty() ? "any" : o.driverCpus.c_str());
         std::fflush(stdout);
 
         // The driver is forked before any thread starts.
-        DriverOptions driverOptions{0, o.rooms, o.driverThreads, o.warmup, o.seconds, "bench-secret"};
+        DriverOptions driverOptions{0, o.rooms, o.driverThreads, o.warmup, o.seconds, o.pace, "bench-secret"};
         ChildProcess driver = ChildProcess::fork([&](LinePipe& pipe) {
+            pinToCpus(o.driverCpus);
             auto port = pipe.readLine(10min);
             if (!port) return 1;
             driverOptions.port = static_cast<std::uint16_t>(std::stoi(port->substr(5)));
             return runRelayDriver(driverOptions, pipe);
         });
+        std::string everyCpu = currentCpus();
+        pinToCpus(o.serviceCpus);  // after the fork: the driver has its own cores
         Figures ours = benchOurService(o, driver);
+        pinToCpus(everyCpu);  // the Colyseus processes get theirs through taskset
         driver.stop();
         print(ours);
 

@@ -1,12 +1,12 @@
 // The relay workload of the room benchmark against the Colyseus relay room (server.js): the same
 // rooms, pace and latency histogram as the C++ driver. Talks to the benchmark on stdin/stdout:
 // prints "connected N failed F", waits for "go", streams, prints "result RECEIVED SENT HISTOGRAM".
-// Usage: node driver.js PORT ROOMS FIRST_ROOM WARMUP_SECONDS SECONDS
+// Usage: node driver.js PORT ROOMS FIRST_ROOM WARMUP_SECONDS SECONDS [PACE]
 const { Client } = require("@colyseus/sdk");
 const readline = require("readline");
 const { performance } = require("perf_hooks");
 
-const [port, rooms, firstRoom, warmup, seconds] = process.argv.slice(2).map(Number);
+const [port, rooms, firstRoom, warmup, seconds, pace = 1] = process.argv.slice(2).map(Number);
 const AIM = 120, SHOTS = 20, PER_TURN = AIM + SHOTS, TURN = 2.0 + SHOTS / 7.5;
 // The C++ benchmark's buckets: 10 us up to 100 ms, then 1 ms up to 20 s, the last open-ended.
 const FINE = 10000, BUCKETS = FINE + 19900;
@@ -18,7 +18,7 @@ function bucketOf(us) {
 function eventDue(room, n) {
   const offset = ((room * 7919) % 1000) / 1000 * 2 * TURN;
   const turn = Math.floor(n / PER_TURN), k = n % PER_TURN;
-  return offset + turn * TURN + (k < AIM ? k / 60 : 2.0 + (k - AIM + 1) / 7.5);
+  return (offset + turn * TURN + (k < AIM ? k / 60 : 2.0 + (k - AIM + 1) / 7.5)) / pace;
 }
 
 // The same payload bytes as the C++ driver: float32 x, y, z (, w), little-endian.

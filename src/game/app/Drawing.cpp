@@ -1,6 +1,7 @@
 #include "Drawing.h"
 
 #include "TestScene.h"
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameSceneScreen.h"
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/core/Engine.h"
@@ -46,6 +47,7 @@ bool setUpDrawing(engine::Engine& engine, const GameOptions& options) {
     if (options.screenshot)
         engine.addSystem<engine::ScreenshotSystem>(*options.screenshot, options.frames.value_or(1) - 1);
 
+    installLocalization(engine, options.language);
     registerRenderTestScene(engine.scenes());
     registerMatchScreenTestScene(engine.scenes());
     std::string scene = options.scene;

@@ -14,11 +14,34 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
     app.add_option("--scenario", o.scenario, "Play the shots of a JSON scenario file and print the events");
     app.add_flag("--demo", o.demo, "Play an offline match by itself until its banner, printing the events");
+    app.add_option("--vs-computer", o.vsComputer,
+                   "Play an offline match against the computer at level 1 (weakest) to 3; with --demo or "
+                   "--headless the demo player takes player 1 and the events are printed")
+        ->check(CLI::Range(1, 3));
+    app.add_option("--demo-level", o.demoLevel,
+                   "How well the demo player plays: 0 (default) aims exactly, 1 to 3 as the computer's levels")
+        ->check(CLI::Range(0, 3));
     app.add_option("--seed", o.seed, "Seed of the rack's random source");
     app.add_option("--screenshot", o.screenshot,
                    "Draw offscreen (no display needed) and write the last frame to this PNG");
     app.add_option("--scene", o.scene, "Load this scene first (the drawing test scene is \"RenderTest\")");
     app.add_option("--size", o.size, "Window or screenshot size, WIDTHxHEIGHT")->capture_default_str();
+    app.add_option("--language", o.language, "Show the interface in English or Arabic for this run only")
+        ->check(CLI::IsMember({"English", "Arabic"}));
+    app.add_flag("--trace", o.trace,
+                 "Print one JSON line per step of the way to the menu (scene, login, token, rooms, chat, data, "
+                 "coins); never a password, ticket, token or custom id");
+    app.add_option("--login", o.login,
+                   std::string("Log in at once: guest, or email:ADDRESS with the password in $") +
+                       kLoginPasswordVariable + " (a stored login replays instead)")
+        ->check([](const std::string& v) {
+            return v == "guest" || (v.starts_with("email:") && v.size() > 6) ? std::string()
+                                                                               : std::string("guest or email:ADDRESS");
+        });
+    app.add_option("--backend-url", o.backendUrl, "The back-end service's URL (default http://127.0.0.1:8080)");
+    app.add_option("--social-url", o.socialUrl, "The social network's URL (default http://127.0.0.1:8081)");
+    app.add_option("--rooms-address", o.roomsAddress, "The room service, HOST:PORT (default 127.0.0.1:5056)");
+    app.add_option("--chat-address", o.chatAddress, "The chat service, HOST:PORT (default 127.0.0.1:5057)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -14,11 +14,23 @@ struct GameOptions {
     std::string logLevel = "info";
     std::optional<std::string> scenario;  // play this scenario file and print what happens
     bool demo = false;                    // play an offline match by itself until the banner
+    int vsComputer = 0;                   // 1 to 3: player 2 is the computer at that level
+    int demoLevel = 0;                    // the demo player's skill: 0 exact, 1 to 3 as the computer's
     std::optional<std::uint32_t> seed;    // the random source of the rack
     std::optional<std::string> screenshot;  // draw offscreen and write this PNG after the last frame
     std::string scene;                      // the scene to load first
     std::string size = "1920x1080";         // the window's or the screenshot's size
+    std::optional<std::string> language;    // "English" or "Arabic" for this run, whatever is stored
+    bool trace = false;                     // one JSON line per step on the way to the menu
+    std::optional<std::string> login;       // "guest" or "email:ADDRESS": log in at once
+    std::optional<std::string> backendUrl;  // where the services are (else the deployment's)
+    std::optional<std::string> socialUrl;
+    std::optional<std::string> roomsAddress;  // HOST:PORT
+    std::optional<std::string> chatAddress;   // HOST:PORT
 };
+
+/// The environment variable that holds the password of `--login email:ADDRESS`.
+inline constexpr const char* kLoginPasswordVariable = "POOL_LOGIN_PASSWORD";
 
 /// Parses argv; on --help or an error, returns the exit code the program should end with.
 struct ParsedOptions {

@@ -1,9 +1,11 @@
 #include "game/app/MatchCommand.h"
 
+#include "game/ai/ShotChoice.h"
 #include "game/app/MatchDriver.h"
 #include "game/rules/LockZPosition.h"
 #include "game/rules/PotedBallsGUIController.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/WinnerScene.h"
 #include "game/state/GameManager.h"
 #include "game/table/AimMath.h"
 #include "platform/engine/anim/AnimationSystem.h"
@@ -103,6 +105,7 @@ void registerMatchScenes(Engine& engine) {
     if (!engine.system<PhysicsWorld>()) engine.addSystem<PhysicsWorld>();
     if (!engine.system<AnimationSystem>()) engine.addSystem<AnimationSystem>();
     registerGameScene(engine.scenes());
+    registerWinnerScene(engine.scenes());
     if (!engine.scenes().hasScene("Menu"))
         engine.scenes().registerScene("Menu", [](Scene& s) { s.createObject("OfflineMenu").addComponent<OfflineMenuStandIn>(); });
 }
@@ -133,29 +136,36 @@ int playScenario(const Scenario& scenario, std::ostream& out) {
     return code;
 }
 
-int playDemo(Engine& engine, std::optional<std::uint32_t> seed, std::ostream& out, std::optional<int> frameLimit) {
+void prepareComputerMatch(int table, int computerLevel) {
+    prepareOfflineMatch(table);
+    GameManager::Instance().computerLevel = computerLevel;
+}
+
+DemoResult playDemo(Engine& engine, const DemoSettings& settings, std::ostream& out) {
     registerMatchScenes(engine);
-    prepareOfflineMatch(0);
-    if (seed) engine.random().seed(*seed);
+    prepareComputerMatch(0, settings.computerLevel);
+    if (settings.seed) engine.random().seed(*settings.seed);
     engine.scenes().loadScene(std::string(kGameScene));
     engine.runFrame();
     MatchReport report(out);
     int shot = 0;
+    const PlannerSkill skill = skillOfLevel(settings.demoLevel);
     auto& driver = engine.scenes().activeScene().createObject("DemoPlayer").addComponent<MatchDriver>(
-        report, [&shot]() -> std::optional<ScenarioShot> {
+        report, [&shot, &engine, skill]() -> std::optional<ScenarioShot> {
             if (shot >= kDemoShotLimit) return std::nullopt;
-            return planDemoShot(shot++);
+            return choosePlayerShot(skill, engine.random(), shot++);
         });
-    if (frameLimit) {
-        for (int frame = 1; frame < *frameLimit && !driver.finished(); ++frame) engine.runFrame();
-        return 0;
+    if (settings.computerLevel > 0) driver.onlyPlayer = 1;
+    if (settings.frameLimit) {
+        for (int frame = 1; frame < *settings.frameLimit && !driver.finished(); ++frame) engine.runFrame();
+        return {0, driver.winner()};
     }
     int code = runUntilFinished(engine, driver, static_cast<long long>(kFramesPerSecond * 60 * kDemoShotLimit));
     if (code != 0 || driver.winner() == 0) {
         report.error("the demo match did not reach the banner");
-        return 1;
+        return {1, 0};
     }
-    return 0;
+    return {0, driver.winner()};
 }
 
 }  // namespace pool::game

@@ -1,12 +1,18 @@
 #include "game/app/Drawing.h"
+#include "game/app/FrontDoor.h"
 #include "game/app/GameOptions.h"
 #include "game/app/MatchCommand.h"
 #include "game/app/PhysicsDemoScene.h"
 #include "game/app/ScenarioCommand.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/LoginScene.h"
+#include "platform/engine/app/FramePacer.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -16,6 +22,20 @@ int main(int argc, char** argv) {
     pool::log::setLevel(options.logLevel);
     if (options.scenario) return pool::game::runScenarioCommand(*options.scenario, std::cout, std::cerr);
 
+    // The trace owns standard output; the log moves to standard error.
+    std::optional<pool::game::FlowTrace> trace;
+    if (options.trace) {
+        spdlog::set_default_logger(spdlog::stderr_color_mt("pool"));
+        pool::log::setLevel(options.logLevel);
+        trace.emplace(std::cout);
+    }
+    auto frontDoor = pool::game::frontDoorSettings(options, trace ? &*trace : nullptr,
+                                                   std::getenv(pool::game::kLoginPasswordVariable));
+    if (!frontDoor.error.empty()) {
+        std::cerr << frontDoor.error << '\n';
+        return 2;
+    }
+
     std::unique_ptr<pool::engine::Clock> clock;
     if (options.headless || options.screenshot) {
         clock = std::make_unique<pool::engine::VirtualClock>();
@@ -23,16 +43,25 @@ int main(int argc, char** argv) {
         clock = std::make_unique<pool::engine::RealClock>();
     }
     pool::engine::Engine engine(std::move(clock));
+    pool::game::registerFrontDoor(engine, frontDoor.login);
     pool::game::registerMatchScenes(engine);
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
     if (!pool::game::setUpDrawing(engine, options)) return 2;
-    if (options.demo) {
-        int code = pool::game::playDemo(engine, options.seed, std::cout, options.frames);
+    if (options.demo || (options.vsComputer > 0 && options.headless)) {
+        pool::game::DemoSettings demo{options.seed, options.frames, options.vsComputer, options.demoLevel};
+        int code = pool::game::playDemo(engine, demo, std::cout).exitCode;
         return code != 0 ? code : pool::game::drawingExitCode(engine, options);
     }
-    // Until the main menu exists the game opens the match, offline.
-    pool::game::prepareOfflineMatch(0);
-    if (!engine.scenes().loadPending()) engine.scenes().loadScene(std::string(pool::game::kGameScene));
+    if (options.vsComputer > 0) {
+        // Straight into a match against the computer, offline.
+        pool::game::prepareComputerMatch(0, options.vsComputer);
+        if (!engine.scenes().loadPending()) engine.scenes().loadScene(std::string(pool::game::kGameScene));
+    } else {
+        // The services answer in real time: without a window, frames still take their 1/60 s, so
+        // that --frames N means N/60 seconds of the game's way to the menu.
+        if (options.headless || options.screenshot) engine.addSystem<pool::engine::FramePacer>(60.0);
+        if (!engine.scenes().loadPending()) engine.scenes().loadScene(std::string(pool::game::kLoginScene));
+    }
     if (options.seed) engine.random().seed(*options.seed);
     int frames = engine.run(options.frames.value_or(-1));
     pool::log::info("ran {} frames", frames);

@@ -1,13 +1,14 @@
 #include "game/net/MatchRoom.h"
 
+#include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/core/Log.h"
 
 namespace pool::game {
 
 rooms::RoomClient* matchRoomClient() {
-    // The back-end glue that owns the connection lands with the login.
-    return nullptr;
+    PlayFabManager* glue = GameManager::Instance().playfabManager;
+    return glue ? &glue->roomClient() : nullptr;
 }
 
 void setRoomBackgroundTimeout(double seconds) {
@@ -35,22 +36,29 @@ std::optional<std::string> opponentRoomName() {
 
 void clearRoomOwner() {
     GameManager& gm = GameManager::Instance();
+    if (gm.playfabManager) gm.playfabManager->roomOwner = false;
     gm.roomOwner = false;
 }
 
 void addCoins(int amount) {
-    if (GameManager::Instance().offlineMode) return;
-    log::info("coins: {} not booked: no back-end glue", amount);
+    GameManager& gm = GameManager::Instance();
+    if (gm.offlineMode) return;
+    if (!gm.playfabManager) return log::warn("coins: {} not booked: no back-end connection", amount);
+    gm.playfabManager->addCoinsRequest(amount);
 }
 
 void setImReady(bool ready) {
-    log::debug("match-making: ready {} without the back-end glue", ready);
+    if (PlayFabManager* glue = GameManager::Instance().playfabManager) glue->imReady = ready;
 }
 
 void addFriend(const std::string& playFabId, std::function<void()> done) {
-    (void)playFabId;
-    (void)done;
-    log::info("friends: no back-end glue to add a friend");
+    PlayFabManager* glue = GameManager::Instance().playfabManager;
+    if (!glue) return log::warn("friends: no back-end connection to add a friend");
+    glue->backend().addFriend(
+        playFabId, glue->whileAlive([done = std::move(done)] {
+            if (done) done();
+        }),
+        glue->whileAlive([](const platform::backend::BackendError& e) { log::warn("add friend failed: {}", e.message); }));
 }
 
 bool RoomEventSubscription::subscribe(rooms::EventHandler handler, rooms::RoomClient* room) {

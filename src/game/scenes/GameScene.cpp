@@ -1,5 +1,7 @@
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameScene.h"
 
+#include "game/ai/ComputerOpponent.h"
 #include "game/assets/BallPictures.h"
 #include "game/assets/CuePictures.h"
 #include "game/assets/GameSounds.h"
@@ -10,6 +12,7 @@
 #include "game/rules/FindNewWhiteBallPosition.h"
 #include "game/rules/LockZPosition.h"
 #include "game/rules/PotedBallsGUIController.h"
+#include "game/scenes/GameSceneChat.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/scenes/GameScenePictures.h"
 #include "game/scenes/GameSceneScreen.h"
@@ -44,6 +47,7 @@
 #include "platform/engine/render/SpriteRenderer.h"
 #include "platform/engine/ui/UiSystem.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pool::game {
@@ -440,9 +444,10 @@ void buildSpinSelector(Scene& scene, CueController& cueController) {
 GameObject& buildGroupBanner(Scene& scene) {
     auto* ui = scene.engine().system<ui::UiSystem>();
     auto banner = [&](bool solids, const char* word) {
-        return pictureStore(scene).kept(std::string("group-banner-") + word, [&] {
+        std::string words = localizedLine(scene.engine(), word);  // the interface language's, so it names the picture
+        return pictureStore(scene).kept("group-banner-" + words, [&] {
             std::optional<Image> label;
-            if (ui) label = ui->fonts().renderText(word, kGroupBannerLabelPixels, Color::white());
+            if (ui) label = ui->fonts().renderText(words, kGroupBannerLabelPixels, Color::white());
             return pictures::groupBanner(solids, label ? &*label : nullptr);
         });
     };
@@ -524,6 +529,15 @@ GameSceneScreen buildScreen(Scene& scene, CueController& cc, GameObject& cue) {
     return screen;
 }
 
+// Offline against the computer: it plays player 2 at the chosen level.
+void addComputerOpponent(Scene& scene) {
+    const int level = GameManager::Instance().computerLevel;
+    if (level <= 0 || !GameManager::Instance().offlineMode) return;
+    auto& computer = scene.createObject("ComputerPlayer").addComponent<ComputerOpponent>();
+    computer.level = std::min(level, kStrongestComputerLevel);
+    computer.player = 2;
+}
+
 GameSceneScreen build(Scene& scene) {
     if (auto* render = scene.engine().system<RenderSystem>())
         render->sortingLayers().setLayers({"tableLayer", "Default"});
@@ -546,8 +560,10 @@ GameSceneScreen build(Scene& scene) {
     wireCueController(scene, cc, cue);
     buildTray(scene);
     GameSceneScreen screen = buildScreen(scene, cc, cue);
+    buildMatchChat(scene, cc);
     scene.createObject("PointerTargets").addComponent<MatchPointerTargets>();
     scene.createObject("WhiteBallProbe").addComponent<FindNewWhiteBallPosition>().ballHand = cc.ballHand;
+    addComputerOpponent(scene);
     return screen;
 }
 

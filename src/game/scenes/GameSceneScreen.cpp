@@ -1,3 +1,4 @@
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameSceneScreen.h"
 
 #include "game/assets/AvatarPictures.h"
@@ -215,10 +216,12 @@ class ScreenBuilder {
         auto& banner = element("YouWonMessage", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, kBannerSize);
         int w = static_cast<int>(kBannerSize.x), h = static_cast<int>(kBannerSize.y);
         // Their words are drawn in the system's font: kept for the next load, not in the cache folder.
+        // The words are in the interface language, so they name the kept picture.
+        std::string win = localizedLine(scene_.engine(), "YOU WIN!"), lose = localizedLine(scene_.engine(), "YOU LOSE");
         picture(banner.gameObject(),
-                store().kept("banner-win", [&] { return screens::bannerPicture(w, h, true, "YOU WIN!", fonts_); }));
+                store().kept("banner-win-" + win, [&] { return screens::bannerPicture(w, h, true, win, fonts_); }));
         banner.gameObject().addComponent<YouWinMessageChangeSprite>().other = Sprite::of(
-            store().kept("banner-lose", [&] { return screens::bannerPicture(w, h, false, "YOU LOSE", fonts_); }));
+            store().kept("banner-lose-" + lose, [&] { return screens::bannerPicture(w, h, false, lose, fonts_); }));
         banner.gameObject()
             .addComponent<Animator>()
             .addState("YouWinMessageAnimation", kBannerSeconds)

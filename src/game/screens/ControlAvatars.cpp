@@ -1,6 +1,7 @@
 #include "game/screens/ControlAvatars.h"
 
 #include "game/net/MatchEvents.h"
+#include "game/net/MatchMaking.h"
 #include "game/net/MatchRoom.h"
 #include "game/screens/StakeCounting.h"
 #include "game/state/GameManager.h"
@@ -62,6 +63,11 @@ void ControlAvatars::start() {
     GameManager::Instance().controlAvatars = this;
     speed1 = speed;
     makeTiles();
+}
+
+void ControlAvatars::onDestroy() {
+    GameManager& gm = GameManager::Instance();
+    if (gm.controlAvatars == this) gm.controlAvatars = nullptr;
 }
 
 float ControlAvatars::tileStep() const {
@@ -238,7 +244,7 @@ Routine ControlAvatars::countDownCoins(int count) {
 void ControlAvatars::startGame() {
     const GameManager& gm = GameManager::Instance();
     setImReady(true);
-    raiseMatchEvent(MatchEvent::Ready, std::to_string(gm.cueIndex) + "-" + std::to_string(gm.cueTime));
+    raiseMatchEvent(MatchEvent::Ready, readyMessage(gm.cueIndex, gm.cueTime));
     if (roomPlayerCount() < 2) playerDisconnected();
 }
 

@@ -71,6 +71,7 @@ class ControlAvatars : public engine::Component {
     void start() override;
     void update() override;
     void onApplicationPause(bool paused) override;
+    void onDestroy() override;
 
     /// Prepares the screen for a new search.
     void reset();

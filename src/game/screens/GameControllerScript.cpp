@@ -1,5 +1,7 @@
 #include "game/screens/GameControllerScript.h"
 
+#include "game/i18n/Language.h"
+#include "game/i18n/TextFixer.h"
 #include "game/net/MatchEvents.h"
 #include "game/screens/ShotClock.h"
 #include "game/state/GameManager.h"
@@ -13,7 +15,6 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/render/Texture.h"
-#include "platform/engine/storage/StorageSystem.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
@@ -95,8 +96,7 @@ void GameControllerScript::showBreakMessage() {
 }
 
 bool GameControllerScript::arabic() const {
-    auto* storage = engine().system<StorageSystem>();
-    return storage && storage->preferences().getString("Language", "English") == "Arabic";
+    return isArabic(engine());
 }
 
 void GameControllerScript::update() {
@@ -223,7 +223,6 @@ void GameControllerScript::showMessage(const std::string& message) {
         startRoutine(showMessageWithDelay(message, kMessageSpacing - elapsed));
         return;
     }
-    // Arabic runs are shaped and put right to left by the text renderer itself.
     putIntoBubble(message);
 }
 
@@ -233,7 +232,11 @@ Routine GameControllerScript::showMessageWithDelay(std::string message, float de
 }
 
 void GameControllerScript::putIntoBubble(const std::string& message) {
-    if (messageBubbleText) messageBubbleText->text = message;
+    // Delayed messages too: an Arabic text left unshaped would read backwards.
+    if (messageBubbleText && arabic())
+        TextFixer::setArabicText(*messageBubbleText, message);
+    else if (messageBubbleText)
+        messageBubbleText->text = message;
     if (Animator* animator = messageBubble ? messageBubble->getComponent<Animator>() : nullptr)
         animator->play("ShowBubble");
     if (message.find(StaticStrings::waitingForOpponent) != std::string::npos) {

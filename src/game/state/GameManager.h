@@ -18,12 +18,14 @@ namespace pool::engine {
 class AudioSource;
 class GameObject;
 class Image;
+namespace ui {
 class Text;
+}  // namespace ui
 }  // namespace pool::engine
 
-namespace pool::chat {
+namespace pool::platform::chat {
 class ChatClient;
-}  // namespace pool::chat
+}  // namespace pool::platform::chat
 
 namespace pool::game {
 
@@ -78,7 +80,7 @@ struct GameManagerData {
     std::int32_t stripedPoted = 0;                         // stripes potted so far in the match
     bool noTypesPotedStriped = false;                      // a stripe was potted on an open table
     bool noTypesPotedSolid = false;                        // a solid was potted on an open table
-    engine::Text* usingCueText = nullptr;                  // cue shop label of the cue in use
+    engine::ui::Text* usingCueText = nullptr;                  // cue shop label of the cue in use
     std::int32_t ballTouchedBand = 0;                      // cushion contacts and pots this shot
     bool receivedInitPositions = false;                    // the room owner's rack has arrived
     std::optional<std::vector<engine::Vector3>> initPositions;  // the rack, ball 1 first
@@ -96,7 +98,7 @@ struct GameManagerData {
     std::optional<std::string> facebookIDMy;                // the player's social-network user id
     bool playerDisconnected = false;                        // the opponent left during the match
     engine::GameObject* invitationDialog = nullptr;         // the game-invitation dialog
-    chat::ChatClient* chatClient = nullptr;                 // the chat-service connection
+    platform::chat::ChatClient* chatClient = nullptr;                // the chat-service connection
     std::int32_t coinsCount = 0;                            // coin balance as last read or written
     bool roomOwner = false;                                 // this device created the room
     bool opponentDisconnected = false;                      // the opponent has left the room
@@ -108,8 +110,8 @@ struct GameManagerData {
     std::int32_t tableNumber = 0;                           // the chosen table
     std::vector<engine::AudioSource*> audioSources;         // match sounds: 0 turn, 1 start, 3 win or loss
     std::int32_t calledPocketID = 0;                        // number of the called pocket
-    engine::Text* coinsTextMenu = nullptr;                  // the menu's coin label
-    engine::Text* coinsTextShop = nullptr;                  // the shop's coin label
+    engine::ui::Text* coinsTextMenu = nullptr;                  // the menu's coin label
+    engine::ui::Text* coinsTextShop = nullptr;                  // the shop's coin label
     std::int32_t cueIndex = 0;                              // the cue in use
     std::int32_t cuePower = 0;                              // power statistic of the cue in use
     std::int32_t cueAim = 0;                                // aim statistic of the cue in use

@@ -43,6 +43,7 @@ void CueController::start() {
     GameManager& gm = GameManager::Instance();
     changeCueImage(gm.roomOwner ? gm.cueIndex : gm.opponentCueIndex);
     if (gm.offlineMode && chatButton) chatButton->setActive(false);
+    if (!gm.offlineMode) addCoins(-gm.payoutCoins);  // the stake
     if (audioController) gm.audioSources = audioController->getComponents<AudioSource>();
     audioSources = gameObject().getComponents<AudioSource>();
     gm.iWon = gm.iLost = false;

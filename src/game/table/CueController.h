@@ -132,6 +132,8 @@ public:
     void OnEvent(std::uint8_t eventcode, const EventPayload& content, int senderid);
     /// Detaches this component from the room's events (leaving the match, back to the menu).
     void removeOnEventCall();
+    /// The opponent left the running match: this player has won (the room flow showed the banner).
+    void opponentLeft();
     /// Sends the cue's rotation to the other device (the aim turned).
     void sendCueRotation();
     /// The player on turn, 1 or 2: offline as the device counts them, online 1 for the room's creator.

@@ -69,7 +69,15 @@ void CueController::subscribeToRoomEvents() {
 
 void CueController::removeOnEventCall() { roomEvents.unsubscribe(); }
 
-void CueController::onDestroy() { removeOnEventCall(); }
+void CueController::onDestroy() {
+    removeOnEventCall();
+    GameManager& gm = GameManager::Instance();
+    if (gm.cueController == this) gm.cueController = nullptr;
+}
+
+void CueController::opponentLeft() {
+    if (observer) observer->onOpponentLeft();
+}
 
 void CueController::OnEvent(std::uint8_t eventcode, const EventPayload& content, int senderid) {
     (void)senderid;

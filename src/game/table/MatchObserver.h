@@ -30,6 +30,8 @@ public:
     virtual void onRest() {}
     /// The watching device heard the shooter's foul message (as the shooter's referee wrote it).
     virtual void onFoulReceived(const std::string& /*foul*/) {}
+    /// The opponent left the running match, which this device's player wins.
+    virtual void onOpponentLeft() {}
     /// The result banner went up; `shooterWon` from the shooter's side.
     virtual void onBanner(bool /*shooterWon*/) {}
 };

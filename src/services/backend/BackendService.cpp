@@ -15,12 +15,23 @@
 
 namespace pool::services::backend {
 
+namespace {
+
+http::HttpHostOptions hostOptions(const BackendOptions& options) {
+    http::HttpHostOptions host{"backend", options.bindAddress, options.port, options.settings.httpThreads,
+                               protocol::backend::limit::kBodyBytes};
+    host.requestTimeout = std::chrono::milliseconds(options.settings.httpRequestTimeoutMs);
+    host.idleTimeout = std::chrono::milliseconds(options.settings.httpIdleTimeoutMs);
+    return host;
+}
+
+}  // namespace
+
 // Everything that exists while the service runs, in the order it is built.
 struct BackendService::Running {
     Running(const BackendOptions& options, storage::Database& database, mail::Mailer& mailer,
             SocialTokenVerifier& social, const ServiceClock& clock)
-        : host({"backend", options.bindAddress, options.port, options.settings.httpThreads,
-                protocol::backend::limit::kBodyBytes}),
+        : host(hostOptions(options)),
           store(database),
           hasher(options.settings.passwordHash),
           tokens(options.serverSecret) {

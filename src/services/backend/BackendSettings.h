@@ -24,9 +24,12 @@ struct BackendSettings {
     std::int64_t sessionTtlSeconds = 24 * 3600;
     std::int64_t realtimeTokenTtlSeconds = 24 * 3600;  // the chat reconnects with the same token
     std::int64_t passwordResetTtlSeconds = 3600;
-    // Each open keep-alive connection holds one (idle ones for at most 3 s), so this many game
-    // clients are served at the same moment; more wait for a free thread.
-    unsigned httpThreads = 256;
+    // Threads that run the handlers, which block on the database and on password checks (those
+    // run on the hasher's own threads, at most 2 at once and 32 waiting). Open connections need
+    // none: they wait on the I/O threads.
+    unsigned httpThreads = 64;
+    int httpRequestTimeoutMs = 10'000;  // from a request's first byte to its last
+    int httpIdleTimeoutMs = 5'000;  // a keep-alive connection without a request is closed
     PasswordHashSettings passwordHash;  // also the social stand-in's
     ThrottleSettings throttle;
 };

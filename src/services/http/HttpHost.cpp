@@ -1,101 +1,322 @@
+// Sections: the engine (io_context, acceptor, handler pool) · accepting · one connection's
+// request loop · reading a request within its limits · answering.
+
 #include "services/http/HttpHost.h"
 
+#include "services/http/BodyDecoder.h"
 #include "services/http/LocalUrl.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
 #include <spdlog/spdlog.h>
-#include <sys/socket.h>
 
-#include <chrono>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace pool::services::http {
 
-HttpHost::HttpHost(HttpHostOptions options) : options_(std::move(options)), router_(options_.name) {
-    unsigned threads = std::max(2u, options_.threads);
-    server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server_.set_tcp_nodelay(true);
-    // httplib's default also sets SO_REUSEPORT, which lets a second server bind the same port
-    // and silently share its connections; a port in use must be an error instead.
-    server_.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    server_.set_keep_alive_max_count(100'000);
-    // Long enough for the bursts of a login (several calls in a row), short enough that idle
-    // game clients give their thread back soon.
-    server_.set_keep_alive_timeout(3);
-    server_.set_read_timeout(10);
-    server_.set_write_timeout(10);
-    server_.set_payload_max_length(options_.maxBodyBytes);
-    // httplib answers some errors itself (body too large, bad request line) with an empty body;
-    // give those the same JSON shape as ours.
-    server_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        Response answer;
-        sendStatusError(answer, res.status);
-        res.set_content(answer.body, "application/json");
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    auto serve = [this](const httplib::Request& req, httplib::Response& res) { this->serve(req, res); };
-    server_.Get(".*", serve);
-    server_.Post(".*", serve);
-    server_.Put(".*", serve);
-    server_.Patch(".*", serve);
-    server_.Delete(".*", serve);
-    server_.Options(".*", serve);
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = beast::http;
+using tcp = net::ip::tcp;
+using net::awaitable;
+using net::use_awaitable;
+
+namespace {
+
+using BeastRequest = bhttp::request<bhttp::string_body>;
+
+// The first read of an idle connection: small, so that thousands of idle connections hold little.
+constexpr std::size_t kFirstReadBytes = 1024;
+// What is read and thrown away after a refusal, so the client sees the answer rather than a reset.
+constexpr std::size_t kDrainBytes = 256 * 1024;
+constexpr auto kDrainTime = std::chrono::seconds(1);
+
+/// Counts a connection while it is open.
+class OpenConnection {
+public:
+    explicit OpenConnection(std::atomic<std::size_t>& count) : count_(count) { ++count_; }
+    ~OpenConnection() { --count_; }
+    OpenConnection(const OpenConnection&) = delete;
+    OpenConnection& operator=(const OpenConnection&) = delete;
+
+private:
+    std::atomic<std::size_t>& count_;
+};
+
+// The status to refuse a request with after a failed read; 0 when the peer left or went silent.
+int statusForReadError(const beast::error_code& ec) {
+    if (ec == bhttp::error::end_of_stream || ec == net::error::eof || ec == beast::error::timeout ||
+        ec == net::error::connection_reset || ec == net::error::operation_aborted || ec == bhttp::error::partial_message)
+        return 0;
+    if (ec == bhttp::error::header_limit || ec == bhttp::error::buffer_overflow) return 431;
+    if (ec == bhttp::error::body_limit) return 413;
+    return 400;
 }
 
-void HttpHost::serve(const httplib::Request& req, httplib::Response& res) const {
-    Request request;
-    request.method = req.method;
-    request.path = req.path;
-    for (const auto& [name, value] : req.headers) request.headers.push_back({name, value});
-    request.body = req.body;
-    request.remoteAddress = req.remote_addr;
-    if (auto mark = req.target.find('?'); mark != std::string::npos)
-        request.query = parseFormFields(std::string_view(req.target).substr(mark + 1));
-    Response response;
-    router_.dispatch(request, response);
-    res.status = response.status;
-    std::string contentType = response.header("Content-Type");
-    for (const auto& field : response.headers) {
-        if (!sameHeaderName(field.name, "Content-Type")) res.set_header(field.name, field.value);
-    }
-    res.set_content(response.body, contentType.empty() ? "text/plain" : contentType);
+Request toRequest(BeastRequest&& in, std::string remoteAddress) {
+    Request out;
+    out.method = std::string(in.method_string());
+    std::string_view target = in.target();
+    auto mark = target.find('?');
+    out.path = std::string(target.substr(0, mark));
+    if (mark != std::string_view::npos) out.query = parseFormFields(target.substr(mark + 1));
+    for (const auto& field : in) out.headers.push_back({std::string(field.name_string()), std::string(field.value())});
+    out.body = std::move(in.body());
+    out.remoteAddress = std::move(remoteAddress);
+    return out;
 }
+
+bhttp::response<bhttp::string_body> toBeastResponse(Response&& in, unsigned version, bool keepAlive, bool head) {
+    bhttp::response<bhttp::string_body> out;
+    out.version(version);
+    out.result(static_cast<unsigned>(in.status));
+    for (auto& field : in.headers) out.set(field.name, field.value);
+    out.body() = std::move(in.body);
+    out.keep_alive(keepAlive);
+    out.prepare_payload();
+    if (head) out.body().clear();  // Content-Length stays that of the body not sent
+    return out;
+}
+
+std::string remoteAddressOf(const tcp::socket& socket) {
+    beast::error_code ec;
+    auto endpoint = socket.remote_endpoint(ec);
+    return ec ? std::string() : endpoint.address().to_string();
+}
+
+}  // namespace
+
+// ---- the engine -------------------------------------------------------------------------------
+
+// Boost.Asio, which Beast is written on, is a library of its own beside the standalone Asio of
+// the room service: its io_context cannot serve the other's sockets, so HTTP has its own.
+struct HttpHost::Engine {
+    Engine(const HttpHostOptions& options, const Router& router)
+        : options(options), router(router), workers(std::max(1u, options.threads)) {}
+
+    awaitable<void> acceptLoop();
+    awaitable<void> serveConnection(tcp::socket socket);
+    awaitable<bool> awaitRequestStart(beast::tcp_stream& stream, beast::flat_buffer& buffer);
+    awaitable<int> readRequest(beast::tcp_stream& stream, beast::flat_buffer& buffer,
+                               bhttp::request_parser<bhttp::string_body>& parser);
+    awaitable<Response> runHandler(Request request);
+    awaitable<bool> answer(beast::tcp_stream& stream, Response response, unsigned version, bool keepAlive, bool head);
+    awaitable<void> refuse(beast::tcp_stream& stream, int status);
+
+    const HttpHostOptions& options;
+    const Router& router;
+    std::atomic<std::size_t> connections = 0;
+    std::atomic<std::size_t> queued = 0;
+    net::thread_pool workers;
+    // Declared after what the connections use, so it is destroyed (with them) first.
+    net::io_context io;
+    tcp::acceptor acceptor{io};
+    std::vector<std::thread> ioThreads;
+};
+
+HttpHost::HttpHost(HttpHostOptions options)
+    : options_(std::move(options)), router_(options_.name), engine_(std::make_unique<Engine>(options_, router_)) {}
 
 HttpHost::~HttpHost() { stop(); }
 
 void HttpHost::bind() {
-    int port = options_.port == 0 ? server_.bind_to_any_port(options_.bindAddress)
-                                  : (server_.bind_to_port(options_.bindAddress, options_.port) ? options_.port : -1);
-    if (port <= 0)
+    auto& acceptor = engine_->acceptor;
+    beast::error_code ec;
+    auto address = net::ip::make_address(options_.bindAddress, ec);
+    if (ec) throw std::runtime_error(options_.name + ": '" + options_.bindAddress + "' is not an IP address");
+    tcp::endpoint endpoint(address, options_.port);
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+    if (ec)
         throw std::runtime_error(options_.name + ": cannot listen on " + options_.bindAddress + ":" +
-                                 std::to_string(options_.port));
-    port_ = static_cast<std::uint16_t>(port);
-    // httplib listens with a queue of 5: a burst of connecting clients would wait out SYN
-    // retries (a second each). Listening again only deepens the queue.
-    ::listen(server_.listeningSocket(), SOMAXCONN);
+                                 std::to_string(options_.port) + ": " + ec.message());
+    port_ = acceptor.local_endpoint().port();
 }
 
 void HttpHost::start() {
+    if (!engine_->ioThreads.empty()) return;
     if (port_ == 0) bind();
-    listener_ = std::thread([this] {
-        if (!server_.listen_after_bind()) spdlog::error("{}: the listener stopped with an error", options_.name);
-    });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!server_.is_running()) {
-        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error(options_.name + ": listener did not start");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    net::co_spawn(engine_->io, engine_->acceptLoop(), net::detached);
+    for (unsigned i = 0; i < std::max(1u, options_.ioThreads); ++i)
+        engine_->ioThreads.emplace_back([this] { engine_->io.run(); });
 }
 
 void HttpHost::stop() {
-    if (!listener_.joinable()) return;
-    server_.stop();
-    listener_.join();
+    if (!engine_ || engine_->ioThreads.empty()) return;
+    engine_->io.stop();
+    for (auto& thread : engine_->ioThreads) thread.join();
+    // Handlers still running finish; what they post back is dropped with the io_context, which
+    // closes every connection.
+    engine_->workers.join();
+    engine_ = std::make_unique<Engine>(options_, router_);
+    port_ = 0;
 }
 
 std::string HttpHost::localUrl() const { return http::localUrl(options_.bindAddress, port_); }
+
+std::size_t HttpHost::openConnections() const { return engine_ ? engine_->connections.load() : 0; }
+
+// ---- accepting --------------------------------------------------------------------------------
+
+awaitable<void> HttpHost::Engine::acceptLoop() {
+    for (;;) {
+        beast::error_code ec;
+        tcp::socket socket = co_await acceptor.async_accept(net::redirect_error(use_awaitable, ec));
+        if (ec == net::error::operation_aborted || !acceptor.is_open()) co_return;
+        if (ec) {
+            // Out of file descriptors, most likely: wait a moment rather than spin.
+            spdlog::warn("{}: accepting a connection failed: {}", options.name, ec.message());
+            net::steady_timer pause(io, std::chrono::milliseconds(100));
+            co_await pause.async_wait(net::redirect_error(use_awaitable, ec));
+            continue;
+        }
+        if (connections.load() >= options.maxConnections) {
+            socket.close(ec);
+            continue;
+        }
+        // Without it each keep-alive answer waits ~40 ms for the peer's delayed ACK.
+        socket.set_option(tcp::no_delay(true), ec);
+        net::co_spawn(io, serveConnection(std::move(socket)), net::detached);
+    }
+}
+
+// ---- one connection ---------------------------------------------------------------------------
+
+awaitable<void> HttpHost::Engine::serveConnection(tcp::socket socket) {
+    OpenConnection counted(connections);
+    std::string remote = remoteAddressOf(socket);
+    beast::tcp_stream stream(std::move(socket));
+    // Bounds what one read may buffer: a header line of megabytes is refused at this size.
+    beast::flat_buffer buffer(options.maxHeaderBytes + kFirstReadBytes);
+    for (;;) {
+        if (!co_await awaitRequestStart(stream, buffer)) co_return;
+        bhttp::request_parser<bhttp::string_body> parser;
+        parser.header_limit(static_cast<std::uint32_t>(options.maxHeaderBytes));
+        parser.body_limit(options.maxBodyBytes);
+        if (int status = co_await readRequest(stream, buffer, parser); status != 0) {
+            if (status > 0) co_await refuse(stream, status);
+            co_return;
+        }
+        BeastRequest beastRequest = parser.release();
+        unsigned version = beastRequest.version();
+        bool keepAlive = beastRequest.keep_alive();
+        bool head = beastRequest.method() == bhttp::verb::head;
+        std::string encoding(beastRequest[bhttp::field::content_encoding]);
+        Request request = toRequest(std::move(beastRequest), remote);
+        switch (decodeBody(encoding, request.body, options.maxBodyBytes)) {
+            case BodyDecoding::Ok: break;
+            case BodyDecoding::TooLarge: co_await refuse(stream, 413); co_return;
+            case BodyDecoding::Corrupt: co_await refuse(stream, 400); co_return;
+            case BodyDecoding::Unsupported: co_await refuse(stream, 415); co_return;
+        }
+        Response response = co_await runHandler(std::move(request));
+        if (!co_await answer(stream, std::move(response), version, keepAlive, head)) co_return;
+        if (!keepAlive) {
+            beast::error_code ignored;
+            stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            co_return;
+        }
+    }
+}
+
+// Waits for the first byte of the next request (already there when pipelined) within the idle
+// time-out; false when the connection closed or stayed idle too long.
+awaitable<bool> HttpHost::Engine::awaitRequestStart(beast::tcp_stream& stream, beast::flat_buffer& buffer) {
+    if (buffer.size() > 0) co_return true;
+    buffer.shrink_to_fit();
+    stream.expires_after(options.idleTimeout);
+    beast::error_code ec;
+    std::size_t read = co_await stream.async_read_some(buffer.prepare(kFirstReadBytes),
+                                                       net::redirect_error(use_awaitable, ec));
+    buffer.commit(read);
+    co_return !ec && read > 0;
+}
+
+// ---- reading a request ------------------------------------------------------------------------
+
+// Reads one whole request under one deadline; 0 when read, -1 when the peer left, else the
+// status to refuse it with.
+awaitable<int> HttpHost::Engine::readRequest(beast::tcp_stream& stream, beast::flat_buffer& buffer,
+                                             bhttp::request_parser<bhttp::string_body>& parser) {
+    stream.expires_after(options.requestTimeout);
+    beast::error_code ec;
+    co_await bhttp::async_read_header(stream, buffer, parser, net::redirect_error(use_awaitable, ec));
+    if (ec) co_return statusForReadError(ec) == 0 ? -1 : statusForReadError(ec);
+    const auto& header = parser.get();
+    // Refused before the body is read: nothing of it is worth the bytes.
+    if (!supportedContentEncoding(header[bhttp::field::content_encoding])) co_return 415;
+    if (!parser.is_done() && beast::iequals(header[bhttp::field::expect], "100-continue")) {
+        bhttp::response<bhttp::empty_body> proceed{bhttp::status::continue_, header.version()};
+        co_await bhttp::async_write(stream, proceed, net::redirect_error(use_awaitable, ec));
+        if (ec) co_return -1;
+    }
+    if (!parser.is_done()) co_await bhttp::async_read(stream, buffer, parser, net::redirect_error(use_awaitable, ec));
+    if (ec) co_return statusForReadError(ec) == 0 ? -1 : statusForReadError(ec);
+    co_return 0;
+}
+
+// ---- answering --------------------------------------------------------------------------------
+
+// Runs the route on the handler pool (it may block) and resumes on the connection's thread.
+awaitable<Response> HttpHost::Engine::runHandler(Request request) {
+    if (queued.load() >= options.maxQueuedRequests) {
+        Response busy;
+        sendStatusError(busy, 503);
+        co_return busy;
+    }
+    ++queued;
+    auto executor = co_await net::this_coro::executor;
+    Response response = co_await net::async_initiate<decltype(use_awaitable), void(Response)>(
+        [this, executor](auto handler, Request request) {
+            net::post(workers, [this, executor, handler = std::move(handler), request = std::move(request)]() mutable {
+                Response response;
+                router.dispatch(request, response);
+                --queued;
+                net::post(executor, [handler = std::move(handler), response = std::move(response)]() mutable {
+                    handler(std::move(response));
+                });
+            });
+        },
+        use_awaitable, std::move(request));
+    co_return response;
+}
+
+awaitable<bool> HttpHost::Engine::answer(beast::tcp_stream& stream, Response response, unsigned version,
+                                         bool keepAlive, bool head) {
+    auto message = toBeastResponse(std::move(response), version, keepAlive, head);
+    stream.expires_after(options.writeTimeout);
+    beast::error_code ec;
+    co_await bhttp::async_write(stream, message, net::redirect_error(use_awaitable, ec));
+    co_return !ec;
+}
+
+// Answers `status` and closes; reads on briefly so that a client still sending sees the answer.
+awaitable<void> HttpHost::Engine::refuse(beast::tcp_stream& stream, int status) {
+    Response response;
+    sendStatusError(response, status);
+    spdlog::debug("{}: request refused with {}", options.name, status);
+    if (!co_await answer(stream, std::move(response), 11, false, false)) co_return;
+    beast::error_code ec;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream.expires_after(kDrainTime);
+    std::vector<char> scratch(4096);
+    std::size_t drained = 0;
+    while (!ec && drained < kDrainBytes)
+        drained += co_await stream.async_read_some(net::buffer(scratch), net::redirect_error(use_awaitable, ec));
+}
 
 }  // namespace pool::services::http

@@ -1,15 +1,18 @@
 #pragma once
-// One HTTP listener of a service (cpp-httplib), set up the same way for every service: a worker
-// pool of its own size, keep-alive, TCP_NODELAY (without it each keep-alive request waits ~40 ms
-// for the peer's delayed ACK), a body size limit, read/write time-outs and JSON error bodies.
+// One HTTP/1.1 listener of a service, the same for every service (back-end, reset page, social
+// stand-in, ads). Connections are coroutines on a few I/O threads, so an open connection costs
+// memory, not a thread; handlers run on a pool of their own because they may block (database,
+// password hashes). Every request has a header limit, a body limit on the bytes as sent and
+// after decoding, and one deadline from its first byte to its last; idle keep-alive connections
+// are closed; pipelined requests are answered in order.
 
 #include "services/http/Router.h"
 
-#include <httplib.h>
-
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace pool::services::http {
 
@@ -17,14 +20,15 @@ struct HttpHostOptions {
     std::string name;  // for log lines
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 0;  // 0 = any free port
-    unsigned threads = 64;  // each open keep-alive connection holds one
-    std::size_t maxBodyBytes = 64 * 1024;
-};
-
-/// httplib's server with a look at its listening socket (to deepen its accept queue).
-class ListeningServer : public httplib::Server {
-public:
-    socket_t listeningSocket() const { return svr_sock_; }
+    unsigned threads = 64;  // handler threads; each blocked handler (a password check) holds one
+    std::size_t maxBodyBytes = 64 * 1024;  // as sent and after decoding
+    std::size_t maxHeaderBytes = 8 * 1024;  // request line and header fields together
+    std::chrono::milliseconds requestTimeout{10'000};  // from a request's first byte to its last
+    std::chrono::milliseconds idleTimeout{5'000};  // a keep-alive connection waiting for a request
+    std::chrono::milliseconds writeTimeout{10'000};  // for the answer to leave
+    unsigned ioThreads = 2;
+    std::size_t maxConnections = 20'000;  // further connections are closed at once
+    std::size_t maxQueuedRequests = 4'096;  // past this many waiting for a handler thread: 503
 };
 
 class HttpHost {
@@ -39,23 +43,23 @@ public:
 
     /// Binds the port; throws std::runtime_error when it is taken or the address is wrong.
     void bind();
-    /// Serves on a thread of its own; returns once the listener accepts connections.
+    /// Serves on threads of its own; connections are accepted once this returns.
     void start();
-    /// Stops accepting, finishes the requests in progress and joins the threads.
+    /// Stops accepting, closes every connection and joins the threads.
     void stop();
 
     std::uint16_t port() const { return port_; }
     /// Where this host reaches the listener (loopback when bound to every address).
     std::string localUrl() const;
+    /// Connections open at this moment.
+    std::size_t openConnections() const;
 
 private:
-    void serve(const httplib::Request& req, httplib::Response& res) const;
-
+    struct Engine;
     HttpHostOptions options_;
     Router router_;
-    ListeningServer server_;
+    std::unique_ptr<Engine> engine_;
     std::uint16_t port_ = 0;
-    std::thread listener_;
 };
 
 }  // namespace pool::services::http

@@ -159,7 +159,7 @@ void Lobby::setProperties(Peer& peer, const Membership& where, const proto::Prop
     where.room->deliverToOthers(makeFrame(proto::RoomPropertiesChanged{where.actor, changes}), nullptr);
 }
 
-void Lobby::relay(const Peer& sender, Room& room, const Frame& frame) {
+void Lobby::relay(const Peer& sender, Room& room, std::string_view frame) {
     std::lock_guard roomLock(room.mutex());
     room.deliverToOthers(frame, &sender);
 }

@@ -45,7 +45,7 @@ public:
     /// Merges property changes and tells every member, the setter included.
     void setProperties(Peer& peer, const Membership& where, const protocol::rooms::Properties& changes);
     /// Queues an event frame to every member but the sender.
-    void relay(const Peer& sender, Room& room, const Frame& frame);
+    void relay(const Peer& sender, Room& room, std::string_view frame);
 
     /// Rooms alive now.
     std::size_t roomCount() const;

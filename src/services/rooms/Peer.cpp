@@ -5,7 +5,7 @@
 namespace pool::services::rooms {
 
 Frame makeFrame(const protocol::rooms::Message& message) {
-    return std::make_shared<const std::string>(protocol::rooms::encodeFrame(message));
+    return protocol::rooms::encodeFrame(message);
 }
 
 }  // namespace pool::services::rooms

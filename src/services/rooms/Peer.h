@@ -5,17 +5,18 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pool::services::rooms {
 
-/// An encoded frame shared by every recipient.
-using Frame = std::shared_ptr<const std::string>;
+/// An encoded frame, length prefix included; each recipient copies it into its own queue.
+using Frame = std::string;
 
 class Peer {
 public:
     virtual ~Peer() = default;
-    /// Queues a frame to send. Safe from any thread; never waits on the network.
-    virtual void deliver(Frame frame) = 0;
+    /// Queues a frame to send (copying it). Safe from any thread; never waits on the network.
+    virtual void deliver(std::string_view frame) = 0;
     /// The authenticated player name (the back-end id).
     virtual const std::string& playerName() const = 0;
 };

@@ -56,7 +56,7 @@ protocol::rooms::RoomState Room::stateFor(std::int32_t localActor) const {
     return state;
 }
 
-void Room::deliverToOthers(const Frame& frame, const Peer* except) const {
+void Room::deliverToOthers(std::string_view frame, const Peer* except) const {
     for (const auto& m : members_)
         if (m.peer.get() != except) m.peer->deliver(frame);
 }

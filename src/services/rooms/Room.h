@@ -43,7 +43,7 @@ public:
     /// The room as the given member sees it.
     protocol::rooms::RoomState stateFor(std::int32_t localActor) const;
     /// Queues a frame to every member but `except` (none: to all).
-    void deliverToOthers(const Frame& frame, const Peer* except) const;
+    void deliverToOthers(std::string_view frame, const Peer* except) const;
 
 private:
     struct Member {

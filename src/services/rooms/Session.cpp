@@ -13,7 +13,7 @@
 
 #include <sys/socket.h>
 
-#include <array>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -22,6 +22,13 @@ namespace pool::services::rooms {
 namespace proto = protocol::rooms;
 using proto::CloseCode;
 using proto::Operation;
+
+namespace {
+
+// A flush buffer that grew this large for one slow moment is given back afterwards.
+constexpr std::size_t kKeptBufferBytes = 64 * 1024;
+
+}  // namespace
 
 // ---------------------------------------------------------------- registry
 
@@ -71,7 +78,7 @@ void Session::start() {
 
 asio::awaitable<void> Session::readLoop() {
     // Game frames are well under a kilobyte; a small buffer keeps thousands of sessions light.
-    std::array<char, 4096> buffer;
+    ReadBuffer buffer;
     for (;;) {
         asio::error_code ec;
         std::size_t n = co_await socket_.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
@@ -80,12 +87,13 @@ asio::awaitable<void> Session::readLoop() {
             break;
         }
         decoder_.feed({buffer.data(), n});
+        auto now = Clock::now();
         bool keepReading = true;
         while (keepReading) {
             auto body = decoder_.next();
             if (!body) break;
-            lastFrame_ = Clock::now();
-            keepReading = handleBody(*body);
+            lastFrame_ = now;
+            keepReading = handleBody(*body, now);
         }
         if (decoder_.failed()) closeWith(CloseCode::LimitExceeded, decoder_.error());
         if (!keepReading || decoder_.failed()) break;
@@ -94,7 +102,7 @@ asio::awaitable<void> Session::readLoop() {
     co_await drainUntilClosed(buffer);
 }
 
-asio::awaitable<void> Session::drainUntilClosed(std::array<char, 4096>& buffer) {
+asio::awaitable<void> Session::drainUntilClosed(ReadBuffer& buffer) {
     // What the client sent after the frame that closed it stays unread: closing a socket with
     // unread bytes resets the connection, and the reset can destroy the closing frame before the
     // client reads it. So read and drop until the client closes or the grace time ends.
@@ -105,24 +113,38 @@ asio::awaitable<void> Session::drainUntilClosed(std::array<char, 4096>& buffer) 
     }
 }
 
-bool Session::handleBody(std::string_view body) {
+bool Session::handleBody(std::string_view body, Clock::time_point now) {
+    // The frame of a match: an event for the others of the room, passed on as it came.
+    if (membership_) {
+        if (auto event = proto::readRawEvent(body, context_.config.wire)) {
+            if (!allowFrame(now)) return false;
+            relayRaw(*event);
+            return !closing_;
+        }
+    }
     auto decoded = proto::decodeBody(body, context_.config.wire);
     if (!decoded) {
         closeWith(decoded.overLimit ? CloseCode::LimitExceeded : CloseCode::ProtocolError, decoded.error);
         return false;
     }
-    const auto& message = *decoded.message;
+    if (!allowFrame(now)) return false;
+    handle(*decoded.message);
+    return !closing_;
+}
+
+bool Session::allowFrame(Clock::time_point now) {
     // Pings count too: answering a flood of them costs as much as relaying one. The client pings
     // only after a second without sending, far inside the limit.
-    auto now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-    if (!limiter_.allow(now)) {
-        closeWith(CloseCode::TooManyEvents,
-                  "more than " + std::to_string(static_cast<int>(context_.config.maxEventsPerSecond)) + " frames per second");
-        return false;
-    }
-    handle(message);
-    std::lock_guard lock(queueMutex_);
-    return !closing_;
+    if (limiter_.allow(std::chrono::duration<double>(now.time_since_epoch()).count())) return true;
+    closeWith(CloseCode::TooManyEvents,
+              "more than " + std::to_string(static_cast<int>(context_.config.maxEventsPerSecond)) + " frames per second");
+    return false;
+}
+
+void Session::relayRaw(const proto::RawEvent& event) {
+    relayScratch_.clear();
+    proto::appendEventReceived(relayScratch_, membership_.actor, event);
+    context_.lobby.relay(*this, *membership_.room, relayScratch_);
 }
 
 asio::awaitable<void> Session::watchdog() {
@@ -249,45 +271,32 @@ void Session::onSetProperties(const proto::SetRoomProperties& request) {
 }
 
 void Session::onRaiseEvent(const proto::RaiseEvent& request) {
+    // Events in unusual encodings come here; the usual ones are passed through by relayRaw().
     if (!membership_) return failNotInRoom(Operation::RaiseEvent);
-    auto frame = makeFrame(proto::EventReceived{membership_.actor, request.code, request.content});
-    context_.lobby.relay(*this, *membership_.room, frame);
+    context_.lobby.relay(*this, *membership_.room, makeFrame(proto::EventReceived{membership_.actor, request.code, request.content}));
 }
 
 // ---------------------------------------------------------------- delivery and closing
 
-void Session::deliver(Frame frame) {
-    bool schedule = false;
+void Session::deliver(std::string_view frame) {
+    bool post = false;
     bool overflow = false;
-    bool partlySent = false;
     {
         std::lock_guard lock(queueMutex_);
-        if (closing_ || socketClosed_) return;
-        if (!writeScheduled_ && queue_.empty()) {
-            // Nothing ahead of it: the kernel takes it now, unless the socket buffer is full.
-            std::size_t sent = sendDirect(*frame);
-            if (sent == frame->size()) return;
-            if (sent > 0) {
-                // Part of it is on the wire: the rest must follow whatever the queue limit says,
-                // or the client would read the next frame from the middle of this one.
-                frame = std::make_shared<const std::string>(frame->substr(sent));
-                partlySent = true;
-            }
-        }
-        if (!partlySent && queuedBytes_ + frame->size() > context_.config.maxQueuedBytes) {
+        if (closing_) return;
+        if (pending_.size() + inFlightBytes_ + frame.size() > context_.config.maxQueuedBytes) {
             overflow = true;
         } else {
-            queuedBytes_ += frame->size();
-            queue_.push_back(std::move(frame));
-            schedule = !std::exchange(writeScheduled_, true);
+            pending_.append(frame);
+            post = !std::exchange(flushPosted_, true);
         }
     }
     if (overflow) closeWith(CloseCode::SlowConsumer, "the client does not read its frames fast enough");
-    if (schedule) scheduleWrite();
+    if (post) postFlush();
 }
 
 void Session::closeWith(CloseCode code, const std::string& reason) {
-    bool schedule = false;
+    bool post = false;
     std::string who;
     {
         std::lock_guard lock(queueMutex_);
@@ -296,11 +305,11 @@ void Session::closeWith(CloseCode code, const std::string& reason) {
         closing_ = true;
         closingSince_ = Clock::now();
         // A closing frame goes out even past the queue limit: it is the last one.
-        queue_.push_back(makeFrame(proto::Closing{static_cast<std::int32_t>(code), reason}));
-        schedule = !std::exchange(writeScheduled_, true);
+        pending_ += makeFrame(proto::Closing{static_cast<std::int32_t>(code), reason});
+        post = !std::exchange(flushPosted_, true);
     }
     if (code != CloseCode::ServerShutdown) logClosing(who, reason);
-    if (schedule) scheduleWrite();
+    if (post) postFlush();
     // The watchdog now waits for the grace time instead.
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->watchdogTimer_.cancel(); });
 }
@@ -313,45 +322,46 @@ void Session::logClosing(const std::string& who, const std::string& reason) {
     spdlog::info("rooms: closing an unauthenticated connection{}: {}{}", claim, reason, heldBackNote(*heldBack));
 }
 
-std::size_t Session::sendDirect(const std::string& bytes) {
-    // Caller holds queueMutex_, so the socket cannot close meanwhile. Errors are left to the
-    // queued write, which meets them again and closes the session.
-    ssize_t n = ::send(socket_.native_handle(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
+void Session::postFlush() {
+    // The flush runs on the session's own thread after what that thread has ready now, so the
+    // frames other sessions deliver meanwhile go out with it.
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->flush(); });
 }
 
-void Session::scheduleWrite() {
-    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->writeQueued(); });
-}
-
-void Session::writeQueued() {
-    // Everything queued so far goes out in one gathered write; what comes meanwhile waits for the next.
-    bool closeNow = false;
+void Session::flush() {
+    // Everything queued so far goes out in one send; what comes meanwhile waits for the next flush.
+    if (closed_) return;
+    bool finished = false;
     {
         std::lock_guard lock(queueMutex_);
-        writing_.assign(queue_.begin(), queue_.end());
-        queue_.clear();
-        if (writing_.empty()) {
-            writeScheduled_ = false;
-            closeNow = closing_;
+        writing_.clear();
+        if (writing_.capacity() > kKeptBufferBytes) writing_.shrink_to_fit();
+        if (pending_.empty()) {
+            flushPosted_ = false;
+            inFlightBytes_ = 0;
+            finished = closing_;
+        } else {
+            writing_.swap(pending_);
+            inFlightBytes_ = writing_.size();
         }
     }
-    if (closed_) return;
     if (writing_.empty()) {
-        if (closeNow) finishSending();
+        if (finished) finishSending();
         return;
     }
-    buffers_.clear();
-    for (const auto& f : writing_) buffers_.emplace_back(f->data(), f->size());
-    asio::async_write(socket_, buffers_, [self = shared_from_this()](asio::error_code ec, std::size_t bytes) {
-        {
-            std::lock_guard lock(self->queueMutex_);
-            self->queuedBytes_ -= std::min(self->queuedBytes_, bytes);
-        }
-        self->writing_.clear();
-        if (ec) return self->hardClose();
-        self->writeQueued();
-    });
+    ssize_t n = ::send(socket_.native_handle(), writing_.data(), writing_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return hardClose();
+    auto sent = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+    if (sent == writing_.size()) return postFlush();
+    writeRest(sent);  // the socket buffer is full: wait until the client reads
+}
+
+void Session::writeRest(std::size_t offset) {
+    asio::async_write(socket_, asio::buffer(writing_.data() + offset, writing_.size() - offset),
+                      [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                          if (ec) return self->hardClose();
+                          self->flush();
+                      });
 }
 
 void Session::finishSending() {
@@ -364,7 +374,7 @@ void Session::hardClose() {
     if (closed_) return;
     closed_ = true;
     std::lock_guard lock(queueMutex_);
-    socketClosed_ = true;
+    closing_ = true;
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);

@@ -1,13 +1,14 @@
 #pragma once
 // One client connection, served by one I/O thread: a read loop that decodes and handles frames in
-// order, one write in flight with a queue behind it, and a watchdog for the hello and read
-// time-outs. A frame for an idle connection is sent at once by whichever thread delivers it, which
-// spares a thread hand-over per relayed event. Internal to the service (it brings in Asio).
+// order, an outgoing byte queue that any thread appends to and the session's own thread flushes
+// with one send per flush, and a watchdog for the hello and read time-outs. Events are relayed
+// from the sender's bytes without decoding them. Internal to the service (it brings in Asio).
 
 #include "Lobby.h"
 #include "Peer.h"
 #include "RateLimiter.h"
 #include "RoomServiceConfig.h"
+#include "protocol/rooms/EventPassThrough.h"
 #include "protocol/rooms/FrameDecoder.h"
 #include "protocol/rooms/RoomMessages.h"
 #include "services/auth/RealtimeToken.h"
@@ -18,8 +19,8 @@
 #include <asio/steady_timer.hpp>
 
 #include <array>
+#include <atomic>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,21 +64,22 @@ public:
 
     /// Starts the loops; the session keeps itself alive until its connection ends.
     void start();
-    void deliver(Frame frame) override;
+    void deliver(std::string_view frame) override;
     const std::string& playerName() const override { return userId_; }
     /// Sends a closing frame, then closes the connection once it is out (or after the grace time).
     void closeWith(protocol::rooms::CloseCode code, const std::string& reason);
 
 private:
     using Clock = std::chrono::steady_clock;
+    using ReadBuffer = std::array<char, 4096>;
 
     asio::awaitable<void> readLoop();
-    asio::awaitable<void> drainUntilClosed(std::array<char, 4096>& buffer);
+    asio::awaitable<void> drainUntilClosed(ReadBuffer& buffer);
     asio::awaitable<void> watchdog();
-    void scheduleWrite();
-    void writeQueued();
-    std::size_t sendDirect(const std::string& bytes);
-    bool handleBody(std::string_view body);
+    // Handles one frame; false once the connection is closing.
+    bool handleBody(std::string_view body, Clock::time_point now);
+    bool allowFrame(Clock::time_point now);
+    void relayRaw(const protocol::rooms::RawEvent& event);
     void handle(const protocol::rooms::Message& message);
     void onHello(const protocol::rooms::Hello& hello);
     bool authenticates(const protocol::rooms::Hello& hello) const;
@@ -87,6 +89,9 @@ private:
     void onRaiseEvent(const protocol::rooms::RaiseEvent& request);
     void failNotInRoom(protocol::rooms::Operation operation);
     void logClosing(const std::string& who, const std::string& reason);
+    void postFlush();
+    void flush();
+    void writeRest(std::size_t offset);
     void finishSending();
     void hardClose();
     void release();
@@ -107,16 +112,15 @@ private:
     Membership membership_;
     bool closed_ = false;
     bool released_ = false;
-    std::vector<Frame> writing_;  // the batch of the write in flight
-    std::vector<asio::const_buffer> buffers_;
+    std::string relayScratch_;  // the relayed frame being built; keeps its capacity
+    std::string writing_;       // the bytes of the flush in progress; keeps its capacity
 
     // The outgoing queue, filled from any thread.
     std::mutex queueMutex_;
-    std::deque<Frame> queue_;
-    std::size_t queuedBytes_ = 0;
-    bool writeScheduled_ = false;  // a write is posted or in flight; it looks at the queue again when done
-    bool socketClosed_ = false;    // set before the socket closes, so no thread writes to a reused descriptor
-    bool closing_ = false;
+    std::string pending_;            // frames queued since the last flush took them
+    std::size_t inFlightBytes_ = 0;  // taken by the flush in progress
+    bool flushPosted_ = false;       // a flush is posted or writing; it looks at the queue again when done
+    std::atomic<bool> closing_ = false;  // written under the mutex; no frame is queued once set
     Clock::time_point closingSince_;
     std::string logName_;  // the user id, for log lines written from any thread
 };

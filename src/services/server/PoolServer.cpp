@@ -1,9 +1,11 @@
 #include "services/server/PoolServer.h"
 
+#include "services/ads/AdService.h"
 #include "services/auth/SecretTokens.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/SocialTokenVerifier.h"
 #include "services/chat/ChatService.h"
+#include "services/houseads/HouseAdsService.h"
 #include "services/http/LocalUrl.h"
 #include "services/mail/Mailer.h"
 #include "services/rooms/RoomService.h"
@@ -64,6 +66,10 @@ std::vector<FactoryEntry> serviceFactories() {
                      .bindAddress = c.config.bindAddress, .port = c.config.ports.chat,
                      .secret = c.config.serverSecret, .appId = c.config.realtime.chatAppId,
                      .clock = &c.clock}); }},
+        {"ads", [](ServiceContext& c) { return std::make_unique<ads::AdService>(ads::AdServiceOptions{
+                    c.config.bindAddress, c.config.ports.ads, 8, c.config.ads}, c.clock); }},
+        {"houseads", [](ServiceContext& c) { return std::make_unique<houseads::HouseAdsService>(
+                         houseads::HouseAdsOptions{c.config.bindAddress, c.config.ports.houseads, 4, c.config.houseads}); }},
     };
 }
 

@@ -28,6 +28,9 @@ public:
     /// Creates a user; 400 for a bad name, password or first name, 409 when the name is taken.
     std::string addUser(const std::string& name, const std::string& password, const std::string& firstName);
 
+    /// The user of a name and password without signing in to the game; 401 when they do not match.
+    SocialUser checkPassword(const std::string& name, const std::string& password);
+
     /// 401 for an unknown name or a wrong password.
     SocialSignIn signIn(const std::string& name, const std::string& password);
 

@@ -230,7 +230,7 @@ TEST(MatchDemo, AWholeOfflineMatchReachesTheBanner) {
     engine::Engine engine;
     engine::addEngineSystems(engine, engine::EngineSetup{});
     std::ostringstream out;
-    EXPECT_EQ(playDemo(engine, 3, out), 0) << out.str();
+    EXPECT_EQ(playDemo(engine, DemoSettings{3}, out).exitCode, 0) << out.str();
     EXPECT_NE(out.str().find("\"event\":\"banner\""), std::string::npos);
     EXPECT_NE(out.str().find("\"event\":\"balls\""), std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/text/ArabicShaper.h"
 
 namespace pool::game {
 namespace {
@@ -50,6 +51,10 @@ TEST_F(GameControllerScriptTest, OnlineShowsBothPlayersWithTheirPicturesWhereThe
     EXPECT_NE(sceneAvatar2->width(), 7);
 }
 
+std::string shownArabic(std::string_view logical) {
+    return text::shapeArabicLine(logical, {.tashkeel = false, .hinduNumbers = false});
+}
+
 struct BreakCase {
     bool roomOwner;
     const char* language;
@@ -73,10 +78,11 @@ TEST_P(BreakMessageTest, TheBreakMessageFollowsWhoBreaksAndTheLanguage) {
 INSTANTIATE_TEST_SUITE_P(
     AllCases, BreakMessageTest,
     ::testing::Values(BreakCase{true, "English", "You are breaking, good luck", 1},
-                      BreakCase{true, "Arabic", std::string(StaticStrings::youAreBreaking_Arabic), 1},
+                      // Arabic is shown shaped, in the order it stands on screen.
+                      BreakCase{true, "Arabic", shownArabic(StaticStrings::youAreBreaking_Arabic), 1},
                       BreakCase{false, "English", "Rival is breaking", 2},
                       BreakCase{false, "Arabic",
-                                "Rival " + std::string(StaticStrings::opponentIsBreaking_Arabic), 2},
+                                shownArabic("Rival " + std::string(StaticStrings::opponentIsBreaking_Arabic)), 2},
                       // Anything but the exact word "Arabic" is English.
                       BreakCase{true, "arabic", "You are breaking, good luck", 1}));
 

@@ -135,7 +135,7 @@ GameManagerData dirtyState() {
     using namespace pool::game;
     using pool::engine::AudioSource;
     using pool::engine::GameObject;
-    using pool::engine::Text;
+    using pool::engine::ui::Text;
     GameManagerData d;
     d.offlineMode = true;
     d.playerTime = 75.0f;
@@ -191,7 +191,7 @@ GameManagerData dirtyState() {
     d.facebookIDMy = "1234";
     d.playerDisconnected = true;
     d.invitationDialog = fakeLink<GameObject>(14);
-    d.chatClient = fakeLink<pool::chat::ChatClient>(15);
+    d.chatClient = fakeLink<pool::platform::chat::ChatClient>(15);
     d.coinsCount = 1200;
     d.roomOwner = true;
     d.opponentDisconnected = true;

@@ -8,7 +8,7 @@
 #include "services/server/ServerMaintenance.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "support/HttpTestClient.h"
 #include <nlohmann/json.hpp>
 
 #include <regex>
@@ -30,9 +30,9 @@ protected:
     // A user of the social stand-in, signed in: its access token and user id.
     std::pair<std::string, std::string> socialUser(const std::string& name, const std::string& firstName) {
         services::addSocialUser(server.config(), {name, "secret-" + name, firstName});
-        httplib::Client social(server.socialUrl());
+        testing::HttpTestClient social(server.socialUrl());
         nlohmann::json body = {{"userName", name}, {"password", "secret-" + name}};
-        auto answer = social.Post(std::string(protocol::social::route::kSignIn), body.dump(), "application/json");
+        auto answer = social.post(std::string(protocol::social::route::kSignIn), body.dump(), "application/json");
         EXPECT_TRUE(answer && answer->status == 200);
         auto json = nlohmann::json::parse(answer->body);
         return {json["accessToken"].get<std::string>(), json["userId"].get<std::string>()};

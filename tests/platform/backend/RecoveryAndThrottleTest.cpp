@@ -4,7 +4,7 @@
 #include "platform/backend/ClientHarness.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "support/HttpTestClient.h"
 
 #include <fstream>
 #include <regex>
@@ -68,23 +68,21 @@ TEST_F(RecoveryTest, RecoveryMailHoldsALinkWhosePageSetsANewPassword) {
     auto link = resetLinkIn(mail);
     ASSERT_TRUE(link) << mail;
 
-    httplib::Client page(link->origin);
-    auto form = page.Get(link->path);
+    testing::HttpTestClient page(link->origin);
+    auto form = page.get(link->path);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->status, 200);
     EXPECT_NE(form->body.find("name=\"password\""), std::string::npos);
-    EXPECT_EQ(form->get_header_value("Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(form->header("Referrer-Policy"), "no-referrer");
 
-    auto mismatch = page.Post("/account/reset-password",
-                              httplib::Params{{"token", link->token}, {"password", "new-password"}, {"confirm", "typo"}});
+    auto mismatch = page.postForm("/account/reset-password", {{"token", link->token}, {"password", "new-password"}, {"confirm", "typo"}});
     ASSERT_TRUE(mismatch);
     EXPECT_EQ(mismatch->status, 400);
-    auto tooShort = page.Post("/account/reset-password",
-                              httplib::Params{{"token", link->token}, {"password", "12345"}, {"confirm", "12345"}});
+    auto tooShort = page.postForm("/account/reset-password", {{"token", link->token}, {"password", "12345"}, {"confirm", "12345"}});
     EXPECT_EQ(tooShort->status, 400);
     EXPECT_TRUE(player.emailLogin("anna@example.com", "old-password").ok()) << "refused resets keep the password";
 
-    auto done = page.Post("/account/reset-password", httplib::Params{{"token", link->token},
+    auto done = page.postForm("/account/reset-password", {{"token", link->token},
                                                                      {"password", "new-password"},
                                                                      {"confirm", "new-password"}});
     ASSERT_TRUE(done);
@@ -102,9 +100,8 @@ TEST_F(RecoveryTest, RecoveryMailHoldsALinkWhosePageSetsANewPassword) {
     EXPECT_EQ(fresh.value->playerId, registered.value->playerId);
 
     // A link works once.
-    EXPECT_EQ(page.Get(link->path)->status, 404);
-    auto reuse = page.Post("/account/reset-password",
-                           httplib::Params{{"token", link->token}, {"password", "third-one"}, {"confirm", "third-one"}});
+    EXPECT_EQ(page.get(link->path)->status, 404);
+    auto reuse = page.postForm("/account/reset-password", {{"token", link->token}, {"password", "third-one"}, {"confirm", "third-one"}});
     EXPECT_EQ(reuse->status, 404);
     EXPECT_TRUE(device.emailLogin("anna@example.com", "new-password").ok());
 }
@@ -115,10 +112,9 @@ TEST_F(RecoveryTest, ResetLinksExpire) {
     auto link = resetLinkIn(readFile(mails(server.outbox()).at(0)));
     ASSERT_TRUE(link);
     server.clock().advance(server.config().backend.passwordResetTtlSeconds);
-    httplib::Client page(link->origin);
-    EXPECT_EQ(page.Get(link->path)->status, 404);
-    auto late = page.Post("/account/reset-password",
-                          httplib::Params{{"token", link->token}, {"password", "new-password"}, {"confirm", "new-password"}});
+    testing::HttpTestClient page(link->origin);
+    EXPECT_EQ(page.get(link->path)->status, 404);
+    auto late = page.postForm("/account/reset-password", {{"token", link->token}, {"password", "new-password"}, {"confirm", "new-password"}});
     EXPECT_EQ(late->status, 404);
     EXPECT_TRUE(player.emailLogin("anna@example.com", "old-password").ok());
 }

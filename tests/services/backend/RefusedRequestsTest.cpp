@@ -1,10 +1,10 @@
 // Every refused request answers a JSON error naming its problem and leaves the database exactly
 // as it was; no log line carries a password, ticket, token or custom id.
 
+#include "support/HttpTestClient.h"
 #include "support/TestPoolServer.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
@@ -54,15 +54,15 @@ class RawBackend {
 public:
     explicit RawBackend(const std::string& url) : http_(url) {}
     Answer post(const std::string& route, const std::string& body, const std::string& ticket = "") {
-        httplib::Headers headers;
-        if (!ticket.empty()) headers.emplace("X-Session-Ticket", ticket);
-        auto res = http_.Post(route, headers, body, "application/json");
+        HttpHeaders headers;
+        if (!ticket.empty()) headers.emplace_back("X-Session-Ticket", ticket);
+        auto res = http_.post(route, body, "application/json", headers);
         if (!res) return {};
-        return {res->status, json::parse(res->body, nullptr, false), res->get_header_value("Retry-After")};
+        return {res->status, json::parse(res->body, nullptr, false), res->header("Retry-After")};
     }
 
 private:
-    httplib::Client http_;
+    HttpTestClient http_;
 };
 
 class RefusedRequestsTest : public ::testing::Test {

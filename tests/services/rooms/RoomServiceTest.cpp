@@ -201,3 +201,56 @@ TEST(RoomService, StopTellsEveryClient) {
     EXPECT_EQ(closing->code, static_cast<std::int32_t>(proto::CloseCode::ServerShutdown));
     EXPECT_TRUE(client.closedByPeer());
 }
+
+TEST(RoomService, RelaysEventsInOrderWhateverTheirEncoding) {
+    ServiceUnderTest server;
+    Pair pair(server.port());
+    // The usual encoding is passed through as it came; an unusual one (an int as int32) is decoded
+    // and encoded again. Both go through one queue, in the order sent.
+    constexpr std::int32_t kEvents = 200;
+    std::string burst;
+    for (std::int32_t i = 0; i < kEvents; ++i) {
+        if (i % 2 == 0) {
+            burst += proto::encodeFrame(proto::RaiseEvent{7, i});
+        } else {
+            std::string body = {'\x93', '\x09', '\x07', '\xd2', '\0', '\0', static_cast<char>(i >> 8), static_cast<char>(i)};
+            burst += frameOf(body);
+        }
+    }
+    pair.a.sendBytes(burst);
+    for (std::int32_t i = 0; i < kEvents; ++i) {
+        auto event = pair.b.receiveA<proto::EventReceived>();
+        ASSERT_TRUE(event) << i;
+        EXPECT_EQ(event->sender, 1);
+        EXPECT_EQ(event->code, 7);
+        EXPECT_EQ(event->content, proto::Value(i));
+    }
+}
+
+TEST(RoomService, AClientThatDoesNotReadIsClosedOnceItsQueueIsFull) {
+    auto config = testConfig();
+    config.maxQueuedBytes = 64 * 1024;
+    config.maxEventsPerSecond = 100000;
+    config.readTimeout = std::chrono::milliseconds(30000);
+    ServiceUnderTest server(config);
+    Pair pair(server.port());
+    // Far more than the socket buffers hold, while B reads nothing.
+    std::string burst;
+    for (int i = 0; i < 4000; ++i) burst += proto::encodeFrame(proto::RaiseEvent{13, std::string(1000, 'x')});
+    pair.a.sendBytes(burst);
+    bool closed = false;
+    int events = 0;
+    while (auto m = pair.b.receive(std::chrono::seconds(10))) {
+        if (auto* closing = std::get_if<proto::Closing>(&*m)) {
+            EXPECT_EQ(closing->code, static_cast<std::int32_t>(proto::CloseCode::SlowConsumer));
+            closed = true;
+        } else if (std::holds_alternative<proto::EventReceived>(*m)) {
+            EXPECT_FALSE(closed) << "nothing after the closing frame";
+            ++events;
+        }
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(events, 4000);
+    // The sender carries on: its room tells it the other player left.
+    EXPECT_TRUE(pair.a.receiveA<proto::PlayerLeft>());
+}

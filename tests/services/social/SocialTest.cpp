@@ -5,11 +5,11 @@
 #include "services/server/ServerMaintenance.h"
 #include "services/social/AvatarPainter.h"
 #include "services/social/GraphFields.h"
-#include "services/social/PngEncoder.h"
+#include "services/pictures/PngEncoder.h"
 #include "support/TestPoolServer.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "support/HttpTestClient.h"
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
@@ -104,18 +104,18 @@ TEST(AvatarPainter, PaintsAPortraitThatStaysTheSameForAUser) {
 class SocialServiceTest : public ::testing::Test {
 protected:
     testing::TestPoolServer server;
-    httplib::Client http{server.socialUrl()};
+    testing::HttpTestClient http{server.socialUrl()};
 
     std::string signIn(const std::string& name, const std::string& password, int expectStatus = 200) {
-        auto res = http.Post(std::string(protocol::social::route::kSignIn),
+        auto res = http.post(std::string(protocol::social::route::kSignIn),
                              json{{"userName", name}, {"password", password}}.dump(), "application/json");
         EXPECT_TRUE(res);
         EXPECT_EQ(res->status, expectStatus) << res->body;
         auto body = json::parse(res->body);
         return body.value("accessToken", "");
     }
-    httplib::Result graph(const std::string& query, const std::string& token) {
-        return http.Get(std::string(protocol::social::route::kGraph) + query, {{"Authorization", "Bearer " + token}});
+    std::optional<testing::HttpAnswer> graph(const std::string& query, const std::string& token) {
+        return http.get(std::string(protocol::social::route::kGraph) + query, {{"Authorization", "Bearer " + token}});
     }
 };
 
@@ -136,15 +136,15 @@ TEST_F(SocialServiceTest, SignsInAndAnswersTheGraphAboutTheUser) {
     ASSERT_EQ(picture->status, 200);
     std::string url = json::parse(picture->body)["picture"]["data"]["url"];
     ASSERT_TRUE(url.starts_with(server.socialUrl())) << url;
-    auto png = http.Get(url.substr(server.socialUrl().size()));
+    auto png = http.get(url.substr(server.socialUrl().size()));
     ASSERT_TRUE(png);
     EXPECT_EQ(png->status, 200);
-    EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(png->header("Content-Type"), "image/png");
     auto decoded = decodePng(png->body);
     EXPECT_EQ(decoded.width, 200);
     EXPECT_EQ(decoded.height, 200);
 
-    auto query = http.Get(std::string(protocol::social::route::kGraph) + "/me?fields=first_name&access_token=" + token);
+    auto query = http.get(std::string(protocol::social::route::kGraph) + "/me?fields=first_name&access_token=" + token);
     EXPECT_EQ(query->status, 200);
 }
 
@@ -155,10 +155,10 @@ TEST_F(SocialServiceTest, RefusesWrongPasswordsForgedTokensAndStrangers) {
     EXPECT_EQ(graph("/me?fields=first_name", "forged")->status, 401);
     std::string token = signIn("anna", "anna-password");
     EXPECT_EQ(graph("/me?fields=email", token)->status, 400);
-    EXPECT_EQ(http.Get("/social/picture/123456789012345")->status, 404);
+    EXPECT_EQ(http.get("/social/picture/123456789012345")->status, 404);
 
     // The token check is for the back-end only.
-    auto check = http.Post(std::string(protocol::social::route::kDebugToken), json{{"input_token", token}}.dump(),
+    auto check = http.post(std::string(protocol::social::route::kDebugToken), json{{"input_token", token}}.dump(),
                            "application/json");
     EXPECT_EQ(check->status, 401);
 }

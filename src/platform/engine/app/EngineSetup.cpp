@@ -12,6 +12,7 @@
 #include "platform/engine/web/WebClient.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/ui/UiSystem.h"
+#include "platform/i18n/Localization.h"
 
 namespace pool::engine {
 
@@ -39,6 +40,7 @@ void addEngineSystems(Engine& engine, const EngineSetup& setup) {
         engine.addSystem<AudioSystem>(AudioSystemOptions{.driver = window ? "" : "dummy"});
     if (setup.storage && !engine.system<StorageSystem>()) engine.addSystem<StorageSystem>(*setup.storage);
     if (!engine.system<WebClient>()) engine.addSystem<WebClient>(engine.mainThread());
+    if (!engine.system<i18n::Localization>()) engine.addSystem<i18n::Localization>();  // before drawing
     auto& render = engine.addSystem<RenderSystem>(
         engine, RenderSettings{targetFor(setup.mode), setup.size, setup.title, setup.vsync});
     render.worldPointer().setHitTester(std::make_unique<PhysicsPointerHitTester>(engine));

@@ -27,7 +27,7 @@ struct EngineSetup {
     std::optional<StoragePaths> storage;
 };
 
-/// Adds input, physics, animation, sound, storage (when given), web, drawing, UI and application
+/// Adds input, physics, animation, sound, storage (when given), web, localisation, drawing, UI and application
 /// systems (and the frame pacer in a window); a system already added (physics, say, with its own settings) is kept.
 void addEngineSystems(Engine& engine, const EngineSetup& setup);
 

@@ -68,11 +68,15 @@ void Scene::wakeTree(GameObject& root) {
 
 void Scene::endBuild() {
     building_ = false;
-    // Creation order; objects made by awake() wake as they are made and are skipped here.
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        GameObject& object = *objects_[i];
-        if (object.destroyed_ || !object.activeInHierarchy()) continue;
-        for (std::size_t k = 0; k < object.components_.size(); ++k) object.wakeIfActive(*object.components_[k]);
+    // Creation order; objects made by awake() wake as they are made and are not in this list.
+    // The list is taken first: an awake() may move its object to the persistent scene, which
+    // takes it out of objects_.
+    std::vector<GameObject*> built;
+    built.reserve(objects_.size());
+    for (auto& object : objects_) built.push_back(object.get());
+    for (GameObject* object : built) {
+        if (object->destroyed_ || !object->activeInHierarchy()) continue;
+        for (std::size_t k = 0; k < object->components_.size(); ++k) object->wakeIfActive(*object->components_[k]);
     }
 }
 

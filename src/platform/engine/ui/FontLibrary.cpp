@@ -1,6 +1,6 @@
 #include "FontLibrary.h"
 
-#include "Utf8.h"
+#include "TextRuns.h"
 #include "platform/engine/core/Log.h"
 
 #include <SDL.h>
@@ -14,31 +14,21 @@ namespace pool::engine::ui {
 
 class FontFace {
   public:
-    explicit FontFace(TTF_Font* font) : font_(font) {}
+    FontFace(TTF_Font* font, int pixelSize, bool bold) : font_(font), pixelSize_(pixelSize), bold_(bold) {}
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
     ~FontFace() { TTF_CloseFont(font_); }
     TTF_Font* ttf() const { return font_; }
+    int pixelSize() const { return pixelSize_; }
+    bool bold() const { return bold_; }
 
   private:
     TTF_Font* font_;
+    int pixelSize_;
+    bool bold_;
 };
 
 namespace {
-
-bool needsRightToLeft(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); i = utf8::next(text, i)) {
-        char32_t c = utf8::decode(text, i);
-        if (c >= 0x0590 && c <= 0x08FF) return true;  // Hebrew, Arabic, Syriac, Thaana, ... base letters
-    }
-    return false;
-}
-
-bool isHebrew(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); i = utf8::next(text, i))
-        if (char32_t c = utf8::decode(text, i); c >= 0x0590 && c <= 0x05FF) return true;
-    return false;
-}
 
 engine::Image imageFrom(SDL_Surface* surface) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -120,47 +110,96 @@ FontFace* FontLibrary::face(std::string_view family, int pixelSize, bool bold) {
         return nullptr;
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    return (faces_[key] = std::make_unique<FontFace>(font)).get();
+    return (faces_[key] = std::make_unique<FontFace>(font, pixelSize, bold)).get();
 }
 
-void FontLibrary::prepareRun(FontFace& face, std::string_view utf8) {
-    // SDL_ttf keeps the last setting per font, and shapes nothing right to left unless told.
-    if (needsRightToLeft(utf8)) {
-        TTF_SetFontDirection(face.ttf(), TTF_DIRECTION_RTL);
-        TTF_SetFontScriptName(face.ttf(), isHebrew(utf8) ? "Hebr" : "Arab");
-    } else {
-        TTF_SetFontDirection(face.ttf(), TTF_DIRECTION_LTR);
-        TTF_SetFontScriptName(face.ttf(), "Latn");
-    }
+FontFace& FontLibrary::faceFor(FontFace& textFace, const TextRun& run) {
+    if (!run.arabicFont()) return textFace;
+    FontFace* arabic = face(kArabicFamily, textFace.pixelSize(), textFace.bold());
+    return arabic ? *arabic : textFace;
 }
 
-float FontLibrary::measure(FontFace& face, std::string_view utf8) {
-    if (utf8.empty()) return 0;
-    prepareRun(face, utf8);
+namespace {
+
+/// SDL_ttf keeps the last setting per font, and shapes nothing right to left unless told.
+void prepareRun(FontFace& face, const TextRun& run) {
+    TTF_SetFontDirection(face.ttf(), run.rightToLeft() ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(face.ttf(), run.scriptName());
+}
+
+}  // namespace
+
+float FontLibrary::measureRun(FontFace& textFace, const TextRun& run) {
+    FontFace& f = faceFor(textFace, run);
+    prepareRun(f, run);
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(face.ttf(), std::string(utf8).c_str(), &w, &h) != 0) {
+    if (TTF_SizeUTF8(f.ttf(), run.text.c_str(), &w, &h) != 0) {
         log::error("ui: cannot measure text: {}", TTF_GetError());
         return 0;
     }
     return static_cast<float>(w);
 }
 
+float FontLibrary::measure(FontFace& face, std::string_view utf8) {
+    float width = 0;
+    for (const TextRun& run : splitRuns(utf8)) width += measureRun(face, run);
+    return width;
+}
+
 int FontLibrary::lineHeight(FontFace& face) {
     return TTF_FontLineSkip(face.ttf());
 }
 
+SDL_Surface* FontLibrary::renderRun(FontFace& textFace, const TextRun& run) {
+    FontFace& f = faceFor(textFace, run);
+    prepareRun(f, run);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(f.ttf(), run.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) log::error("ui: cannot render text: {}", TTF_GetError());
+    return surface;
+}
+
 engine::Image FontLibrary::render(FontFace& face, std::string_view utf8) {
     if (utf8.empty()) return {};
-    prepareRun(face, utf8);
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended(face.ttf(), std::string(utf8).c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) {
-        log::error("ui: cannot render text: {}", TTF_GetError());
-        return {};
-    }
+    std::vector<TextRun> runs = splitRuns(utf8);
+    if (runs.size() > 1 || runs.front().arabicFont()) return renderRuns(face, runs);
+    SDL_Surface* surface = renderRun(face, runs.front());
+    if (!surface) return {};
     engine::Image image = imageFrom(surface);
     SDL_FreeSurface(surface);
     return image;
+}
+
+engine::Image FontLibrary::renderRuns(FontFace& textFace, const std::vector<TextRun>& runs) {
+    struct Piece {
+        engine::Image image;
+        int ascent = 0;
+    };
+    std::vector<Piece> pieces;
+    int width = 0, ascent = TTF_FontAscent(textFace.ttf()), descent = TTF_FontHeight(textFace.ttf()) - ascent;
+    for (const TextRun& run : runs) {
+        SDL_Surface* surface = renderRun(textFace, run);
+        if (!surface) continue;
+        FontFace& f = faceFor(textFace, run);
+        Piece p{imageFrom(surface), TTF_FontAscent(f.ttf())};
+        SDL_FreeSurface(surface);
+        width += p.image.width();
+        ascent = std::max(ascent, p.ascent);
+        descent = std::max(descent, p.image.height() - p.ascent);
+        pieces.push_back(std::move(p));
+    }
+    if (width == 0) return {};
+    // The runs side by side on one baseline.
+    engine::Image line(width, ascent + descent);
+    int x = 0;
+    for (const Piece& p : pieces) {
+        int top = ascent - p.ascent;
+        for (int y = 0; y < p.image.height(); ++y)
+            std::memcpy(line.bytes().data() + (static_cast<std::size_t>(y + top) * width + x) * 4,
+                        p.image.bytes().data() + static_cast<std::size_t>(y) * p.image.width() * 4,
+                        static_cast<std::size_t>(p.image.width()) * 4);
+        x += p.image.width();
+    }
+    return line;
 }
 
 engine::Image FontLibrary::renderText(std::string_view utf8, int pixelSize, Color color,

@@ -1,8 +1,9 @@
 #pragma once
 // Fonts found through fontconfig (DejaVu Sans unless told) and opened with SDL_ttf, one face per
-// file and pixel size. Before each measure or render it tells SDL_ttf the run's direction and
-// script: a run with Hebrew or Arabic base letters is shaped right to left; everything else,
-// including text already shaped into Arabic presentation forms, is laid out left to right as given.
+// file and pixel size. A line is taken as it stands on screen from left to right (the Arabic text
+// shaper gives Arabic lines in that order) and cut into runs (TextRuns.h): Arabic letters go to the
+// Arabic font and are shaped right to left so that they join; every run tells SDL_ttf its own
+// direction and script before it is measured or drawn.
 
 #include "platform/engine/core/Color.h"
 #include "platform/engine/core/Image.h"
@@ -12,14 +13,20 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
+
+struct SDL_Surface;
 
 namespace pool::engine::ui {
 
 class FontFace;
+struct TextRun;
 
 class FontLibrary {
   public:
     static constexpr std::string_view kDefaultFamily = "DejaVu Sans";
+    /// The family that draws Arabic letters and digits, whatever the text's own font.
+    static constexpr std::string_view kArabicFamily = "Noto Sans Arabic UI";
 
     FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
@@ -43,7 +50,11 @@ class FontLibrary {
                              std::string_view family = kDefaultFamily, bool bold = false);
 
   private:
-    void prepareRun(FontFace& face, std::string_view utf8);
+    /// The face that draws a run of a text set in `face`.
+    FontFace& faceFor(FontFace& face, const TextRun& run);
+    float measureRun(FontFace& face, const TextRun& run);
+    SDL_Surface* renderRun(FontFace& face, const TextRun& run);
+    engine::Image renderRuns(FontFace& face, const std::vector<TextRun>& runs);
 
     bool ttf_ = false;
     bool ready_ = false;

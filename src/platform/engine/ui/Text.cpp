@@ -103,7 +103,9 @@ void Text::drawUi(const UiDraw& draw) {
         const auto& texture = l.rendered[static_cast<std::size_t>(i)].texture;
         float w = texture ? static_cast<float>(texture->width()) : 0;
         float x = std::round(draw.rect.x + (draw.rect.width - w) * column(alignment) / 2.0f);
-        float y = std::round(top + step * i);
+        // A line with Arabic runs can stand taller than the text's own font: centre it on its slot.
+        float h = texture ? static_cast<float>(texture->height()) : 0;
+        float y = std::round(top + step * i - (h > step + 1 ? (h - step) / 2 : 0));
         if (texture && c.a > 0) {
             TextureDraw how;
             how.dest = {x, y, w, static_cast<float>(texture->height())};

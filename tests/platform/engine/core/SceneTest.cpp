@@ -14,7 +14,33 @@ public:
     void awake() override { ++awakenings; }
 };
 
+/// Moves its object to the persistent scene as it wakes (a long-lived component's own choice).
+class KeepsItself : public Tagged {
+public:
+    void awake() override {
+        Tagged::awake();
+        engine().scenes().dontDestroyOnLoad(gameObject());
+    }
+};
+
 }  // namespace
+
+TEST(SceneManagerTest, AnObjectThatMovesItselfToThePersistentSceneWhileWakingSkipsNoOther) {
+    Engine engine;
+    engine.scenes().registerScene("A", [](Scene& s) {
+        s.createObject("first").addComponent<KeepsItself>();
+        s.createObject("second").addComponent<KeepsItself>();
+        s.createObject("third").addComponent<Tagged>();
+    });
+    engine.scenes().loadScene("A");
+    engine.runFrame();
+    for (const char* name : {"first", "second", "third"}) {
+        GameObject* o = engine.scenes().find(name);
+        ASSERT_TRUE(o) << name;
+        EXPECT_EQ(o->getComponent<Tagged>()->awakenings, 1) << name;
+    }
+    EXPECT_EQ(&engine.scenes().find("second")->scene(), &engine.scenes().persistentScene());
+}
 
 TEST(SceneManagerTest, SceneChangeKeepsSurvivorsAndDropsTheRest) {
     Engine engine;

@@ -1,5 +1,5 @@
-// Texts with the system's fonts: wrapped lines and their first characters, and Arabic
-// presentation forms drawn left to right as given.
+// Texts with the system's fonts: wrapped lines and their first characters, Arabic presentation
+// forms drawn left to right as given, and Arabic letters in visual order joined by the Arabic font.
 
 #include "UiFixture.h"
 #include "platform/engine/ui/Utf8.h"
@@ -87,15 +87,43 @@ TEST_F(TextTest, ArabicPresentationFormsAreDrawnLeftToRightAsGiven) {
     EXPECT_FALSE(std::equal(inkA.begin(), inkA.end(), inkMa.begin()));
 }
 
-TEST_F(TextTest, RawArabicLettersAreShapedRightToLeft) {
-    // Meem then reh, unshaped, come out as the same picture as their shaped forms given in
-    // visual order: reh (final form) on the left, meem (initial form) on the right.
+/// True when some column between the first and the last inked one has no ink.
+bool hasGap(const std::vector<bool>& ink) {
+    auto first = std::find(ink.begin(), ink.end(), true);
+    auto last = std::find(ink.rbegin(), ink.rend(), true).base();
+    return first < last && std::find(first, last, false) != last;
+}
+
+TEST_F(TextTest, ArabicLettersGivenInVisualOrderAreJoined) {
+    // Dal then beh as they stand on screen is the word beh-dal: beh joins dal, one stroke.
+    // Beh then dal on screen is dal-beh: dal never joins the letter after it, so a gap.
     FontLibrary& fonts = ui.fonts();
-    engine::Image raw = fonts.renderText("\xD9\x85\xD8\xB1", 60);
-    engine::Image visual = fonts.renderText("\xEF\xBA\xAE\xEF\xBB\xA3", 60);
-    ASSERT_FALSE(raw.empty());
-    EXPECT_EQ(raw.width(), visual.width());
-    EXPECT_EQ(inkColumns(raw), inkColumns(visual));
+    const std::string beh = "\xD8\xA8", dal = "\xD8\xAF";
+    engine::Image joined = fonts.renderText(dal + beh, 60), apart = fonts.renderText(beh + dal, 60);
+    ASSERT_FALSE(joined.empty());
+    ASSERT_FALSE(apart.empty());
+    EXPECT_FALSE(hasGap(inkColumns(joined)));
+    EXPECT_TRUE(hasGap(inkColumns(apart)));
+}
+
+TEST_F(TextTest, LamAlefBecomesOneLigature) {
+    FontLibrary& fonts = ui.fonts();
+    FontFace* face = fonts.face("DejaVu Sans", 60);
+    ASSERT_NE(face, nullptr);
+    const std::string alef = "\xD8\xA7", lam = "\xD9\x84";
+    float ligature = fonts.measure(*face, alef + lam);  // visual order of lam-alef
+    EXPECT_GT(ligature, 0);
+    EXPECT_LT(ligature, fonts.measure(*face, alef) + fonts.measure(*face, lam) - 5);
+}
+
+TEST_F(TextTest, ALatinNameInAnArabicLineIsDrawnAsItIsAlone) {
+    // The name's ink on the left of "Ahmed" + blank + an Arabic word is the ink of "Ahmed" alone.
+    FontLibrary& fonts = ui.fonts();
+    engine::Image name = fonts.renderText("Ahmed", 60);
+    engine::Image line = fonts.renderText("Ahmed \xD9\x85\xD8\xB1", 60);
+    ASSERT_GT(line.width(), name.width());
+    auto inkName = inkColumns(name), inkLine = inkColumns(line);
+    EXPECT_TRUE(std::equal(inkName.begin(), inkName.end(), inkLine.begin()));
 }
 
 TEST_F(TextTest, TheDefaultFamilyIsFoundThroughFontconfig) {

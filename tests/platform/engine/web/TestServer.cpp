@@ -1,52 +1,74 @@
 #include "TestServer.h"
 
-#include <httplib.h>
+#include "services/http/HttpHost.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
-#include <thread>
 
 namespace pool::test {
 
+namespace http = pool::services::http;
+
+namespace {
+
+// Paths this deep are served; each depth is one route pattern of "{}" segments.
+constexpr int kMaxDepth = 8;
+
+}  // namespace
+
 struct TestServer::Impl {
-    httplib::Server server;
-    std::thread thread;
+    http::HttpHost host{{"test", "127.0.0.1", 0, 8}};
     std::mutex mutex;
+    std::map<std::string, Handler> handlers;
     std::condition_variable released;
     bool isReleased = false;
+
+    void answer(const http::Request& request, http::Response& response) {
+        Handler handler;
+        {
+            std::lock_guard lock(mutex);
+            auto found = handlers.find(request.path);
+            if (found == handlers.end()) {
+                response.status = 404;
+                return;
+            }
+            handler = found->second;
+        }
+        Answer answer = handler();
+        response.status = answer.status;
+        if (!answer.location.empty()) response.setHeader("Location", answer.location);
+        response.setContent(answer.body, answer.contentType);
+    }
 };
 
 TestServer::TestServer() : impl_(std::make_unique<Impl>()) {
-    impl_->server.set_tcp_nodelay(true);
-    port_ = impl_->server.bind_to_any_port("127.0.0.1");
-    impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-    // A stop() before the accept loop runs would be lost: wait for it (bounded).
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!impl_->server.is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Every path goes through one table, which tests may fill while the server runs.
+    std::string pattern;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        pattern += "/{s" + std::to_string(depth) + "}";
+        impl_->host.router().get(pattern, [this](const http::Request& req, http::Response& res) { impl_->answer(req, res); });
+    }
+    impl_->host.start();
+    port_ = impl_->host.port();
 }
 
 TestServer::~TestServer() {
     release();
-    impl_->server.stop();
-    impl_->thread.join();
+    impl_->host.stop();
 }
 
 void TestServer::on(const std::string& path, Handler handler) {
-    impl_->server.Get(path, [handler](const httplib::Request&, httplib::Response& response) {
-        Answer answer = handler();
-        response.status = answer.status;
-        if (!answer.location.empty()) response.set_header("Location", answer.location);
-        response.set_content(answer.body, answer.contentType);
-    });
+    std::lock_guard lock(impl_->mutex);
+    impl_->handlers[path] = std::move(handler);
 }
 
 void TestServer::onHanging(const std::string& path) {
-    impl_->server.Get(path, [this](const httplib::Request&, httplib::Response& response) {
+    on(path, [this] {
         std::unique_lock lock(impl_->mutex);
         impl_->released.wait_for(lock, std::chrono::seconds(10), [this] { return impl_->isReleased; });
-        response.set_content("late", "text/plain");
+        return Answer{200, "late", "text/plain", ""};
     });
 }
 

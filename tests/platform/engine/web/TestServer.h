@@ -1,6 +1,6 @@
 #pragma once
 // An HTTP server on 127.0.0.1, on a port of the system's choosing, serving what each test sets.
-// The httplib header stays in TestServer.cpp.
+// The HTTP host stays in TestServer.cpp.
 
 #include <functional>
 #include <memory>

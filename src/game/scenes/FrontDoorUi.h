@@ -1,0 +1,93 @@
+#pragma once
+// The building blocks of the login and menu screens: canvases, panels, labels, buttons and text
+// fields with the game's look, each a named object so that a screen (or the language switch)
+// finds it again. Pictures of equal size and style are drawn once and shared.
+
+#include "platform/engine/core/Color.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/ui/RectTransform.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace pool::engine {
+class GameObject;
+class Scene;
+class Texture;
+class Transform;
+namespace ui {
+class Button;
+class Image;
+class InputField;
+class Text;
+}  // namespace ui
+}  // namespace pool::engine
+
+namespace pool::game {
+
+/// The colours of a button.
+enum class ButtonStyle { Primary, Secondary, Gold, Danger, Quiet };
+
+class FrontDoorUi {
+  public:
+    explicit FrontDoorUi(engine::Scene& scene) : scene_(scene) {}
+
+    engine::Scene& scene() const { return scene_; }
+
+    /// A screen-space canvas root drawn in `sortingOrder`.
+    engine::GameObject& canvas(const std::string& name, int sortingOrder);
+    /// An empty element placed as `def` says.
+    engine::ui::RectTransform& element(const std::string& name, engine::Transform& parent, const engine::ui::RectDef& def);
+    /// An element stretched over its whole parent.
+    engine::GameObject& fill(const std::string& name, engine::Transform& parent);
+    /// A rounded panel with a vertical gradient, its picture drawn at the element's size.
+    engine::ui::Image& panel(engine::GameObject& object, engine::Color top, engine::Color bottom, float radius);
+    /// A flat colour over the whole element.
+    engine::ui::Image& tint(engine::GameObject& object, engine::Color color);
+    /// A text of its own object.
+    engine::ui::Text& label(const std::string& name, engine::Transform& parent, const engine::ui::RectDef& def,
+                            const std::string& text, int fontSize, engine::Color color = engine::Color::white(),
+                            bool bold = false);
+    /// A button with its label in a child "Text"; the click calls `onClick`.
+    engine::ui::Button& button(const std::string& name, engine::Transform& parent, const engine::ui::RectDef& def,
+                               const std::string& text, ButtonStyle style, std::function<void()> onClick);
+    /// A one-line text field with its "Text" and "Placeholder" children.
+    engine::ui::InputField& inputField(const std::string& name, engine::Transform& parent,
+                                       const engine::ui::RectDef& def, const std::string& placeholder,
+                                       bool password = false);
+    /// A dialog: a dimmed full-screen shade with a panel in the middle and its title; returns the
+    /// panel's transform. The shade object is `name` and starts hidden.
+    engine::Transform& dialog(const std::string& name, engine::Transform& parent, engine::Vector3 size,
+                              const std::string& titleName, const std::string& title);
+    /// A picture shown in the element.
+    engine::ui::Image& picture(engine::GameObject& object, std::shared_ptr<engine::Texture> texture);
+
+  private:
+    std::shared_ptr<engine::Texture> panelTexture(int width, int height, engine::Color top, engine::Color bottom,
+                                                  float radius);
+
+    engine::Scene& scene_;
+    using PanelKey = std::tuple<int, int, std::uint32_t, std::uint32_t, int>;
+    std::map<PanelKey, std::shared_ptr<engine::Texture>> panels_;
+};
+
+/// Runs its hook when its object goes away: scene links held by long-lived components are
+/// forgotten with the scene that owns their objects.
+class UnloadHook : public engine::Component {
+  public:
+    explicit UnloadHook(std::function<void()> hook) : hook_(std::move(hook)) {}
+    void onDestroy() override {
+        if (hook_) hook_();
+    }
+
+  private:
+    std::function<void()> hook_;
+};
+
+/// The felt-green background of the login and menu screens, drawn for a 1920x1080 canvas.
+std::shared_ptr<engine::Texture> frontDoorBackground();
+
+}  // namespace pool::game

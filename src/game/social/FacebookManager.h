@@ -1,0 +1,123 @@
+#pragma once
+// The long-lived component of the login screen and the social network: it replays the stored
+// login at start, takes the login screen's buttons and dialogs, signs in with the social network
+// (its first name and picture), and starts the random search from the table selection.
+// Sources by concern:
+//   FacebookManager.cpp        creation, the login screen's buttons and dialogs, the replay
+//   FacebookManager_signin.cpp the social sign-in, the first name and the profile picture
+//   FacebookManager_rooms.cpp  the random search the table buttons start
+
+#include "platform/engine/core/Component.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pool::engine {
+class GameObject;
+namespace ui {
+class InputField;
+class Text;
+}  // namespace ui
+}  // namespace pool::engine
+
+namespace pool::platform::social {
+class SocialSignIn;
+struct SocialSession;
+}  // namespace pool::platform::social
+
+namespace pool::game {
+
+class FacebookFriendsMenu;
+class PlayFabManager;
+
+/// A login the command line asks for (`pool --login`): what a player would press.
+struct ScriptedLogin {
+    enum class Kind { Guest, Email } kind = Kind::Guest;
+    std::string email;
+    std::string password;
+};
+
+class FacebookManager : public engine::Component {
+  public:
+    FacebookManager();
+    ~FacebookManager() override;
+    FacebookManager(const FacebookManager&) = delete;
+
+    PlayFabManager* playFabManager = nullptr;
+    bool LoggedIn = false;  // the social sign-in of this run has been taken up
+
+    // Screen objects of the login scene (cleared when it goes away).
+    engine::GameObject* splashCanvas = nullptr;
+    engine::GameObject* loginCanvas = nullptr;
+    engine::GameObject* idLoginDialog = nullptr;
+    engine::GameObject* idRegisterDialog = nullptr;
+    engine::GameObject* forgetPasswordDialog = nullptr;
+    engine::ui::InputField* loginEmail = nullptr;
+    engine::ui::InputField* loginPassword = nullptr;
+    engine::ui::InputField* regiterEmail = nullptr;
+    engine::ui::InputField* registerPassword = nullptr;
+    engine::ui::InputField* registerNickname = nullptr;
+    engine::ui::InputField* resetPasswordEmail = nullptr;
+    engine::GameObject* loginInvalidEmailorPassword = nullptr;
+    engine::ui::Text* registerInvalidInput = nullptr;
+    engine::ui::Text* resetPasswordInformationText = nullptr;
+    engine::GameObject* FbLoginButton = nullptr;
+    FacebookFriendsMenu* facebookFriendsMenu = nullptr;
+    /// Forgets every screen object above (their scene is going away).
+    void clearScreenLinks();
+
+    /// A login to make as soon as the login screen shows, once per run (`pool --login`).
+    std::optional<ScriptedLogin> scriptedLogin;
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    /// The social network is ready: replay the stored login.
+    void InitCallback();
+    /// Replays the stored login kind ("LoggedType"); nothing for none.
+    void initSession();
+
+    // The login screen's buttons.
+    void GuestLogin();
+    void FBLogin();
+    void IDLogin();
+    void IDLoginButtonPressed();
+    void showRegisterDialog();
+    void showForgetPasswordDialog();
+    void CloseLoginDialog();
+    void CloseRegisterDialog();
+    void CloseForgetPasswordDialog();
+    void showLoadingCanvas();
+    /// The login screen again after a failed automatic login, with the dialog that failed.
+    void showLoginScreenAfterFailedReplay(bool emailDialog);
+
+    // The social sign-in and the profile.
+    /// The sign-in page's answer: signed in, or cancelled (nothing).
+    void AuthCallback(const std::optional<platform::social::SocialSession>& session);
+    void callApiToGetName();
+    void APICallbackName(const std::string& firstName);
+    void getMyProfilePicture();
+    engine::Routine loadImageMy(std::string url);
+    /// The access token of the current social session; empty without one.
+    const std::string& accessToken() const { return accessToken_; }
+    /// The social user id of the current session; empty without one.
+    const std::string& socialUserId() const { return socialUserId_; }
+    /// Whether the first name has come (the back-end login of a new account waits for it).
+    bool firstNameArrived() const { return firstNameArrived_; }
+
+    /// The table selection's random search for the current table.
+    void startRandomGame();
+
+  private:
+    void runScriptedLogin();
+    void setActive(engine::GameObject* object, bool active);
+
+    std::string accessToken_;
+    std::string socialUserId_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    bool firstNameArrived_ = false;
+};
+
+}  // namespace pool::game

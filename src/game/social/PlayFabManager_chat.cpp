@@ -1,0 +1,75 @@
+// PlayFabManager: the chat connection with the login's token, the channel, the own status and
+// the friends' presence. The private messages of invitations and coins build on this.
+
+#include "game/social/FlowTrace.h"
+#include "game/social/PlayFabManager.h"
+#include "game/state/GameManager.h"
+#include "platform/chat/ChatClient.h"
+#include "platform/engine/core/Log.h"
+
+namespace pool::game {
+
+namespace {
+constexpr const char* kChannel = "invitationsChannel";
+constexpr const char* kChatVersion = "1.0";
+constexpr int kOnline = 2;
+}  // namespace
+
+void PlayFabManager::connectToChat() {
+    platform::chat::ChatClientSettings settings;
+    settings.serverHost = services.chat.host;
+    settings.serverPort = services.chat.port;
+    if (chat_) retiredChat_ = std::move(chat_);  // it may be the one calling us back
+    chat_ = std::make_unique<platform::chat::ChatClient>(*this, settings);
+    chatClient = chat_.get();
+    GameManager::Instance().chatClient = chat_.get();
+    chat_->connect(PhotonChatID, kChatVersion, {PlayFabId, {{"username", PlayFabId}, {"Token", authToken}}});
+}
+
+void PlayFabManager::sendCoinsToFriends(const std::string& id, const std::string& message) {
+    if (chat_) chat_->sendPrivateMessage(id, "COINS_SEND;" + id + PlayFabId + ";" + GameManager::Instance().nameMy.value_or("") + ";" + message);
+}
+
+void PlayFabManager::askCoinsFromFriends(const std::string& id, const std::string& message) {
+    if (chat_) chat_->sendPrivateMessage(id, "COINS_REQUESTED;" + id + PlayFabId + ";" + GameManager::Instance().nameMy.value_or("") + ";" + message);
+}
+
+void PlayFabManager::challengeFriend(const std::string& id, const std::string& message) {
+    if (chat_) chat_->sendPrivateMessage(id, "INVITE_SEND;" + id + PlayFabId + ";" + GameManager::Instance().nameMy.value_or("") + ";" + message);
+}
+
+void PlayFabManager::onConnected() {
+    traceStep(trace, "chat", {{"state", std::string("connected")}});
+    chat_->subscribe({kChannel});
+}
+
+void PlayFabManager::onDisconnected(const platform::chat::ChatDisconnect& why) {
+    log::info("chat: disconnected: {}", why.message);
+    traceStep(trace, "chat", {{"state", std::string("disconnected")}});
+    reconnectChat_ = true;  // on the next frame, outside the old connection's own call
+}
+
+void PlayFabManager::onSubscribed(const std::vector<std::string>& /*channels*/, const std::vector<bool>& /*results*/) {
+    chat_->setOnlineStatus(kOnline);
+}
+
+void PlayFabManager::onStatusUpdate(const std::string& user, int status, bool /*gotMessage*/,
+                                    const std::string& /*message*/) {
+    auto& statuses = GameManager::Instance().friendsStatuses;
+    for (auto& entry : statuses) {
+        if (!entry.empty() && entry[0] == user) {
+            entry.resize(2);
+            entry[1] = std::to_string(status);
+            return;
+        }
+    }
+    statuses.push_back({user, std::to_string(status)});
+}
+
+void PlayFabManager::onPrivateMessage(const std::string& sender, const std::string& /*message*/,
+                                      const std::string& /*channelName*/) {
+    if (sender == PlayFabId) return;
+    log::debug("chat: a private message arrived");
+}
+
+}  // namespace pool::game

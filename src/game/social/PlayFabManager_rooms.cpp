@@ -1,0 +1,247 @@
+// PlayFabManager: the room service. The lobby, the random search of a table (join a waiting room
+// or create one), the opponent's identity from the back-end, the ready handshake and the order in
+// which the two devices load the match, and what happens when the opponent or the service goes.
+
+#include "game/net/MatchEvents.h"
+#include "game/net/MatchMaking.h"
+#include "game/social/ConnectionLostController.h"
+#include "game/social/FlowTrace.h"
+#include "game/social/PlayFabManager.h"
+#include "game/screens/ControlAvatars.h"
+#include "game/screens/GameControllerScript.h"
+#include "game/state/GameManager.h"
+#include "game/table/CueController.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/web/WebClient.h"
+#include "platform/rooms/RoomClient.h"
+
+namespace pool::game {
+
+namespace {
+
+constexpr float kMenuPollSeconds = 0.1f;
+constexpr float kOpponentPicturePixelsPerUnit = 32;
+
+ControlAvatars* matchMakingScreen() { return GameManager::Instance().controlAvatars; }
+
+void hideBackControl() {
+    engine::GameObject* panel = GameManager::Instance().matchPlayerObject;
+    if (auto* mine = panel ? panel->getComponent<SetMyData>() : nullptr) mine->setBackButton(false);
+}
+
+void opponentFound() {
+    if (ControlAvatars* screen = matchMakingScreen()) screen->foundPlayer = true;
+    hideBackControl();
+}
+
+}  // namespace
+
+engine::Routine PlayFabManager::loadSceneMenu() {
+    while (!(isInMaster && isInLobby)) co_await engine::WaitForSeconds(kMenuPollSeconds);
+    engine().scenes().loadScene("Menu");
+}
+
+void PlayFabManager::JoinRoomAndStartGame() {
+    GameManager& gm = GameManager::Instance();
+    roomClient_->joinRandomRoom({{"tbl", gm.tableNumber}, {"isAvailable", true}});
+}
+
+void PlayFabManager::DisconnecteFromPhoton() { roomClient_->disconnect(); }
+
+void PlayFabManager::onConnectedToMaster() {
+    isInMaster = true;
+    roomTokenRenewed_ = false;
+    traceStep(trace, "rooms", {{"state", std::string("connected")}});
+    roomClient_->joinLobby();
+}
+
+void PlayFabManager::onJoinedLobby() {
+    isInLobby = true;
+    traceStep(trace, "rooms", {{"state", std::string("lobby")}});
+}
+
+// Every failure of the random join ends here: a room of this table that waits for a player.
+void PlayFabManager::onJoinRandomFailed(int code, const std::string& message) {
+    log::info("rooms: no room to join ({} {}); creating one", code, message);
+    const GameManager& gm = GameManager::Instance();
+    rooms::RoomOptions options;
+    options.maxPlayers = 2;
+    options.isVisible = true;
+    options.isOpen = true;
+    options.customRoomProperties = {{"tbl", gm.tableNumber}, {"isAvailable", true}};
+    options.customRoomPropertiesForLobby = {"tbl", "isAvailable"};
+    roomClient_->createRoom("", options);
+}
+
+void PlayFabManager::onCreateRoomFailed(int code, const std::string& message) {
+    log::warn("rooms: the room could not be created ({} {})", code, message);
+}
+
+void PlayFabManager::onCreatedRoom() {
+    roomOwner = true;
+    GameManager::Instance().roomOwner = true;
+}
+
+void PlayFabManager::onJoinedRoom() {
+    GameManager::Instance().avatarOpponent.reset();
+    traceStep(trace, "rooms", {{"state", std::string("room")}, {"owner", roomOwner}});
+    if (roomOwner) return;  // the creator waits for a player
+    hideBackControl();
+    requestOpponentData(true);
+}
+
+void PlayFabManager::onPlayerEnteredRoom(const rooms::Player& player) {
+    log::debug("rooms: player {} entered", player.actorNumber);
+    if (ControlAvatars* screen = matchMakingScreen()) screen->hideLongTimeMessage();
+    roomClient_->setRoomProperties({{"isAvailable", false}});
+    hideBackControl();
+    requestOpponentData(false);
+}
+
+void PlayFabManager::requestOpponentData(bool joiner) {
+    auto others = roomClient_->otherPlayers();
+    if (others.empty()) return log::warn("rooms: no other player to ask about");
+    backend_->getUserData(
+        others.front().name,
+        whileAlive([this, joiner](const UserData& data) {
+            std::map<std::string, std::string> values;
+            for (const auto& [key, record] : data) values[key] = record.value;
+            applyOpponentData(identifyOpponent(values, joiner));
+        }),
+        whileAlive([](const BackendError& e) { log::warn("Data updated error {}", e.message); }));
+}
+
+void PlayFabManager::applyOpponentData(const OpponentIdentity& who) {
+    GameManager& gm = GameManager::Instance();
+    gm.nameOpponent = who.name;
+    if (who.avatarUrl) return downloadOpponentPicture(*who.avatarUrl);
+    gm.avatarOpponent.reset();
+    if (who.rejected)
+        if (ControlAvatars* screen = matchMakingScreen()) screen->playerRejected = true;
+    opponentFound();
+}
+
+void PlayFabManager::downloadOpponentPicture(const std::string& url) {
+    log::info("rooms: the opponent's picture from {}", url);
+    auto* web = engine().system<engine::WebClient>();
+    if (!web) return log::warn("rooms: no downloads in this engine");
+    web->downloadImage(
+        url,
+        whileAlive([](const engine::Image& picture) {
+            GameManager::Instance().avatarOpponent = std::make_shared<engine::Image>(picture);
+            opponentFound();
+        }),
+        whileAlive([](const engine::WebError& error) { log::warn("rooms: the opponent's picture failed: {}", error.message); }));
+}
+
+void PlayFabManager::onLeftRoom() {
+    roomOwner = false;
+    opponentReady = imReady = false;  // a new room starts a new handshake
+    GameManager& gm = GameManager::Instance();
+    gm.roomOwner = false;
+    gm.resetAllData();
+}
+
+void PlayFabManager::onPlayerLeftRoom(const rooms::Player& player) {
+    log::info("rooms: player {} left", player.actorNumber);
+    GameManager& gm = GameManager::Instance();
+    gm.opponentDisconnected = true;
+    if (ControlAvatars* screen = matchMakingScreen()) {
+        if (gm.readyToAnimateCoins)
+            screen->playerDisconnected();
+        else
+            screen->playerRejected = true;
+        screen->hideMessageBubble();
+    }
+    if (CueController* cue = gm.cueController) opponentLeftTheMatch(*cue);
+}
+
+// The remaining player wins; the banner's end leads to the winner screen.
+void PlayFabManager::opponentLeftTheMatch(CueController& cue) {
+    GameManager& gm = GameManager::Instance();
+    cue.HideAllControllers();
+    gm.playerDisconnected = true;
+    if (roomClient_->inRoom()) roomClient_->leaveRoom();
+    gm.iWon = true;
+    cue.screenMessage(gm.nameOpponent.value_or("") + " disconnected from room");
+    gm.stopTimer = true;
+    cue.showBanner(false);
+    if (gm.audioSources.size() > 3 && gm.audioSources[3]) gm.audioSources[3]->play();
+    cue.opponentLeft();
+}
+
+void PlayFabManager::onDisconnected(rooms::DisconnectCause cause, const std::string& reason) {
+    const bool wasConnected = isInMaster;
+    isInMaster = isInLobby = false;
+    log::info("rooms: disconnected ({}) {}", rooms::causeName(cause), reason);
+    traceStep(trace, "rooms", {{"state", std::string("disconnected")}, {"cause", std::string(rooms::causeName(cause))}});
+    if (cause == rooms::DisconnectCause::ClientDisconnect) return;
+    if (cause == rooms::DisconnectCause::AuthenticationFailed && !roomTokenRenewed_) {
+        // The token ran out: one fresh token, and the same connection again.
+        roomTokenRenewed_ = true;
+        backend_->getRealtimeToken(PhotonAppID,
+                                   whileAlive([this](const platform::backend::RealtimeTokenResult& r) {
+                                       authToken = r.token;
+                                       connectRooms();
+                                   }),
+                                   whileAlive([this](const BackendError& e) { OnPlayFabError(e); switchUser(); }));
+        return;
+    }
+    if (!wasConnected && cause == rooms::DisconnectCause::ConnectFailed) {
+        // Never reached: logging in again would only fail again.
+        GameManager& gm = GameManager::Instance();
+        if (gm.connectionLost) gm.connectionLost->showDialog("The room service cannot be reached.");
+        return;
+    }
+    switchUser();
+}
+
+void PlayFabManager::OnEvent(std::uint8_t code, const rooms::EventContent& content, int senderActor) {
+    (void)senderActor;
+    GameManager& gm = GameManager::Instance();
+    const bool matchMakingShown = gm.MatchPlayersCanvas && gm.MatchPlayersCanvas->activeInHierarchy();
+    switch (static_cast<MatchEvent>(code)) {
+        case MatchEvent::MatchMakingPaused:
+            if (ControlAvatars* screen = matchMakingScreen(); screen && matchMakingShown) screen->opponentPaused();
+            return;
+        case MatchEvent::MatchMakingResumed:
+            if (ControlAvatars* screen = matchMakingScreen(); screen && matchMakingShown) screen->opponentResumed();
+            return;
+        case MatchEvent::Rack:
+            gm.initPositions = vectorArrayOf(code, content, 15);
+            gm.receivedInitPositions = true;
+            return;
+        case MatchEvent::Ready: {
+            auto text = payloadAs<std::string>(code, content);
+            if (!text) return;
+            auto ready = parseReadyMessage(*text);
+            if (!ready) return log::warn("rooms: a ready message that is not two numbers: {}", *text);
+            gm.opponentCueIndex = ready->cueIndex;
+            gm.opponentCueTime = ready->cueTime;
+            opponentReady = true;
+            if (!waitingToStart_) startRoutine(waitAndStartGame());
+            return;
+        }
+        default: return;
+    }
+}
+
+// The creator loads first and racks (event 198); the joiner loads once the rack is here.
+engine::Routine PlayFabManager::waitAndStartGame() {
+    waitingToStart_ = true;
+    const GameManager& gm = GameManager::Instance();
+    while (!mayLoadGameScene(opponentReady, imReady, gm.roomOwner, gm.receivedInitPositions)) {
+        if (!roomClient_->inRoom()) {
+            waitingToStart_ = false;
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+    waitingToStart_ = false;
+    opponentReady = imReady = false;
+    engine().scenes().loadScene("GameScene");
+}
+
+}  // namespace pool::game

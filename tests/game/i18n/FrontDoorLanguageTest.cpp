@@ -1,0 +1,110 @@
+// The language on the front door: the menu's language button switches a shown menu and reloads
+// it in the other language, the login screen's captions in Arabic, an Arabic name in the menu.
+
+#include "I18nFixture.h"
+#include "game/scenes/LoginScene.h"
+#include "game/scenes/MenuScene.h"
+#include "game/state/GameManager.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/input/InputSystem.h"
+#include "platform/engine/render/Screen.h"
+#include "platform/text/ArabicShaper.h"
+
+namespace pool::game::testing {
+namespace {
+
+using engine::ui::Text;
+
+std::string arabic(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+/// A shown Arabic line back in reading order (the shaper's reordering is its own inverse).
+std::string readingOrder(std::string_view visual) {
+    return text::shapeArabicLine(visual, {.tashkeel = false, .hinduNumbers = false});
+}
+
+class FrontDoorLanguage : public ::testing::Test {
+  protected:
+    FrontDoorLanguage() : root(freshConfigHome()), saved(GameManager::Instance()) {}
+    ~FrontDoorLanguage() override {
+        run.engine.scenes().unloadAll();
+        static_cast<GameManagerData&>(GameManager::Instance()) = saved;
+    }
+
+    void show(std::string_view scene) {
+        run.engine.scenes().loadScene(std::string(scene));
+        run.engine.runFrame();
+        run.engine.runFrame();
+    }
+    Text& caption(const char* button, const char* child = "Text") {
+        engine::GameObject* o = run.scene().findIncludingInactive(button);
+        EXPECT_NE(o, nullptr) << button;
+        return *o->transform().find(child)->gameObject().getComponent<Text>();
+    }
+    void tap(const char* name) {
+        engine::GameObject* o = run.scene().find(name);
+        ASSERT_NE(o, nullptr) << name;
+        engine::Rect r = engine::ui::screenRectOf(*o, engine::screenOf(run.engine));
+        engine::Vector3 at{r.x + r.width / 2, r.y + r.height / 2, 0};
+        auto* input = run.engine.system<engine::InputSystem>();
+        input->queue(engine::InputEvent::pointerDown(at));
+        input->queue(engine::InputEvent::pointerUp(at));
+        run.engine.runFrame();
+        run.engine.runFrame();  // the menu loads again at the end of the frame
+    }
+
+    std::filesystem::path root;
+    GameManagerData saved;
+    GameRun run;
+    LoginSceneSettings loginSettings;
+};
+
+TEST_F(FrontDoorLanguage, TheLanguageButtonSwitchesTheMenuBothWays) {
+    registerMenuScene(run.engine.scenes());
+    show(kMenuScene);
+    EXPECT_EQ(caption("PlayOnlineButton").text, "Play online");
+    EXPECT_EQ(caption("ChangeLanguageButton", "LanguageText").text, "English");
+
+    tap("ChangeLanguageButton");
+    EXPECT_EQ(run.preferences().getString("Language"), "Arabic");
+    EXPECT_EQ(readingOrder(caption("PlayOnlineButton").text), arabic(u8"العب عبر الإنترنت"));
+    EXPECT_EQ(readingOrder(caption("ChangeLanguageButton", "LanguageText").text), arabic(u8"العربية"));
+    EXPECT_EQ(readingOrder(caption("Table3", "TableName").text), arabic(u8"الطاولة 3"));
+
+    tap("ChangeLanguageButton");
+    EXPECT_EQ(run.preferences().getString("Language"), "English");
+    EXPECT_EQ(caption("PlayOnlineButton").text, "Play online");
+    EXPECT_EQ(caption("ChangeLanguageButton", "LanguageText").text, "English");
+}
+
+TEST_F(FrontDoorLanguage, AnArabicNameIsShapedInTheMenuInEitherLanguage) {
+    const std::string name = arabic(u8"أحمد");
+    GameManager::Instance().nameMy = name;
+    registerMenuScene(run.engine.scenes());
+    show(kMenuScene);
+    Text* shown = run.scene().find("PlayerName")->getComponent<Text>();
+    EXPECT_EQ(shown->text, text::shapeArabicLine(name, {.tashkeel = false, .hinduNumbers = false}));
+    EXPECT_NE(shown->text, name);
+}
+
+TEST_F(FrontDoorLanguage, TheArabicLoginScreenShowsItsCaptionsBesideTheEmptiedButtonTexts) {
+    run.preferences().setString("Language", "Arabic");
+    registerLoginScene(run.engine.scenes(), loginSettings);
+    show(kLoginScene);
+    for (const char* button : {"IDLoginButton", "FbLoginButton", "GuestLoginButton"})
+        EXPECT_EQ(caption(button).text, "") << button;
+    EXPECT_EQ(readingOrder(caption("GuestLoginButton", "ArabicCaption").text), arabic(u8"العب كضيف"));
+    EXPECT_EQ(readingOrder(caption("IDLoginButton", "ArabicCaption").text), arabic(u8"الدخول بالبريد الإلكتروني"));
+}
+
+TEST_F(FrontDoorLanguage, TheEnglishLoginScreenKeepsItsCaptions) {
+    registerLoginScene(run.engine.scenes(), loginSettings);
+    show(kLoginScene);
+    EXPECT_EQ(caption("GuestLoginButton").text, "Play as guest");
+    EXPECT_EQ(run.scene().findIncludingInactive("ArabicCaption"), nullptr);
+}
+
+}  // namespace
+}  // namespace pool::game::testing
