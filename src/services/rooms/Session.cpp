@@ -214,7 +214,7 @@ bool Session::authenticates(const proto::Hello& hello) const {
     if (token == hello.authParameters.end()) return false;
     auto username = hello.authParameters.find("username");
     if (username != hello.authParameters.end() && username->second != hello.userId) return false;
-    auto claims = context_.tokens.verify(token->second, context_.clock.nowSeconds());
+    auto claims = context_.tokens.verify(token->second, hello.applicationId, context_.clock.nowSeconds());
     return claims && claims->playerId == hello.userId;
 }
 
