@@ -99,6 +99,24 @@ const i18n::Localization::Table& arabicPhrases() {
             {"Add friend", "إضافة صديق"},
             {"No thanks", "لا شكرا"},
 
+            // "Menu": the friends screen, its free-coins panel and its dialogs.
+            {"Friends", "الأصدقاء"},
+            {"Search by name", "ابحث بالاسم"},
+            {"Challenge", "تحدي"},
+            {"Invite", "دعوة"},
+            {"Remove", "إزالة"},
+            {"Remove a friend", "إزالة صديق"},
+            {"Accept", "قبول"},
+            {"Reject", "رفض"},
+            {"Close", "إغلاق"},
+            {"Free coins", "عملات مجانية"},
+            {"Once a day for each friend", "مرة في اليوم لكل صديق"},
+            {"Send 50", "أرسل 50"},
+            {"Ask for 50", "اطلب 50"},
+            {"Message from a friend", "رسالة من صديق"},
+            {"Online", "متصل"},
+            {"Offline", "غير متصل"},
+
             // "Menu": the cue shop and the chat-pack shop (their controllers set the labels that
             // change, from the same words).
             {"Shop", "المتجر"},
