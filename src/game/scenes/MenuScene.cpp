@@ -2,6 +2,7 @@
 #include "game/i18n/GameLocalization.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/MenuSceneMatchMaking.h"
+#include "game/scenes/MenuSceneShopsAds.h"
 
 #include "game/assets/AvatarPictures.h"
 #include "game/screens/InitMenuScript.h"
@@ -57,6 +58,7 @@ std::function<void()> onMenu(InitMenuScript& menu, void (InitMenuScript::*handle
 /// `void buildTheirScreen(MenuBuild&)` from their own file.
 void addMenuScreens(MenuBuild& menu) {
     buildMatchMakingScreen(menu);
+    buildShopsAdsScreens(menu);
 }
 
 class MenuBuilder {
