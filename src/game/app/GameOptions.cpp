@@ -14,6 +14,13 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
     app.add_option("--scenario", o.scenario, "Play the shots of a JSON scenario file and print the events");
     app.add_flag("--demo", o.demo, "Play an offline match by itself until its banner, printing the events");
+    app.add_option("--vs-computer", o.vsComputer,
+                   "Play an offline match against the computer at level 1 (weakest) to 3; with --demo or "
+                   "--headless the demo player takes player 1 and the events are printed")
+        ->check(CLI::Range(1, 3));
+    app.add_option("--demo-level", o.demoLevel,
+                   "How well the demo player plays: 0 (default) aims exactly, 1 to 3 as the computer's levels")
+        ->check(CLI::Range(0, 3));
     app.add_option("--seed", o.seed, "Seed of the rack's random source");
     app.add_option("--screenshot", o.screenshot,
                    "Draw offscreen (no display needed) and write the last frame to this PNG");

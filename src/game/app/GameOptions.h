@@ -14,6 +14,8 @@ struct GameOptions {
     std::string logLevel = "info";
     std::optional<std::string> scenario;  // play this scenario file and print what happens
     bool demo = false;                    // play an offline match by itself until the banner
+    int vsComputer = 0;                   // 1 to 3: player 2 is the computer at that level
+    int demoLevel = 0;                    // the demo player's skill: 0 exact, 1 to 3 as the computer's
     std::optional<std::uint32_t> seed;    // the random source of the rack
     std::optional<std::string> screenshot;  // draw offscreen and write this PNG after the last frame
     std::string scene;                      // the scene to load first

@@ -74,6 +74,31 @@ const i18n::Localization::Table& arabicPhrases() {
             {"You need more coins to play at this table.", "تحتاج إلى المزيد من العملات للعب على هذه الطاولة."},
             {"OK", "حسنا"},
 
+            {"Email sent to your address. Check your inbox", "أرسلنا رسالة إلى بريدك. تفقد صندوق الوارد"},
+            {"Account with specified email doesn't exist", "لا يوجد حساب بهذا البريد الإلكتروني"},
+
+            // "Menu": the match-making screen.
+            {"Finding an opponent", "جار البحث عن خصم"},
+            {"It takes longer than usual to find an opponent. Please wait or try later.",
+             "يستغرق العثور على خصم وقتا أطول من المعتاد. يرجى الانتظار أو المحاولة لاحقا."},
+            {"Your opponent can't play right now", "لا يستطيع خصمك اللعب الآن"},
+            {"VS", "ضد"},
+
+            // "WinnerScene": the end of an online match.
+            {"Match over", "انتهت المباراة"},
+            {"WINNER", "الفائز"},
+            {"Prize", "الجائزة"},
+            {"Rematch", "إعادة المباراة"},
+            {"Chat", "دردشة"},
+            {"Menu", "القائمة"},
+            {"Share", "مشاركة"},
+
+            // "GameScene" and "WinnerScene": the chat phrases dialog, the friend request dialog.
+            {"Say something", "قل شيئا"},
+            {"Leave", "مغادرة"},
+            {"Add friend", "إضافة صديق"},
+            {"No thanks", "لا شكرا"},
+
             // "GameScene": the small menu, the prize of a practice match, the banners.
             {"Leave Game", "مغادرة اللعبة"},
             {"Resume", "متابعة"},

@@ -1,6 +1,7 @@
 #include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameScene.h"
 
+#include "game/ai/ComputerOpponent.h"
 #include "game/assets/BallPictures.h"
 #include "game/assets/CuePictures.h"
 #include "game/assets/GameSounds.h"
@@ -46,6 +47,7 @@
 #include "platform/engine/render/SpriteRenderer.h"
 #include "platform/engine/ui/UiSystem.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pool::game {
@@ -524,6 +526,15 @@ GameSceneScreen buildScreen(Scene& scene, CueController& cc, GameObject& cue) {
     return screen;
 }
 
+// Offline against the computer: it plays player 2 at the chosen level.
+void addComputerOpponent(Scene& scene) {
+    const int level = GameManager::Instance().computerLevel;
+    if (level <= 0 || !GameManager::Instance().offlineMode) return;
+    auto& computer = scene.createObject("ComputerPlayer").addComponent<ComputerOpponent>();
+    computer.level = std::min(level, kStrongestComputerLevel);
+    computer.player = 2;
+}
+
 GameSceneScreen build(Scene& scene) {
     if (auto* render = scene.engine().system<RenderSystem>())
         render->sortingLayers().setLayers({"tableLayer", "Default"});
@@ -549,6 +560,7 @@ GameSceneScreen build(Scene& scene) {
     buildMatchChat(scene, cc);
     scene.createObject("PointerTargets").addComponent<MatchPointerTargets>();
     scene.createObject("WhiteBallProbe").addComponent<FindNewWhiteBallPosition>().ballHand = cc.ballHand;
+    addComputerOpponent(scene);
     return screen;
 }
 

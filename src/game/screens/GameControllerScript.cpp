@@ -62,7 +62,7 @@ void GameControllerScript::showPlayers() {
     const GameManager& gm = GameManager::Instance();
     auto setName = [this](std::string_view object, std::string_view name) {
         GameObject* o = find(object);
-        if (auto* text = o ? o->getComponent<ui::Text>() : nullptr) text->text = std::string(name);
+        if (auto* text = o ? o->getComponent<ui::Text>() : nullptr) TextFixer::show(*text, name);
     };
     auto avatar = [this](std::string_view object) {
         GameObject* o = find(object);

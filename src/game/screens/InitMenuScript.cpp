@@ -142,6 +142,7 @@ void InitMenuScript::switchUser() {
         storage->preferences().deleteAll();
         storage->preferences().save();
         storage->credentials().deletePassword("password");
+        storage->credentials().deletePassword(FacebookManager::kSocialSessionKey);
     }
     if (pm) return pm->switchUser();
     gm.avatarMy.reset();

@@ -61,6 +61,18 @@ inline constexpr std::string_view kPostId = "postId";
 inline constexpr std::string_view kError = "error";
 }  // namespace field
 
+/// The sign-in of native programs: OAuth 2.0 authorisation code with PKCE (S256) and a loopback
+/// redirect. See services/social/API.md.
+namespace oauth {
+/// GET with response_type=code, client_id, redirect_uri, code_challenge, code_challenge_method=S256,
+/// state (and scope): the sign-in page; its form posts back here.
+inline constexpr std::string_view kAuthorize = "/social/oauth/authorize";
+/// GET with the same parameters: the page that makes a new account and signs it in.
+inline constexpr std::string_view kSignUp = "/social/oauth/sign-up";
+/// POST form grant_type=authorization_code, code, redirect_uri, client_id, code_verifier ->
+/// {"access_token", "token_type", "expires_in", "user_id"}.
+inline constexpr std::string_view kToken = "/social/oauth/token";
+}  // namespace oauth
 /// The app-request filter that keeps only friends who do not play yet.
 inline constexpr std::string_view kFilterNonPlayers = "app_non_users";
 

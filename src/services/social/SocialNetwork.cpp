@@ -59,6 +59,10 @@ std::string SocialNetwork::addUser(const std::string& name, const std::string& p
     return *id;
 }
 
+SocialSignIn SocialNetwork::signIn(const std::string& name, const std::string& password) {
+    return issueToken(checkPassword(name, password).userId);
+}
+
 SocialUser SocialNetwork::checkPassword(const std::string& name, const std::string& password) {
     requireUserName(name);
     requirePassword(password, 1);
@@ -74,12 +78,11 @@ SocialUser SocialNetwork::checkPassword(const std::string& name, const std::stri
     return *user;
 }
 
-SocialSignIn SocialNetwork::signIn(const std::string& name, const std::string& password) {
-    auto user = checkPassword(name, password);
+SocialSignIn SocialNetwork::issueToken(const std::string& userId) {
     std::string token = randomToken();
     std::int64_t now = clock_.nowSeconds();
-    store_.addToken(sha256Hex(token), user.userId, now + tokenTtl_, now);
-    return {token, user.userId, now + tokenTtl_};
+    store_.addToken(sha256Hex(token), userId, now + tokenTtl_, now);
+    return {token, userId, now + tokenTtl_};
 }
 
 std::optional<SocialUser> SocialNetwork::userOfToken(const std::string& accessToken) {

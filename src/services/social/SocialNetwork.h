@@ -33,6 +33,10 @@ public:
 
     /// 401 for an unknown name or a wrong password.
     SocialSignIn signIn(const std::string& name, const std::string& password);
+    /// A new access token for the user (whose sign-in was checked otherwise).
+    SocialSignIn issueToken(const std::string& userId);
+    /// Seconds an access token lives.
+    std::int64_t tokenTtlSeconds() const { return tokenTtl_; }
 
     /// The user of a live access token.
     std::optional<SocialUser> userOfToken(const std::string& accessToken);

@@ -5,6 +5,7 @@
 #include "services/http/JsonRoutes.h"
 #include "services/social/AvatarPainter.h"
 #include "services/social/GraphFields.h"
+#include "services/social/OAuthPages.h"
 #include "services/social/SocialDialogs.h"
 #include "services/social/SocialGraph.h"
 #include "services/social/SocialGraphRoutes.h"
@@ -51,6 +52,7 @@ struct SocialService::Running {
           network(store, hasher, clock, options.settings.accessTokenTtlSeconds),
           graph(store, clock),
           dialogs(options.settings.dialogTtlSeconds),
+          oauth(network, clock),
           appSecret(options.appSecret) {
         host.bind();
         std::string base = options.settings.publicUrl.empty() ? host.localUrl() : options.settings.publicUrl;
@@ -59,6 +61,7 @@ struct SocialService::Running {
         graphContext = std::make_unique<SocialGraphContext>(
             SocialGraphContext{network, graph, dialogs, clock, pictureBase, options.settings.sharePostIds});
         addRoutes();
+        oauth.addRoutes(host.router());
         addGraphRoutes(host.router(), *graphContext);
         addFriendsPage(host.router(), network, graph);
     }
@@ -99,6 +102,7 @@ struct SocialService::Running {
     SocialNetwork network;
     SocialGraph graph;
     SocialDialogs dialogs;
+    OAuthPages oauth;
     std::string appSecret;
     std::string pictureBase;
     std::unique_ptr<SocialGraphContext> graphContext;

@@ -1,9 +1,13 @@
-// The language on the front door: the menu's language button switches a shown menu and reloads
-// it in the other language, the login screen's captions in Arabic, an Arabic name in the menu.
+// The language on the front door and the winner screen: the menu's language button switches a
+// shown menu and reloads it in the other language, the login screen's captions in Arabic, an
+// Arabic name in the menu, the winner screen's phrases.
 
 #include "I18nFixture.h"
 #include "game/scenes/LoginScene.h"
 #include "game/scenes/MenuScene.h"
+#include "game/scenes/WinnerScene.h"
+#include "game/screens/WinnerControllerScript.h"
+#include "game/state/StaticStrings.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
@@ -104,6 +108,43 @@ TEST_F(FrontDoorLanguage, TheEnglishLoginScreenKeepsItsCaptions) {
     show(kLoginScene);
     EXPECT_EQ(caption("GuestLoginButton").text, "Play as guest");
     EXPECT_EQ(run.scene().findIncludingInactive("ArabicCaption"), nullptr);
+}
+
+/// The labels of the winner screen's phrase buttons, in list order.
+std::vector<std::string> phraseLabels(engine::Scene& scene) {
+    std::vector<std::string> out;
+    for (const auto& object : scene.objects()) {
+        auto* controller = object->getComponent<WinnerControllerScript>();
+        if (!controller || !controller->ChatMessagesList) continue;
+        for (engine::Transform* button : controller->ChatMessagesList->transform().children()) {
+            if (!button->gameObject().activeSelf()) continue;  // the template
+            if (auto* label = button->gameObject().getComponentInChildren<Text>(true)) out.push_back(label->text);
+        }
+    }
+    return out;
+}
+
+TEST_F(FrontDoorLanguage, TheWinnerScreenOffersTheArabicPhrasesShaped) {
+    run.preferences().setString("Language", "Arabic");
+    registerWinnerScene(run.engine.scenes());
+    show(kWinnerSceneName);
+    std::vector<std::string> labels = phraseLabels(run.scene());
+    ASSERT_GE(labels.size(), StaticStrings::chatMessages_Arabic.size());
+    for (std::size_t i = 0; i < StaticStrings::chatMessages_Arabic.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(labels[i], text::shapeArabicLine(StaticStrings::chatMessages_Arabic[i],
+                                                   {.tashkeel = false, .hinduNumbers = false}));
+    }
+    EXPECT_EQ(readingOrder(caption("MenuButton").text), arabic(u8"القائمة"));
+}
+
+TEST_F(FrontDoorLanguage, TheEnglishWinnerScreenOffersTheEnglishPhrases) {
+    registerWinnerScene(run.engine.scenes());
+    show(kWinnerSceneName);
+    std::vector<std::string> labels = phraseLabels(run.scene());
+    ASSERT_GE(labels.size(), 1u);
+    EXPECT_EQ(labels[0], StaticStrings::chatMessages[0]);
+    EXPECT_EQ(caption("MenuButton").text, "Menu");
 }
 
 }  // namespace
