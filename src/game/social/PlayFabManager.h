@@ -45,10 +45,13 @@ class RoomClient;
 namespace pool::game {
 
 class CueController;
+class ChatReconnectPolicy;
 class FacebookFriendsMenu;
 struct OpponentIdentity;
 class FacebookManager;
 class FlowTrace;
+enum class ChatMessageKind;
+struct ChatMessage;
 
 /// Which kind of login produced the current session (the stored "LoggedType").
 enum class LoginKind { Guest, EmailAccount, Facebook };
@@ -188,6 +191,10 @@ class PlayFabManager : public engine::Component,
     /// Every room event of the match.
     void OnEvent(std::uint8_t code, const rooms::EventContent& content, int senderActor);
 
+    // --- the friends ---
+    /// Fetches the friends list and shows it on the friends screen, following their presence.
+    void GetPlayfabFriends();
+
     // --- the chat ---
     /// A new chat connection with this login's token.
     void connectToChat();
@@ -200,6 +207,20 @@ class PlayFabManager : public engine::Component,
     void onStatusUpdate(const std::string& user, int status, bool gotMessage, const std::string& message) override;
     void onPrivateMessage(const std::string& sender, const std::string& message,
                           const std::string& channelName) override;
+
+    // --- shops and invitations (PlayFabManager_shop.cpp, PlayFabManager_social.cpp) ---
+    /// Buys a cue ("Cues") or a chat pack ("Chats") of the index: the balance and the owned list
+    /// change at once and are written together; `done(true)` once stored. A failed write puts
+    /// both back and answers `done(false)`. Nothing (`done(false)`) offline.
+    void buyItem(const std::string& listKey, int index, int price, std::function<void(bool stored)> done);
+    /// The menu's bulk invitation of social-network friends who do not play yet.
+    void inviteFriends();
+    /// The bulk invitation's answer: its recipients replace the saved invitation list.
+    void HandleResult(const std::string& rawResult);
+    /// The inbox's friends: back-end friends with social ids, their names as they arrive.
+    void GetFacebookFriends();
+    /// Opens the inbox panel.
+    void openRewardInvite();
 
     /// Wraps a callback so that it does nothing once this component is gone (a service's answer
     /// can arrive after the user was switched).
@@ -235,6 +256,16 @@ class PlayFabManager : public engine::Component,
     void opponentLeftTheMatch(CueController& cue);
     engine::Routine waitAndStartGame();
     bool waitingToStart_ = false;  // waitAndStartGame runs
+    // friends
+    void showPlayfabFriends(const std::vector<platform::backend::FriendInfo>& friends);
+
+    // chat
+    void sendFirstContact(ChatMessageKind kind, const std::string& id, const std::string& payload);
+    void handleChatMessage(const std::string& sender, const ChatMessage& message);
+    void invitationStopped(const std::string& sender);
+    static void takeStoppingFriendsData(const UserData& data);
+    void reconnectChatWhenDue();
+    void renewChatToken();
 
     // data
     void writeUserData(const std::map<std::string, std::string>& data, std::function<void()> onSuccess = {});
@@ -246,7 +277,9 @@ class PlayFabManager : public engine::Component,
     std::unique_ptr<platform::chat::ChatClient> chat_;
     std::unique_ptr<platform::chat::ChatClient> retiredChat_;  // replaced inside its own callback
     std::uint64_t eventHandler_ = 0;  // rooms::EventHandlerId
-    bool reconnectChat_ = false;
+    std::unique_ptr<ChatReconnectPolicy> chatReconnect_;
+    double chatReconnectAt_ = -1;  // unscaled seconds; -1 = no reconnection due
+    std::string chatToken_;        // the real-time token issued for the chat application
     bool menuWaitStarted_ = false;
     bool roomTokenRenewed_ = false;  // one fresh token per refused room connection
 };
