@@ -14,6 +14,9 @@ struct GameOptions {
     std::string logLevel = "info";
     std::optional<std::string> scenario;  // play this scenario file and print what happens
     bool demo = false;                    // play an offline match by itself until the banner
+    bool online = false;                  // with --demo: play online matches through the services
+    int table = 1;                        // with --demo --online: the table to play at
+    int rematches = 0;                    // with --demo --online: rematches after the first match
     std::optional<std::uint32_t> seed;    // the random source of the rack
     std::optional<std::string> screenshot;  // draw offscreen and write this PNG after the last frame
     std::string scene;                      // the scene to load first

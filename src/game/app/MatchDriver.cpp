@@ -16,6 +16,8 @@
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/Camera.h"
 
+#include <utility>
+
 namespace pool::game {
 
 using namespace engine;
@@ -39,7 +41,7 @@ void MatchDriver::start() {
     }
     cue_->observer = this;
     const GameManager& gm = GameManager::Instance();
-    player_ = gm.offlinePlayerTurn;
+    player_ = cue_->shooterNumber();
     report_->turn(player_, gm.hasCueInHand);
 }
 
@@ -57,13 +59,32 @@ bool MatchDriver::readyToShoot() const {
     return slider && slider->transform().localScale().x > 0.999f && cue_->isInvoking() == false;
 }
 
+// The turn start asked for a pocket (online): the buttons are up and the controls wait for the call.
+bool MatchDriver::pocketCallAsked() const {
+    if (GameManager::Instance().calledPocket || !cue_->isServer) return false;
+    for (GameObject* button : cue_->callPocketsButtons)
+        if (button && button->activeSelf()) return true;
+    return false;
+}
+
+// The shot is planned now, and its pocket pressed; the rest of it follows once the controls show.
+void MatchDriver::answerPocketCall() {
+    pendingShot_ = shots_();
+    int pocket = pendingShot_ && pendingShot_->callPocket ? *pendingShot_->callPocket : 1;
+    if (pendingShot_) pendingShot_->callPocket.reset();
+    GameObject* button = cue_->callPocketsButtons[pocket - 1];
+    if (button) queuePress(button->transform().position());
+    callAnsweredAt_ = time().time();
+}
+
 void MatchDriver::update() {
     if (finished_) return;
     const GameManager& gm = GameManager::Instance();
     switch (phase_) {
         case Phase::WaitTurn: {
+            if (pocketCallAsked() && time().time() - callAnsweredAt_ > 1.0f) return answerPocketCall();
             if (!readyToShoot()) return;
-            std::optional<ScenarioShot> shot = shots_();
+            std::optional<ScenarioShot> shot = pendingShot_ ? std::exchange(pendingShot_, std::nullopt) : shots_();
             if (!shot) {
                 finish();
                 return;
@@ -110,6 +131,8 @@ void MatchDriver::planActions(const ScenarioShot& shot) {
         const float angle = shot.angle ? *shot.angle : directionDegrees(ball, *shot.aimAt);
         cue_->cue->transform().setPosition({ball.x, ball.y, cue_->cue->transform().position().z});
         cue_->cue->transform().setRotation(Quaternion::fromEulerZ(angle));
+        // Online the other device turns its cue with this one, as a drag would have it do.
+        if (!GameManager::Instance().offlineMode) cue_->sendCueRotation();
         cue_->drawTargetLines();
     });
     queueWait(1);
@@ -208,7 +231,7 @@ void MatchDriver::queuePull(float power) {
 }
 
 void MatchDriver::onStrike(int steps, float angleDegrees, Vector3 spin) {
-    report_->strike(GameManager::Instance().offlinePlayerTurn, steps, angleDegrees, spin);
+    report_->strike(cue_->shooterNumber(), steps, angleDegrees, spin);
 }
 
 void MatchDriver::onShotJudged(int cushionContacts, const std::string& foul) {
@@ -217,11 +240,19 @@ void MatchDriver::onShotJudged(int cushionContacts, const std::string& foul) {
 }
 
 void MatchDriver::onBanner(bool shooterWon) {
-    const int shooter = GameManager::Instance().offlinePlayerTurn;
+    const int shooter = cue_->shooterNumber();
     winner_ = shooterWon ? shooter : 3 - shooter;
     report_->banner(winner_);
     finish();
 }
+
+void MatchDriver::onOpponentLeft() {
+    winner_ = cue_->localPlayer;
+    report_->banner(winner_);
+    finish();
+}
+
+void MatchDriver::onRest() { report_->rest(ballsNow()); }
 
 void MatchDriver::finish() {
     if (finished_) return;
@@ -229,7 +260,9 @@ void MatchDriver::finish() {
     phase_ = Phase::Done;
 }
 
-void MatchDriver::reportBalls() {
+void MatchDriver::reportBalls() { report_->balls(ballsNow()); }
+
+std::vector<ReportedBall> MatchDriver::ballsNow() const {
     std::vector<ReportedBall> balls;
     const auto& all = GameManager::Instance().balls;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -239,7 +272,22 @@ void MatchDriver::reportBalls() {
         const bool potted = !ball->activeSelf() || (sensor && !sensor->ballActive);
         balls.push_back({static_cast<int>(i), potted, ball->transform().position()});
     }
-    report_->balls(balls);
+    return balls;
+}
+
+// Online, a cue ball in hand after the break is put on a free spot of the table before the shot,
+// so the other device sees the ball placed by hand.
+static std::optional<Vector3> placementInHand(const std::vector<PlannerBall>& balls) {
+    const GameManager& gm = GameManager::Instance();
+    if (gm.offlineMode || !gm.hasCueInHand || !gm.ballsStriked) return std::nullopt;
+    constexpr Vector3 kSpots[] = {{-2.0f, -0.69f, 0}, {2.0f, -0.69f, 0}, {0, 0.6f, 0}, {0, -1.9f, 0}, {-3.6f, 0.6f, 0},
+                                  {3.6f, -1.9f, 0}};
+    for (Vector3 spot : kSpots) {
+        bool clear = true;
+        for (const PlannerBall& b : balls) clear = clear && Vector3::distance({b.position.x, b.position.y, 0}, spot) > 0.5f;
+        if (clear) return Vector3{spot.x, spot.y, layout::kBallDepth};
+    }
+    return std::nullopt;
 }
 
 std::optional<ScenarioShot> planDemoShot(int shotIndex) {
@@ -260,8 +308,12 @@ std::optional<ScenarioShot> planDemoShot(int shotIndex) {
     TableGeometry table;
     table.pockets = layout::kPockets;
     table.ballDiameter = layout::kBallDiameter;
-    PlannedShot planned = planShot(gm.balls[0]->transform().position(), balls, table);
+    Vector3 from = gm.balls[0]->transform().position();
+    const std::optional<Vector3> placed = placementInHand(balls);
+    if (placed) from = *placed;
+    PlannedShot planned = planShot(from, balls, table);
     ScenarioShot shot;
+    shot.placeCueBall = placed;
     shot.angle = planned.angleDegrees;
     shot.power = gm.ballsStriked ? planned.power : 1.0f;  // break hard
     if (shotIndex % 4 == 3) shot.spin = {0, -0.6f, 0};    // now and then a little draw

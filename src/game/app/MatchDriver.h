@@ -43,13 +43,20 @@ public:
     void onTurn(int player, bool cueBallInHand) override { report_->turn(player, cueBallInHand); }
     void onGroups(int player, bool solids) override { report_->groups(player, solids); }
     void onBanner(bool shooterWon) override;
+    void onRest() override;
+    void onFoulReceived(const std::string& foul) override { report_->foul(foul); }
+    void onOpponentLeft() override;
 
     /// The closing line: every ball's state.
     void reportBalls();
+    /// Every ball as the report shows it.
+    std::vector<ReportedBall> ballsNow() const;
 
 private:
     enum class Phase { WaitTurn, Acting, InMotion, Done };
     bool readyToShoot() const;
+    bool pocketCallAsked() const;
+    void answerPocketCall();
     void planActions(const ScenarioShot& shot);
     void queueDrag(engine::Vector3 fromWorld, engine::Vector3 toWorld, int steps);
     void queuePress(engine::Vector3 world);
@@ -68,6 +75,8 @@ private:
     std::deque<std::function<bool()>> actions_;  // each returns true when done
     float shotStartedAt_ = 0;
     int shotsPlayed_ = 0;
+    std::optional<ScenarioShot> pendingShot_;  // planned while its pocket was called
+    float callAnsweredAt_ = -1000;
     int player_ = 1;
     int winner_ = 0;
     bool finished_ = false;

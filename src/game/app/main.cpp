@@ -2,6 +2,7 @@
 #include "game/app/FrontDoor.h"
 #include "game/app/GameOptions.h"
 #include "game/app/MatchCommand.h"
+#include "game/app/OnlineDemo.h"
 #include "game/app/PhysicsDemoScene.h"
 #include "game/app/ScenarioCommand.h"
 #include "game/scenes/GameScene.h"
@@ -24,10 +25,10 @@ int main(int argc, char** argv) {
 
     // The trace owns standard output; the log moves to standard error.
     std::optional<pool::game::FlowTrace> trace;
-    if (options.trace) {
+    if (options.trace || (options.demo && options.online)) {
         spdlog::set_default_logger(spdlog::stderr_color_mt("pool"));
         pool::log::setLevel(options.logLevel);
-        trace.emplace(std::cout);
+        if (options.trace) trace.emplace(std::cout);
     }
     auto frontDoor = pool::game::frontDoorSettings(options, trace ? &*trace : nullptr,
                                                    std::getenv(pool::game::kLoginPasswordVariable));
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
     pool::game::registerMatchScenes(engine);
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
     if (!pool::game::setUpDrawing(engine, options)) return 2;
+    if (options.demo && options.online) {
+        int code = pool::game::playOnlineDemo(engine, {options.table, options.rematches, options.headless || options.screenshot.has_value()},
+                                              std::cout, options.frames);
+        return code != 0 ? code : pool::game::drawingExitCode(engine, options);
+    }
     if (options.demo) {
         int code = pool::game::playDemo(engine, options.seed, std::cout, options.frames);
         return code != 0 ? code : pool::game::drawingExitCode(engine, options);
