@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     addEngineSystems(engine, EngineSetup{});
     std::ostringstream lines;
     auto t0 = std::chrono::steady_clock::now();
-    int code = game::playDemo(engine, 3, lines);
+    int code = game::playDemo(engine, game::DemoSettings{3}, lines).exitCode;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const std::string report = lines.str();
     std::printf("headless demo match: %.2f s wall, exit %d, %zu report lines\n", seconds, code,

@@ -39,7 +39,7 @@ private:
 inline services::ServerConfig testServerConfig(const std::filesystem::path& dataDir) {
     services::ServerConfig config;
     config.services = {"social", "backend"};
-    config.ports = {0, 0, 0, 0};
+    config.ports = {0, 0, 0, 0, 0, 0};
     config.dataDir = dataDir;
     config.titleId = kTestTitleId;
     config.serverSecret = kTestSecret;
@@ -65,6 +65,8 @@ public:
     const services::ServerConfig& config() const { return server_->config(); }
     std::string backendUrl() const { return "http://127.0.0.1:" + std::to_string(server_->port("backend")); }
     std::string socialUrl() const { return "http://127.0.0.1:" + std::to_string(server_->port("social")); }
+    std::string adsUrl() const { return "http://127.0.0.1:" + std::to_string(server_->port("ads")); }
+    std::string houseAdsUrl() const { return "http://127.0.0.1:" + std::to_string(server_->port("houseads")); }
     std::filesystem::path outbox() const { return server_->config().mail.outbox; }
 
 private:

@@ -20,6 +20,13 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     app.add_option("--table", o.table, "With --demo --online: the table to play at (1 to 8)")->check(CLI::Range(1, 8));
     app.add_option("--rematch", o.rematches, "With --demo --online: ask for this many rematches")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--vs-computer", o.vsComputer,
+                   "Play an offline match against the computer at level 1 (weakest) to 3; with --demo or "
+                   "--headless the demo player takes player 1 and the events are printed")
+        ->check(CLI::Range(1, 3));
+    app.add_option("--demo-level", o.demoLevel,
+                   "How well the demo player plays: 0 (default) aims exactly, 1 to 3 as the computer's levels")
+        ->check(CLI::Range(0, 3));
     app.add_option("--seed", o.seed, "Seed of the rack's random source");
     app.add_option("--screenshot", o.screenshot,
                    "Draw offscreen (no display needed) and write the last frame to this PNG");

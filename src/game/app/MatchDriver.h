@@ -1,15 +1,14 @@
 #pragma once
-// Plays a match in the scene as a player would: it waits until the player on turn may shoot,
-// drags the cue ball when it is in hand and asked to, presses a pocket button, sets the spin on
-// the spin selector, turns the cue to the aim and pulls and releases the power slider, all
-// through pointer events. It also watches the match and writes the report lines.
+// Plays a match in the scene as a player would, through the shot performer's pointer events:
+// it waits until the player on turn may shoot, takes the next shot from its source and makes it.
+// It also watches the match and writes the report lines, whoever shoots.
 
+#include "game/ai/ShotPerformer.h"
 #include "game/app/MatchReport.h"
 #include "game/app/Scenario.h"
 #include "game/table/MatchObserver.h"
 #include "platform/engine/core/Component.h"
 
-#include <deque>
 #include <functional>
 #include <optional>
 
@@ -31,6 +30,8 @@ public:
     int shotsPlayed() const { return shotsPlayed_; }
     /// A shot that has not come to rest after this many seconds ends the run.
     float secondsPerShot = 60;
+    /// The offline player it plays, or 0 for both (the other is the computer).
+    int onlyPlayer = 0;
 
     void start() override;
     void update() override;
@@ -54,35 +55,22 @@ public:
 
 private:
     enum class Phase { WaitTurn, Acting, InMotion, Done };
-    bool readyToShoot() const;
+    bool myTurn() const;
     bool pocketCallAsked() const;
     void answerPocketCall();
-    void planActions(const ScenarioShot& shot);
-    void queueDrag(engine::Vector3 fromWorld, engine::Vector3 toWorld, int steps);
-    void queuePress(engine::Vector3 world);
-    void queueWait(int frames);
-    void queueCall(std::function<void()> call);
-    void queuePocketCall(int pocket);
-    void queueSpin(engine::Vector3 spin);
-    void queuePull(float power);
-    engine::Vector3 toScreen(engine::Vector3 world) const;
     void finish();
 
     MatchReport* report_;
     ShotSource shots_;
     CueController* cue_ = nullptr;
+    std::optional<ShotPerformer> performer_;
     Phase phase_ = Phase::WaitTurn;
-    std::deque<std::function<bool()>> actions_;  // each returns true when done
     float shotStartedAt_ = 0;
     int shotsPlayed_ = 0;
-    std::optional<ScenarioShot> pendingShot_;  // planned while its pocket was called
+    std::optional<ScenarioShot> pendingShot_;  // planned while its pocket was called (online)
     float callAnsweredAt_ = -1000;
-    int player_ = 1;
     int winner_ = 0;
     bool finished_ = false;
 };
-
-/// Aim, power, pocket and sometimes spin for the demo player on turn.
-std::optional<ScenarioShot> planDemoShot(int shotIndex);
 
 }  // namespace pool::game

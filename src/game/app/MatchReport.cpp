@@ -72,6 +72,9 @@ void MatchReport::result(bool won, int coins) {
     line(json{{"event", "result"}, {"won", won}, {"coins", coins}}.dump());
 }
 
-void MatchReport::error(const std::string& text) { line(json{{"event", "error"}, {"text", text}}.dump()); }
+void MatchReport::error(const std::string& text) {
+    ++errors_;
+    line(json{{"event", "error"}, {"text", text}}.dump());
+}
 
 }  // namespace pool::game

@@ -39,10 +39,13 @@ public:
     /// The winner screen: whether this device's player won and the coins after the payout.
     void result(bool won, int coins);
     void error(const std::string& text);
+    /// How many error lines were written: a run with any fails.
+    int errors() const { return errors_; }
 
 private:
     void line(const std::string& json);
     std::ostream* out_;
+    int errors_ = 0;
 };
 
 }  // namespace pool::game

@@ -1,5 +1,6 @@
 #include "game/app/OnlineDemo.h"
 
+#include "game/ai/ShotChoice.h"
 #include "game/app/MatchDriver.h"
 #include "game/app/MatchReport.h"
 #include "game/state/GameManager.h"
@@ -21,6 +22,8 @@ using namespace engine;
 namespace {
 
 constexpr int kDemoShotLimit = 400;
+// Exact aim, and a cue ball in hand is put where a straight shot is open: the other device sees it placed.
+const PlannerSkill kDemoSkill{.placesCueBall = true};
 // On the virtual clock the match runs this many times faster than real time: as fast as the room
 // service's rate limit (240 frames a second per player) comfortably allows for the ball states.
 constexpr double kFramesPerRealSecond = 60.0 * 8;
@@ -68,9 +71,10 @@ class OnlineDemoPlayer : public Component {
         ++matches_;
         matchLineDue_ = true;
         auto shot = std::make_shared<int>(0);
-        driver_ = &scene.createObject("DemoPlayer").addComponent<MatchDriver>(report_, [shot]() -> std::optional<ScenarioShot> {
+        Engine* e = &engine();
+        driver_ = &scene.createObject("DemoPlayer").addComponent<MatchDriver>(report_, [shot, e]() -> std::optional<ScenarioShot> {
             if (*shot >= kDemoShotLimit) return std::nullopt;
-            return planDemoShot((*shot)++);
+            return choosePlayerShot(kDemoSkill, e->random(), (*shot)++);
         });
         driver_->secondsPerShot = 600;  // the other device's replay and the network come first
     }

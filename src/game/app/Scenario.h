@@ -2,6 +2,8 @@
 // A scenario for the headless runner: the table, where the balls stand, the match state, and the
 // shots to play as a player would (aim, pull of the slider, spin, pocket call).
 
+#include "game/ai/PlayerShot.h"
+#include "game/scenes/GameSceneLayout.h"
 #include "platform/engine/core/Vector3.h"
 
 #include <array>
@@ -19,16 +21,8 @@ struct ScenarioBall {
     engine::Vector3 position;
 };
 
-/// One shot: the aim as a cue angle in degrees (the direction the cue ball travels, 0 along +x)
-/// or a point to aim at, the slider's pull 0..1, the spin marker's offset, and a pocket to call.
-struct ScenarioShot {
-    std::optional<float> angle;
-    std::optional<engine::Vector3> aimAt;
-    float power = 0.5f;
-    engine::Vector3 spin;
-    std::optional<int> callPocket;  // 1..6
-    std::optional<engine::Vector3> placeCueBall;  // drag the cue ball there first (ball in hand)
-};
+/// One shot, as a player makes it.
+using ScenarioShot = PlayerShot;
 
 /// The match state the scenario starts from; fields left out keep the start of a match.
 struct ScenarioState {
@@ -44,6 +38,9 @@ struct Scenario {
     std::vector<ScenarioShot> shots;
     float secondsPerShot = 60;  // a shot that has not come to rest by then ends the run
 };
+
+/// Nearer than this, two balls' centres overlap (a hair under a diameter, for balls given touching).
+inline constexpr float kOverlapDistance = layout::kBallDiameter - 0.001f;
 
 /// A parsed scenario, or the reason it was refused (naming the field).
 struct ScenarioParse {

@@ -3,6 +3,7 @@
 #include "game/i18n/Language.h"
 #include "game/i18n/PhraseTables.h"
 #include "game/i18n/TextFixer.h"
+#include "game/table/StrikeMath.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/i18n/Localization.h"
@@ -25,12 +26,22 @@ void installLocalization(engine::Engine& engine, std::optional<std::string> forc
     localization->setLanguage(currentLanguage(engine));
 }
 
-std::string pictureWords(const engine::Engine& engine, std::string_view english) {
+std::string localizedLine(const engine::Engine& engine, std::string_view english) {
     std::string language = currentLanguage(engine);
     if (language != kArabic) return std::string(english);
     auto* localization = engine.system<i18n::Localization>();
     std::string words = localization ? localization->translate(english, language) : std::string(english);
     return text::shapeArabicLine(words, {.tashkeel = true, .hinduNumbers = false});
+}
+
+}  // namespace pool::game
+
+namespace pool::game {
+
+std::string tableStakeText(const engine::Engine& engine, long long fee) {
+    std::string stake = shortCoinText(fee), prize = shortCoinText(2 * fee);
+    if (!isArabic(engine)) return "Stake " + stake + "  ·  Win " + prize;
+    return text::shapeArabicLine("الرهان " + stake + "  ·  الجائزة " + prize, {.tashkeel = true, .hinduNumbers = false});
 }
 
 }  // namespace pool::game

@@ -16,7 +16,11 @@ namespace pool::game {
 /// Sets up the engine's localisation component for the game (it must have been added).
 void installLocalization(engine::Engine& engine, std::optional<std::string> forcedLanguage = std::nullopt);
 
-/// A scene builder's words for a picture (a banner, say): in Arabic translated and in visual order.
-std::string pictureWords(const engine::Engine& engine, std::string_view english);
+/// One line of a scene's words that a component writes itself (into a picture, or every frame):
+/// in Arabic translated and in the order it is drawn; in English as it is.
+std::string localizedLine(const engine::Engine& engine, std::string_view english);
+
+/// The stake line of a table card: the entry fee and the prize.
+std::string tableStakeText(const engine::Engine& engine, long long fee);
 
 }  // namespace pool::game

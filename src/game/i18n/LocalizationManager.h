@@ -1,6 +1,7 @@
 #pragma once
 // The localisation of a scene when it starts: in Arabic, the login scene's three button captions
-// are emptied, since that screen shows its Arabic captions beside the buttons instead.
+// are emptied; the Arabic captions stand on the buttons in texts of their own ("ArabicCaption"),
+// set through the text fixer.
 
 #include "platform/engine/core/Component.h"
 
@@ -23,6 +24,9 @@ class LocalizationManager : public engine::Component {
 
     void awake() override;
     void start() override;
+
+  private:
+    void showArabicCaption(engine::ui::Text& caption, const std::string& english);
 };
 
 }  // namespace pool::game

@@ -1,19 +1,123 @@
 #include "PhraseTables.h"
 
+#include <string>
+
 namespace pool::game {
 
+namespace {
+
+/// The table names of the menu's table selection ("Table 1" to "Table 10").
+void addTableNames(i18n::Localization::Table& table) {
+    for (int n = 1; n <= 10; ++n) table["Table " + std::to_string(n)] = "الطاولة " + std::to_string(n);
+}
+
+}  // namespace
+
 const i18n::Localization::Table& arabicPhrases() {
-    static const i18n::Localization::Table table = {
-        // "GameScene": the small menu, the prize of a practice match, the banners.
-        {"Leave Game", "مغادرة اللعبة"},
-        {"Resume", "متابعة"},
-        {"Add Friend", "إضافة صديق"},
-        {"Practice", "تدريب"},
-        {"YOU WIN!", "لقد فزت!"},
-        {"YOU LOSE", "لقد خسرت"},
-        {"SOLIDS", "المصمتة"},
-        {"STRIPES", "المخططة"},
-    };
+    static const i18n::Localization::Table table = [] {
+        i18n::Localization::Table t = {
+            // Shared by several scenes.
+            {"POOL", "بلياردو"},
+            {"Two players", "لاعبان"},
+            {"Play offline on this device", "العب دون اتصال على هذا الجهاز"},
+            {"English", "English"},
+            {"Arabic", "العربية"},
+
+            // "LoginSplash": the welcome panel, the login dialogs, the connection-lost dialog.
+            {"Eight-ball for two", "الكرة الثامنة للاعبين"},
+            {"Welcome!", "أهلا بك!"},
+            {"Sign in with Social", "الدخول بحساب اجتماعي"},
+            {"Log in with e-mail", "الدخول بالبريد الإلكتروني"},
+            {"Play as guest", "العب كضيف"},
+            {"Logging in", "جار تسجيل الدخول"},
+            {"Logging in.", "جار تسجيل الدخول."},
+            {"Logging in..", "جار تسجيل الدخول.."},
+            {"Logging in...", "جار تسجيل الدخول..."},
+            {"Log in", "تسجيل الدخول"},
+            {"E-mail address", "البريد الإلكتروني"},
+            {"Password", "كلمة المرور"},
+            {"Wrong e-mail or password", "البريد الإلكتروني أو كلمة المرور غير صحيحة"},
+            {"Register", "إنشاء حساب"},
+            {"Forgot password?", "نسيت كلمة المرور؟"},
+            {"Password (6 characters or more)", "كلمة المرور (6 أحرف أو أكثر)"},
+            {"Nickname", "الاسم المستعار"},
+            {"Invalid input specified", "البيانات المدخلة غير صحيحة"},
+            {"Reset password", "إعادة تعيين كلمة المرور"},
+            {"Send", "إرسال"},
+            {"Connection lost", "انقطع الاتصال"},
+            {"The game cannot reach its servers. Check the connection, or play offline.",
+             "لا تستطيع اللعبة الوصول إلى خوادمها. تحقق من الاتصال، أو العب دون اتصال."},
+            {"This device has no network. Play offline, or connect and try again.",
+             "لا توجد شبكة على هذا الجهاز. العب دون اتصال، أو اتصل وحاول مرة أخرى."},
+            {"Computer: easy", "الحاسوب: سهل"},
+            {"Computer: medium", "الحاسوب: متوسط"},
+            {"Computer: hard", "الحاسوب: صعب"},
+            {"Try again", "حاول مرة أخرى"},
+            {"Quit", "خروج"},
+
+            // "Menu": the main menu, the table selection, the name change, the coins dialog.
+            {"Play online", "العب عبر الإنترنت"},
+            {"Against the computer", "ضد الحاسوب"},
+            {"Easy", "سهل"},
+            {"Medium", "متوسط"},
+            {"Hard", "صعب"},
+            {"Log out", "تسجيل الخروج"},
+            {"Watch a video", "شاهد فيديو"},
+            {"Choose a table", "اختر طاولة"},
+            {"Back", "رجوع"},
+            {"Change your name", "تغيير الاسم"},
+            {"New name", "الاسم الجديد"},
+            {"The name is too short", "الاسم قصير جدا"},
+            {"Change", "تغيير"},
+            {"Cancel", "إلغاء"},
+            {"Not enough coins", "لا توجد عملات كافية"},
+            {"You need more coins to play at this table.", "تحتاج إلى المزيد من العملات للعب على هذه الطاولة."},
+            {"OK", "حسنا"},
+
+            {"Email sent to your address. Check your inbox", "أرسلنا رسالة إلى بريدك. تفقد صندوق الوارد"},
+            {"Account with specified email doesn't exist", "لا يوجد حساب بهذا البريد الإلكتروني"},
+
+            // "Menu": the match-making screen.
+            {"Finding an opponent", "جار البحث عن خصم"},
+            {"It takes longer than usual to find an opponent. Please wait or try later.",
+             "يستغرق العثور على خصم وقتا أطول من المعتاد. يرجى الانتظار أو المحاولة لاحقا."},
+            {"Your opponent can't play right now", "لا يستطيع خصمك اللعب الآن"},
+            {"VS", "ضد"},
+
+            // "WinnerScene": the end of an online match.
+            {"Match over", "انتهت المباراة"},
+            {"WINNER", "الفائز"},
+            {"Prize", "الجائزة"},
+            {"Rematch", "إعادة المباراة"},
+            {"Chat", "دردشة"},
+            {"Menu", "القائمة"},
+            {"Share", "مشاركة"},
+
+            // "GameScene" and "WinnerScene": the chat phrases dialog, the friend request dialog.
+            {"Say something", "قل شيئا"},
+            {"Leave", "مغادرة"},
+            {"Add friend", "إضافة صديق"},
+            {"No thanks", "لا شكرا"},
+
+            // The social network's own dialogs (invitations, sharing), over any scene.
+            {"Invite friends", "دعوة الأصدقاء"},
+            {"No friends to invite", "لا يوجد أصدقاء لدعوتهم"},
+            {"Share a link", "مشاركة رابط"},
+            {"Post", "نشر"},
+
+            // "GameScene": the small menu, the prize of a practice match, the banners.
+            {"Leave Game", "مغادرة اللعبة"},
+            {"Resume", "متابعة"},
+            {"Add Friend", "إضافة صديق"},
+            {"Practice", "تدريب"},
+            {"YOU WIN!", "لقد فزت!"},
+            {"YOU LOSE", "لقد خسرت"},
+            {"SOLIDS", "المصمتة"},
+            {"STRIPES", "المخططة"},
+        };
+        addTableNames(t);
+        return t;
+    }();
     return table;
 }
 

@@ -60,6 +60,13 @@ TextFixer& TextFixer::setArabicText(engine::ui::Text& text, std::string_view log
     return *fixer;
 }
 
+void TextFixer::show(engine::ui::Text& text, std::string_view logical) {
+    if (readsRightToLeft(logical))
+        setArabicText(text, logical);
+    else
+        text.text = std::string(logical);
+}
+
 void TextFixer::start() {
     if (!isArabic(engine())) return;
     SetPlayerNameInArabic();

@@ -43,6 +43,9 @@ class TextFixer : public engine::Component {
 
     /// Attaches a fixer to the element (or takes the one it has), gives it the text and fixes it now.
     static TextFixer& setArabicText(engine::ui::Text& text, std::string_view logical);
+    /// Puts a text that may hold Arabic (a name, a chat phrase) into its element: through the fixer
+    /// when it has right-to-left letters, whatever the language, since unshaped it reads backwards.
+    static void show(engine::ui::Text& text, std::string_view logical);
 
     /// In Arabic only: fixes EnterText into its own element.
     void start() override;

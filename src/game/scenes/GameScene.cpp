@@ -1,6 +1,7 @@
 #include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameScene.h"
 
+#include "game/ai/ComputerOpponent.h"
 #include "game/assets/BallPictures.h"
 #include "game/assets/CuePictures.h"
 #include "game/assets/GameSounds.h"
@@ -46,6 +47,7 @@
 #include "platform/engine/render/SpriteRenderer.h"
 #include "platform/engine/ui/UiSystem.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pool::game {
@@ -67,7 +69,10 @@ constexpr float kTablePictureHeight = 1080 * (kCushionTop - kCushionBottom) / kP
 constexpr float kCushionThickness = 0.5f;
 constexpr float kCushionDepth = 1.0f;
 constexpr float kFrameGap = 0.75f;
-constexpr PhysicsMaterial kCushionMaterial{0.8f, 0.2f, MaterialCombine::Minimum, MaterialCombine::Maximum};
+// The cushion's rubber gives back less of a harder hit: 0.98 of a slow ball's closing speed, down
+// to 0.88 at 25 units/s (4 m/s) and beyond. Its grip takes a rolling ball's roll off as it comes
+// back, so the ball rolls away with 0.6 to 0.7 of its speed, less the harder it came.
+constexpr PhysicsMaterial kCushionMaterial{0.98f, 0.2f, MaterialCombine::Minimum, MaterialCombine::Maximum, 25.0f, 0.88f};
 constexpr PhysicsMaterial kFrameMaterial{0.5f, 0.2f, MaterialCombine::Minimum, MaterialCombine::Maximum};
 // Balls: a phenolic ball is 0.17 kg against the strongest strike's impulse of 1.55 per unit mass
 // 0.04 (6.2 m/s); ball-ball restitution 0.95, little ball-ball friction.
@@ -439,7 +444,7 @@ void buildSpinSelector(Scene& scene, CueController& cueController) {
 GameObject& buildGroupBanner(Scene& scene) {
     auto* ui = scene.engine().system<ui::UiSystem>();
     auto banner = [&](bool solids, const char* word) {
-        std::string words = pictureWords(scene.engine(), word);  // the interface language's, so it names the picture
+        std::string words = localizedLine(scene.engine(), word);  // the interface language's, so it names the picture
         return pictureStore(scene).kept("group-banner-" + words, [&] {
             std::optional<Image> label;
             if (ui) label = ui->fonts().renderText(words, kGroupBannerLabelPixels, Color::white());
@@ -514,7 +519,7 @@ void wireCueController(Scene& scene, CueController& cc, GameObject& cue) {
 
 // The match screen around the table, and its links into the cue controller.
 GameSceneScreen buildScreen(Scene& scene, CueController& cc, GameObject& cue) {
-    GameSceneScreen screen = buildGameSceneScreen(scene, {&cue, cc.ShotPowerInd});
+    GameSceneScreen screen = buildGameSceneScreen(scene, {&cue, cc.ShotPowerInd, &cc.gameObject()});
     cc.gameControllerObject = screen.gameController ? &screen.gameController->gameObject() : nullptr;
     cc.gameControllerScript = screen.gameController;
     cc.youWonMessage = screen.youWonMessage;
@@ -522,6 +527,15 @@ GameSceneScreen buildScreen(Scene& scene, CueController& cc, GameObject& cue) {
     cc.callPocketsButtons.assign(screen.callPocketsButtons.begin(), screen.callPocketsButtons.end());
     cc.calledPockets.assign(screen.calledPockets.begin(), screen.calledPockets.end());
     return screen;
+}
+
+// Offline against the computer: it plays player 2 at the chosen level.
+void addComputerOpponent(Scene& scene) {
+    const int level = GameManager::Instance().computerLevel;
+    if (level <= 0 || !GameManager::Instance().offlineMode) return;
+    auto& computer = scene.createObject("ComputerPlayer").addComponent<ComputerOpponent>();
+    computer.level = std::min(level, kStrongestComputerLevel);
+    computer.player = 2;
 }
 
 GameSceneScreen build(Scene& scene) {
@@ -549,6 +563,7 @@ GameSceneScreen build(Scene& scene) {
     buildMatchChat(scene, cc);
     scene.createObject("PointerTargets").addComponent<MatchPointerTargets>();
     scene.createObject("WhiteBallProbe").addComponent<FindNewWhiteBallPosition>().ballHand = cc.ballHand;
+    addComputerOpponent(scene);
     return screen;
 }
 

@@ -217,7 +217,7 @@ class ScreenBuilder {
         int w = static_cast<int>(kBannerSize.x), h = static_cast<int>(kBannerSize.y);
         // Their words are drawn in the system's font: kept for the next load, not in the cache folder.
         // The words are in the interface language, so they name the kept picture.
-        std::string win = pictureWords(scene_.engine(), "YOU WIN!"), lose = pictureWords(scene_.engine(), "YOU LOSE");
+        std::string win = localizedLine(scene_.engine(), "YOU WIN!"), lose = localizedLine(scene_.engine(), "YOU LOSE");
         picture(banner.gameObject(),
                 store().kept("banner-win-" + win, [&] { return screens::bannerPicture(w, h, true, win, fonts_); }));
         banner.gameObject().addComponent<YouWinMessageChangeSprite>().other = Sprite::of(
@@ -332,7 +332,7 @@ class ScreenBuilder {
         auto& warning = o.addComponent<AudioSource>(assets::gameSoundClip(assets::GameSound::ClockWarning));
         warning.setLoop(true);
         auto& controller = o.addComponent<GameControllerScript>();
-        controller.cueController = links.cue;
+        controller.cueController = links.cueBall;
         controller.shotPowerObject = links.shotPower;
         controller.imageClock1 = screen_.clock1;
         controller.imageClock2 = screen_.clock2;

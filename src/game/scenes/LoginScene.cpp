@@ -1,3 +1,5 @@
+#include "game/i18n/LanguageToggle.h"
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/LoginScene.h"
 
 #include "game/scenes/FrontDoorUi.h"
@@ -56,7 +58,7 @@ class LoadingDots : public Component {
         auto* text = getComponent<ui::Text>();
         if (!text) return;
         int dots = static_cast<int>(time().unscaledTime() * 2.5) % 4;
-        text->text = base + std::string(static_cast<std::size_t>(dots), '.');
+        text->text = localizedLine(engine(), base + std::string(static_cast<std::size_t>(dots), '.'));
     }
 };
 
@@ -76,6 +78,8 @@ struct LoginScreens {
     ui::InputField* resetEmail = nullptr;
     ui::Text* resetInformation = nullptr;
     GameObject* fbLoginButton = nullptr;
+    GameObject* socialWait = nullptr;
+    ui::Text* loginMessage = nullptr;
 };
 
 class LoginBuilder {
@@ -92,6 +96,7 @@ class LoginBuilder {
         buildLoginDialog(root.transform());
         buildRegisterDialog(root.transform());
         buildResetDialog(root.transform());
+        buildSocialWait(root.transform());
         scene_.createObject("QuitOnEscapeOrBack").addComponent<QuitOnEscapeOrBack>();
         auto& start = scene_.createObject("StartScript").addComponent<StartScriptController>();
         start.splashCanvas = s_.splashCanvas;
@@ -119,6 +124,8 @@ class LoginBuilder {
         s_.loginCanvas = &panel.gameObject();
         Transform& p = panel.transform();
         ui_.label("LoginTitle", p, at({0, 220}, {680, 80}), "Welcome!", 52, kTitleColor, true);
+        s_.loginMessage = &ui_.label("LoginMessage", p, at({0, 160}, {700, 44}), "", 28, kErrorColor);
+        s_.loginMessage->gameObject().setActive(false);
         auto& fb = ui_.button("FbLoginButton", p, at({0, 90}, kLoginButtonSize), "Sign in with Social",
                               ButtonStyle::Secondary, onFacebook(&FacebookManager::FBLogin));
         s_.fbLoginButton = &fb.gameObject();
@@ -187,6 +194,16 @@ class LoginBuilder {
                    onPlayFab(&PlayFabManager::resetPassword));
     }
 
+    void buildSocialWait(Transform& root) {
+        Transform& p = ui_.dialog("SocialWaitDialog", root, {900, 440}, "SocialWaitTitle", "Signing in");
+        s_.socialWait = &p.parent()->gameObject();
+        ui_.label("SocialWaitText", p, at({0, 30}, {800, 120}),
+                  "Finish signing in on the page that opened in your browser.", 34, Color::white())
+            .wrap = true;
+        ui_.button("CancelSocialSignInButton", p, at({0, -120}, {320, 96}), "Cancel", ButtonStyle::Quiet,
+                   onFacebook(&FacebookManager::cancelSocialSignIn));
+    }
+
     void buildLongLived() {
         Scene& persistent = scene_.engine().scenes().persistentScene();
         if (!persistent.findIncludingInactive("ConnectionLostController")) buildConnectionLost();
@@ -228,6 +245,10 @@ class LoginBuilder {
         fb->registerInvalidInput = s_.registerInvalid;
         fb->resetPasswordInformationText = s_.resetInformation;
         fb->FbLoginButton = s_.fbLoginButton;
+        fb->socialWaitDialog = s_.socialWait;
+        fb->loginMessage = s_.loginMessage;
+        fb->socialUrl = settings_.services.socialUrl;
+        fb->openSignInPage = settings_.openSignInPage;
         if (settings_.login) fb->scriptedLogin = std::exchange(settings_.login, std::nullopt);
     }
 
@@ -280,7 +301,10 @@ class LoginBuilder {
 
 }  // namespace
 
-void buildLoginScene(Scene& scene, LoginSceneSettings& settings) { LoginBuilder(scene, settings).build(); }
+void buildLoginScene(Scene& scene, LoginSceneSettings& settings) {
+    LoginBuilder(scene, settings).build();
+    addLoginLocalization(scene);
+}
 
 void registerLoginScene(SceneManager& scenes, LoginSceneSettings& settings) {
     scenes.registerScene(std::string(kLoginScene), [&settings](Scene& scene) { buildLoginScene(scene, settings); });

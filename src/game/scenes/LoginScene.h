@@ -6,7 +6,9 @@
 #include "game/social/FacebookManager.h"
 #include "game/social/ServiceAddresses.h"
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pool::engine {
@@ -25,6 +27,8 @@ struct LoginSceneSettings {
     ServiceAddresses services;
     FlowTrace* trace = nullptr;               // --trace
     std::optional<ScriptedLogin> login;       // --login, made once
+    /// Opens the social sign-in page; none: the desktop's browser.
+    std::function<bool(const std::string& url)> openSignInPage;
 };
 
 /// Creates the login scene's objects; the long-lived ones only when none lives yet.

@@ -25,19 +25,29 @@ GameObject* MatchPointerHitTester::objectAt(Vector3 p) {
     auto* render = engine_->system<RenderSystem>();
     GameObject* best = nullptr;
     std::tuple<int, int, float> bestKey{};
-    for (const auto& object : engine_->scenes().activeScene().objects()) {
-        if (!object->activeInHierarchy() || object->isDestroyed() || !isMatchPointerTarget(*object)) continue;
+    for (GameObject* object : targets()) {
+        if (!object->activeInHierarchy() || object->isDestroyed()) continue;
         for (Renderer* r : object->getComponents<Renderer>()) {
             if (!r->enabled() || !r->covers(p)) continue;
             const int layer = render ? render->sortingLayers().indexOf(r->sortingLayerName) : 0;
             std::tuple<int, int, float> key{layer, r->sortingOrder, -r->depth()};
             if (!best || key > bestKey) {
-                best = object.get();
+                best = object;
                 bestKey = key;
             }
         }
     }
     return best;
+}
+
+const std::vector<GameObject*>& MatchPointerHitTester::targets() {
+    const std::uint64_t version = engine_->componentListsVersion();
+    if (targetsVersion_ == version) return targets_;
+    targets_.clear();
+    for (const auto& object : engine_->scenes().activeScene().objects())
+        if (isMatchPointerTarget(*object)) targets_.push_back(object.get());
+    targetsVersion_ = version;
+    return targets_;
 }
 
 void MatchPointerTargets::start() {

@@ -7,6 +7,10 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/input/PointerHitTester.h"
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 namespace pool::game {
 
 class MatchPointerHitTester : public engine::PointerHitTester {
@@ -15,7 +19,12 @@ public:
     engine::GameObject* objectAt(engine::Vector3 worldPoint) override;
 
 private:
+    /// The scene's pointer targets, found again only when objects or components change.
+    const std::vector<engine::GameObject*>& targets();
+
     engine::Engine* engine_;
+    std::vector<engine::GameObject*> targets_;
+    std::optional<std::uint64_t> targetsVersion_;
 };
 
 /// Installs the match's hit test when the scene starts and takes it away with the scene.

@@ -1,3 +1,5 @@
+#include "game/i18n/Language.h"
+#include "game/i18n/GameLocalization.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/MenuSceneMatchMaking.h"
 
@@ -12,7 +14,6 @@
 #include "game/table/StrikeMath.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render/Texture.h"
-#include "platform/engine/storage/StorageSystem.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
@@ -141,8 +142,7 @@ class MenuBuilder {
         language.gameObject().transform().find("Text")->gameObject().setName("LanguageText");
         menu_->ChangeLanguageButton = &language.gameObject();
         menu_->LanguageText = language.gameObject().transform().find("LanguageText")->gameObject().getComponent<ui::Text>();
-        if (auto* storage = scene_.engine().system<StorageSystem>())
-            menu_->LanguageText->text = storage->preferences().getString("Language", "English");
+        menu_->LanguageText->text = currentLanguage(scene_.engine());
         auto& video = ui_.button("VideoRewardButton", screen, {{1, 0}, {1, 0}, {-30, 30}, {360, 84}}, "Watch a video",
                                  ButtonStyle::Gold, onMenu(*menu_, &InitMenuScript::ShowRewardedAd));
         auto& reward = ui_.label("VideoRewardText", video.transform(), {{1, 1}, {0.5f, 0.5f}, {-20, -6}, {110, 50}},
@@ -182,7 +182,7 @@ class MenuBuilder {
             .raycastTarget = false;
         ui_.label("TableName", c, {{0.5f, 0}, {0.5f, 0}, {0, 62}, {380, 50}}, "Table " + n, 36, Color::white(), true);
         ui_.label("StakeText", c, {{0.5f, 0}, {0.5f, 0}, {0, 16}, {380, 44}},
-                  "Stake " + shortCoinText(offer.fee) + "  ·  Win " + shortCoinText(2LL * offer.fee), 28, kCoinsColor);
+                  tableStakeText(scene_.engine(), offer.fee), 28, kCoinsColor);
     }
 
     void buildNameDialog(Transform& root) {

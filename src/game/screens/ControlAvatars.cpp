@@ -1,3 +1,4 @@
+#include "game/i18n/TextFixer.h"
 #include "game/screens/ControlAvatars.h"
 
 #include "game/net/MatchEvents.h"
@@ -178,7 +179,7 @@ void ControlAvatars::stopReel() {
     playSound(1);
     show(OpponentAvatar, true);
     OpponentAvatar->transform().setLocalPosition({0, 0, OpponentAvatar->transform().localPosition().z});
-    if (opponentNameText) opponentNameText->text = gm.nameOpponent.value_or("");
+    if (opponentNameText) TextFixer::show(*opponentNameText, gm.nameOpponent.value_or(""));
     startedGame = true;
     if (roomPlayerCount() < 2 || playerRejected) {
         playerDisconnected();
@@ -327,7 +328,7 @@ void ControlAvatars::setAlpha(GameObject* object, float alpha) {
 
 void SetMyData::MatchPlayer() {
     const GameManager& gm = GameManager::Instance();
-    if (name) name->text = gm.nameMy.value_or("");
+    if (name) TextFixer::show(*name, gm.nameMy.value_or(""));
     if (avatar && gm.avatarMy) avatar->sprite = spriteOf(gm.avatarMy);
     auto* screen = controlAvatars ? controlAvatars->getComponent<ControlAvatars>() : nullptr;
     if (screen) screen->reset();

@@ -62,7 +62,7 @@ void GameControllerScript::showPlayers() {
     const GameManager& gm = GameManager::Instance();
     auto setName = [this](std::string_view object, std::string_view name) {
         GameObject* o = find(object);
-        if (auto* text = o ? o->getComponent<ui::Text>() : nullptr) text->text = std::string(name);
+        if (auto* text = o ? o->getComponent<ui::Text>() : nullptr) TextFixer::show(*text, name);
     };
     auto avatar = [this](std::string_view object) {
         GameObject* o = find(object);
@@ -139,8 +139,9 @@ void GameControllerScript::localClockRanOut() {
     if (gm.offlineMode) {
         passTurnOffline();
     } else {
-        raiseMatchEvent(MatchEvent::YourTurn,
-                        cueController ? cueController->transform().position() : Vector3{});
+        // The other device puts its cue where this one's stands.
+        GameObject* cueStick = cueControllerScript ? cueControllerScript->cue : nullptr;
+        raiseMatchEvent(MatchEvent::YourTurn, cueStick ? cueStick->transform().position() : Vector3{});
     }
     say(joined("You ", StaticStrings::runOutOfTime));
     CueController* cue = cueControllerScript ? cueControllerScript : gm.cueController;

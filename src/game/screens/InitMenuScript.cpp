@@ -1,3 +1,5 @@
+#include "game/i18n/TextFixer.h"
+#include "game/i18n/LanguageToggle.h"
 #include "game/screens/InitMenuScript.h"
 
 #include "game/screens/OfflinePlay.h"
@@ -58,10 +60,11 @@ void InitMenuScript::onDestroy() {
 
 void InitMenuScript::showPlayerName(const std::string& name) {
     if (!playerName) return;
-    // A name of other letters goes through the right-to-left text fixer once the game has one;
-    // until then it is shown as it is.
-    playerName->text = name;
-    if (!plainLatin(name)) log::debug("menu: the name needs the right-to-left fixer");
+    // A name of other letters (Arabic, say) is shaped by the right-to-left text fixer.
+    if (plainLatin(name))
+        playerName->text = name;
+    else
+        TextFixer::setArabicText(*playerName, name);
 }
 
 // --- table selection ---
@@ -125,14 +128,7 @@ void InitMenuScript::showAdStore() {
 }
 
 void InitMenuScript::changeLanguage() {
-    if (auto* storage = engine().system<engine::StorageSystem>()) {
-        engine::Preferences& prefs = storage->preferences();
-        std::string language = prefs.getString("Language", "English");
-        if (language == "English") prefs.setString("Language", "Arabic");
-        else if (language == "Arabic") prefs.setString("Language", "English");
-        prefs.save();
-    }
-    engine().scenes().loadScene("Menu");
+    switchMenuLanguage(engine(), LanguageText);
 }
 
 // --- log-out and the name ---
@@ -145,6 +141,7 @@ void InitMenuScript::switchUser() {
         storage->preferences().deleteAll();
         storage->preferences().save();
         storage->credentials().deletePassword("password");
+        storage->credentials().deletePassword(FacebookManager::kSocialSessionKey);
     }
     if (pm) return pm->switchUser();
     gm.avatarMy.reset();

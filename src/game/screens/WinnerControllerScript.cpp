@@ -1,3 +1,5 @@
+#include "game/i18n/Language.h"
+#include "game/i18n/TextFixer.h"
 #include "game/screens/WinnerControllerScript.h"
 
 #include "game/screens/YouWinMessageChangeSprite.h"
@@ -84,13 +86,13 @@ void WinnerControllerScript::startWinnerScreen() {
     }
     showPicture(myImage, gm.avatarMy);
     showPicture(oppoImage, gm.avatarOpponent);
-    if (myName) myName->text = gm.nameMy.value_or("");
-    if (oppoText) oppoText->text = gm.nameOpponent.value_or("");
+    if (myName) TextFixer::show(*myName, gm.nameMy.value_or(""));
+    if (oppoText) TextFixer::show(*oppoText, gm.nameOpponent.value_or(""));
     if (prizeText) prizeText->text = shortCoinText(2LL * gm.payoutCoins);
 }
 
 void WinnerControllerScript::buildPhraseButtons() {
-    const bool arabic = preference(*this, "Language", "English") == "Arabic";
+    const bool arabic = isArabic(engine());
     for (std::string_view phrase : arabic ? StaticStrings::chatMessages_Arabic : StaticStrings::chatMessages)
         addPhraseButton(std::string(phrase));
     const GameManager& gm = GameManager::Instance();
@@ -114,8 +116,7 @@ void WinnerControllerScript::addPhraseButton(const std::string& phrase) {
         if (auto* list = ChatMessagesList->getComponent<ui::RectTransform>())
             list->sizeDelta.y = (row + 1) * (rect->sizeDelta.y + kPhraseGap);
     }
-    // Right-to-left phrases are written as the phrase table holds them.
-    if (ui::Text* label = firstChildText(&button)) label->text = phrase;
+    if (ui::Text* label = firstChildText(&button)) TextFixer::show(*label, phrase);
     if (auto* control = button.getComponent<ui::Button>())
         control->onClick.addListener([this, phrase] { SendMessageEvent(phrase); });
 }
@@ -230,7 +231,7 @@ void WinnerControllerScript::hideMyMessageBubble() {
 void WinnerControllerScript::showBubble(GameObject* bubble, const std::string& text) {
     if (!bubble) return;
     bubble->setActive(true);
-    if (ui::Text* label = firstChildText(bubble)) label->text = text;
+    if (ui::Text* label = firstChildText(bubble)) TextFixer::show(*label, text);
 }
 
 void WinnerControllerScript::playOn(GameObject* panel, const char* state) {

@@ -41,13 +41,15 @@ void FacebookManager::start() {
 void FacebookManager::onDestroy() {
     GameManager& gm = GameManager::Instance();
     if (gm.facebookManager == this) gm.facebookManager = nullptr;
-    alive_.reset();
+    alive_.end();
+    if (signIn_) signIn_->cancel();
 }
 
 void FacebookManager::clearScreenLinks() {
     splashCanvas = loginCanvas = idLoginDialog = idRegisterDialog = forgetPasswordDialog = nullptr;
     loginEmail = loginPassword = regiterEmail = registerPassword = registerNickname = resetPasswordEmail = nullptr;
-    loginInvalidEmailorPassword = FbLoginButton = nullptr;
+    loginInvalidEmailorPassword = FbLoginButton = socialWaitDialog = nullptr;
+    loginMessage = nullptr;
     registerInvalidInput = resetPasswordInformationText = nullptr;
 }
 
@@ -61,8 +63,7 @@ void FacebookManager::initSession() {
     if (!storage || !playFabManager) return;
     std::string loggedType = storage->preferences().getString("LoggedType");
     if (loggedType == "Facebook") {
-        // The token of the last sign-in is not kept: sign in again through the page.
-        FBLogin();
+        replaySocialSession();
     } else if (loggedType == "Guest") {
         playFabManager->Login();
     } else if (loggedType == "EmailAccount") {

@@ -7,6 +7,7 @@
 //   FacebookManager_signin.cpp the social sign-in, the first name and the profile picture
 //   FacebookManager_rooms.cpp  the random search the table buttons start
 
+#include "game/social/AliveGuard.h"
 #include "platform/engine/core/Component.h"
 
 #include <memory>
@@ -21,10 +22,9 @@ class Text;
 }  // namespace ui
 }  // namespace pool::engine
 
-namespace pool::platform::social {
-class SocialSignIn;
-struct SocialSession;
-}  // namespace pool::platform::social
+#include "platform/social/SocialSignIn.h"
+
+#include <functional>
 
 namespace pool::game {
 
@@ -40,6 +40,9 @@ struct ScriptedLogin {
 
 class FacebookManager : public engine::Component {
   public:
+    /// Where the social session is kept for the next start, in the credential store.
+    static constexpr const char* kSocialSessionKey = "social_session";
+
     FacebookManager();
     ~FacebookManager() override;
     FacebookManager(const FacebookManager&) = delete;
@@ -63,12 +66,18 @@ class FacebookManager : public engine::Component {
     engine::ui::Text* registerInvalidInput = nullptr;
     engine::ui::Text* resetPasswordInformationText = nullptr;
     engine::GameObject* FbLoginButton = nullptr;
+    engine::GameObject* socialWaitDialog = nullptr;  // "finish signing in in the browser", with Cancel
+    engine::ui::Text* loginMessage = nullptr;        // why the stored login did not go through
     FacebookFriendsMenu* facebookFriendsMenu = nullptr;
     /// Forgets every screen object above (their scene is going away).
     void clearScreenLinks();
 
     /// A login to make as soon as the login screen shows, once per run (`pool --login`).
     std::optional<ScriptedLogin> scriptedLogin;
+    /// Opens the social network's sign-in page (the browser); tests drive the page themselves.
+    std::function<bool(const std::string& url)> openSignInPage;
+    /// The social network's address.
+    std::string socialUrl;
 
     void awake() override;
     void start() override;
@@ -107,16 +116,26 @@ class FacebookManager : public engine::Component {
     /// Whether the first name has come (the back-end login of a new account waits for it).
     bool firstNameArrived() const { return firstNameArrived_; }
 
+    /// Stops waiting for the sign-in page (its Cancel button on the login screen).
+    void cancelSocialSignIn();
+    /// Whether a sign-in page is open and awaited.
+    bool waitingForSignIn() const { return signIn_ && signIn_->waiting(); }
+
     /// The table selection's random search for the current table.
     void startRandomGame();
 
   private:
     void runScriptedLogin();
+    /// The "Facebook" replay: the session of this run or the stored one, then name and picture.
+    void replaySocialSession();
+    void socialReplayFailed(const std::string& why);
+    platform::social::SocialSignIn& signInClient();
     void setActive(engine::GameObject* object, bool active);
 
+    std::unique_ptr<platform::social::SocialSignIn> signIn_;
     std::string accessToken_;
     std::string socialUserId_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    AliveGuard alive_;
     bool firstNameArrived_ = false;
 };
 

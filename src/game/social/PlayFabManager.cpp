@@ -63,7 +63,7 @@ void PlayFabManager::onDestroy() {
         roomClient_->removeEventHandler(eventHandler_);
         roomClient_->removeListener(this);
     }
-    alive_.reset();
+    alive_.end();
 }
 
 void PlayFabManager::onApplicationPause(bool paused) {

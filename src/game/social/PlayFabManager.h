@@ -9,6 +9,7 @@
 //   PlayFabManager_rooms.cpp  the room service: lobby, match-making, room callbacks, events
 //   PlayFabManager_chat.cpp   the chat connection and the private messages
 
+#include "game/social/AliveGuard.h"
 #include "game/social/ServiceAddresses.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/chat/ChatListener.h"
@@ -203,10 +204,8 @@ class PlayFabManager : public engine::Component,
     /// Wraps a callback so that it does nothing once this component is gone (a service's answer
     /// can arrive after the user was switched).
     template <typename F>
-    auto whileAlive(F callback) {
-        return [alive = std::weak_ptr<int>(alive_), callback = std::move(callback)](auto&&... args) {
-            if (alive.lock()) callback(std::forward<decltype(args)>(args)...);
-        };
+    auto whileAlive(F callback) const {
+        return alive_.wrap(std::move(callback));
     }
 
   private:
@@ -241,7 +240,7 @@ class PlayFabManager : public engine::Component,
     void writeUserData(const std::map<std::string, std::string>& data, std::function<void()> onSuccess = {});
     void loadPlayerData(const UserData& data);
 
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    AliveGuard alive_;
     std::unique_ptr<platform::backend::BackendClient> backend_;
     std::unique_ptr<rooms::RoomClient> roomClient_;
     std::unique_ptr<platform::chat::ChatClient> chat_;

@@ -81,6 +81,30 @@ std::map<std::string, std::string> JsonRequest::textMap(std::string_view name) c
     return map;
 }
 
+std::vector<std::string> JsonRequest::optionalTextList(std::string_view name) const {
+    const auto* value = find(name);
+    std::vector<std::string> list;
+    if (!value) return list;
+    if (!value->is_array()) throw badField(name, "must be a list of strings");
+    for (const auto& item : *value) {
+        if (!item.is_string()) throw badField(name, "must be a list of strings");
+        list.push_back(item.get<std::string>());
+    }
+    return list;
+}
+
+std::int64_t JsonRequest::optionalInteger(std::string_view name, std::int64_t fallback, std::int64_t min,
+                                          std::int64_t max) const {
+    const auto* value = find(name);
+    if (!value) return fallback;
+    if (!value->is_number_integer()) throw badField(name, "must be a whole number");
+    auto number = value->get<std::int64_t>();
+    if (number < min || number > max)
+        throw HttpError(400, "InvalidParams",
+                        "'" + std::string(name) + "' must be from " + std::to_string(min) + " to " + std::to_string(max));
+    return number;
+}
+
 void postJson(Router& router, std::string_view path, JsonHandler handler) {
     router.post(std::string(path), [handler = std::move(handler)](const Request& req, Response& res) {
         JsonRequest body(req.body);

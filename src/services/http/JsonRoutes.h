@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pool::services::http {
 
@@ -28,6 +29,10 @@ public:
     bool optionalFlag(std::string_view name, bool fallback) const;
     /// An object whose every value is a string.
     std::map<std::string, std::string> textMap(std::string_view name) const;
+    /// A list of strings; empty when absent.
+    std::vector<std::string> optionalTextList(std::string_view name) const;
+    /// A whole number in [min, max]; `fallback` when absent.
+    std::int64_t optionalInteger(std::string_view name, std::int64_t fallback, std::int64_t min, std::int64_t max) const;
 
 private:
     const nlohmann::json* find(std::string_view name) const;

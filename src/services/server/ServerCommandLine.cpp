@@ -14,19 +14,30 @@ struct Flags {
     std::string configFile;
     std::optional<std::string> services, bindAddress, dataDir, database, secret, titleId, logLevel, portsFile;
     std::optional<std::string> publicUrl, socialPublicUrl, socialUrl, outbox, smtpUrl, mailFrom;
-    std::optional<std::uint16_t> backendPort, socialPort, roomsPort, chatPort;
+    std::optional<std::uint16_t> backendPort, socialPort, roomsPort, chatPort, adsPort, houseAdsPort;
+    std::optional<double> adsFillRate, adsFailureRate;
+    std::optional<std::uint32_t> adsSeed;
+    std::optional<std::string> houseAdsApp;
     std::optional<unsigned> httpThreads, hashConcurrency, roomsThreads;
 };
 
 void addFlags(CLI::App& app, Flags& f) {
     app.add_option("-c,--config", f.configFile, "TOML file of settings (flags override it)")->check(CLI::ExistingFile);
     app.add_option("--services", f.services,
-                   "comma-separated services to host (default all: social,backend,rooms,chat)");
+                   "comma-separated services to host (default all: social,backend,rooms,chat,ads,houseads)");
     app.add_option("--bind", f.bindAddress, "address every service binds to (default 127.0.0.1)");
     app.add_option("--backend-port", f.backendPort, "back-end HTTP port (default 8080; 0 = any free)");
     app.add_option("--social-port", f.socialPort, "social-network stand-in HTTP port (default 8081)");
     app.add_option("--rooms-port", f.roomsPort, "room service TCP port (default 5056)");
     app.add_option("--chat-port", f.chatPort, "chat service UDP port (default 5057)");
+    app.add_option("--ads-port", f.adsPort, "ad-network stand-in HTTP port (default 8082)");
+    app.add_option("--houseads-port", f.houseAdsPort, "house-ads server HTTP port (default 8083)");
+    app.add_option("--ads-fill-rate", f.adsFillRate, "share of ad loads that get an ad, 0 to 1 (default 1)")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ads-failure-rate", f.adsFailureRate, "share of ad loads that fail, 0 to 1 (default 0)")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ads-seed", f.adsSeed, "fixes the ad network's fill and failure draws");
+    app.add_option("--houseads-app", f.houseAdsApp, "store id of the app the house ad advertises (default dev.pool.darts)");
     app.add_option("--data-dir", f.dataDir, "data folder (default $XDG_DATA_HOME/pool-server)");
     app.add_option("--database", f.database, "SQLite database file (default <data-dir>/pool.sqlite3)");
     app.add_option("--secret", f.secret,
@@ -68,6 +79,12 @@ void applyFlags(const Flags& f, ServerConfig& c) {
     override(f.socialPort, c.ports.social);
     override(f.roomsPort, c.ports.rooms);
     override(f.chatPort, c.ports.chat);
+    override(f.adsPort, c.ports.ads);
+    override(f.houseAdsPort, c.ports.houseads);
+    override(f.adsFillRate, c.ads.fillRate);
+    override(f.adsFailureRate, c.ads.failureRate);
+    if (f.adsSeed) c.ads.seed = *f.adsSeed;
+    override(f.houseAdsApp, c.houseads.storeAppId);
     override(f.dataDir, c.dataDir);
     override(f.database, c.database);
     override(f.secret, c.serverSecret);
@@ -89,7 +106,7 @@ void applyFlags(const Flags& f, ServerConfig& c) {
 
 ServerCommand parseServerCommandLine(int argc, const char* const* argv) {
     CLI::App app{"pool-server: the pool game's online services (back-end, social-network stand-in, "
-                 "rooms, chat) in one process"};
+                 "rooms, chat, ad-network stand-in, house ads) in one process"};
     app.fallthrough();
     Flags flags;
     addFlags(app, flags);
@@ -100,6 +117,15 @@ ServerCommand parseServerCommandLine(int argc, const char* const* argv) {
     add->add_option("name", addUser.name, "user name to sign in with")->required();
     add->add_option("password", addUser.password, "password (at least 6 characters)")->required();
     add->add_option("first_name", addUser.firstName, "first name the graph answers with")->required();
+    SocialFriendCommand friendCommand;
+    auto* addFriend = social->add_subcommand("add-friend", "make two users of the stand-in friends");
+    auto* removeFriend = social->add_subcommand("remove-friend", "end the friendship of two users of the stand-in");
+    for (auto* sub : {addFriend, removeFriend}) {
+        sub->add_option("name", friendCommand.name, "a user's name")->required();
+        sub->add_option("friend", friendCommand.friendName, "the other user's name")->required();
+    }
+    auto* listFriends = social->add_subcommand("friends", "list a user's friends (and which of them play)");
+    listFriends->add_option("name", friendCommand.name, "the user's name")->required();
     social->require_subcommand(1);
 
     ServerCommand command;
@@ -117,6 +143,10 @@ ServerCommand parseServerCommandLine(int argc, const char* const* argv) {
         return command;
     }
     if (add->parsed()) command.socialAddUser = addUser;
+    using Action = SocialFriendCommand::Action;
+    if (addFriend->parsed()) friendCommand.action = Action::Add;
+    if (removeFriend->parsed()) friendCommand.action = Action::Remove;
+    if (addFriend->parsed() || removeFriend->parsed() || listFriends->parsed()) command.socialFriend = friendCommand;
     return command;
 }
 

@@ -16,9 +16,18 @@ struct SocialAddUserCommand {
     std::string firstName;
 };
 
+/// `pool-server social add-friend NAME FRIEND`, `remove-friend NAME FRIEND`, `friends NAME`.
+struct SocialFriendCommand {
+    enum class Action { Add, Remove, List };
+    Action action = Action::List;
+    std::string name;
+    std::string friendName;  // empty for List
+};
+
 struct ServerCommand {
     ServerConfig config;
     std::optional<SocialAddUserCommand> socialAddUser;  // empty: serve
+    std::optional<SocialFriendCommand> socialFriend;
     std::optional<int> exitCode;  // set on --help or an error: the program ends with it
 };
 

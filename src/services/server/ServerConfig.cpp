@@ -43,6 +43,21 @@ public:
                                      std::to_string(max));
         out = static_cast<Int>(value);
     }
+    void flag(std::string_view key, bool& out) {
+        const auto* node = find(key);
+        if (!node) return;
+        if (!node->is_boolean()) throw std::runtime_error("setting '" + name(key) + "' must be true or false");
+        out = *node->value<bool>();
+    }
+    void fraction(std::string_view key, double& out) {
+        const auto* node = find(key);
+        if (!node) return;
+        if (!node->is_number()) throw std::runtime_error("setting '" + name(key) + "' must be a number");
+        double value = *node->value<double>();
+        if (!(value >= 0.0 && value <= 1.0))
+            throw std::runtime_error("setting '" + name(key) + "' must be between 0 and 1");
+        out = value;
+    }
     void port(std::string_view key, std::uint16_t& out) { integer(key, out, 0, 65535); }
     void textList(std::string_view key, std::vector<std::string>& out) {
         const auto* node = find(key);
@@ -54,6 +69,22 @@ public:
             auto value = item.value<std::string>();
             if (!value) throw std::runtime_error("setting '" + name(key) + "' must be a list of strings");
             out.push_back(*value);
+        }
+    }
+    void integerList(std::string_view key, std::vector<int>& out, int min, int max) {
+        const auto* node = find(key);
+        if (!node) return;
+        const auto* array = node->as_array();
+        auto wrong = [&] {
+            return std::runtime_error("setting '" + name(key) + "' must be a list of whole numbers from " +
+                                      std::to_string(min) + " to " + std::to_string(max));
+        };
+        if (!array) throw wrong();
+        out.clear();
+        for (const auto& item : *array) {
+            auto value = item.value<std::int64_t>();
+            if (!item.is_integer() || !value || *value < min || *value > max) throw wrong();
+            out.push_back(static_cast<int>(*value));
         }
     }
     /// The sub-table `key`, or nullptr when absent.
@@ -93,6 +124,8 @@ void readPorts(const toml::table& table, ServicePorts& ports) {
     r.port("social", ports.social);
     r.port("rooms", ports.rooms);
     r.port("chat", ports.chat);
+    r.port("ads", ports.ads);
+    r.port("houseads", ports.houseads);
     r.rejectUnknownKeys();
 }
 
@@ -136,6 +169,8 @@ void readSocial(const toml::table& table, social::SocialSettings& s) {
     r.text("url", s.url);
     r.text("app_secret", s.appSecret);
     r.integer("access_token_ttl_seconds", s.accessTokenTtlSeconds, 60, kMaxInt);
+    r.flag("share_post_ids", s.sharePostIds);
+    r.integer("dialog_ttl_seconds", s.dialogTtlSeconds, 10, kMaxInt);
     r.rejectUnknownKeys();
 }
 
@@ -155,6 +190,28 @@ void readRealtime(const toml::table& table, RealtimeSettings& rt) {
     r.rejectUnknownKeys();
 }
 
+void readAds(const toml::table& table, ads::AdSettings& a) {
+    TableReader r(table, "ads.");
+    r.fraction("fill_rate", a.fillRate);
+    r.fraction("failure_rate", a.failureRate);
+    r.integer("close_after_seconds", a.closeAfterSeconds, 0, 60);
+    r.integer("video_seconds", a.videoSeconds, 1, 120);
+    r.integer("reward_amount", a.rewardAmount, 0, 1000000);
+    r.text("public_url", a.publicUrl);
+    std::int64_t seed = -1;
+    r.integer("seed", seed, 0, std::numeric_limits<std::uint32_t>::max());
+    if (seed >= 0) a.seed = static_cast<std::uint32_t>(seed);
+    r.rejectUnknownKeys();
+}
+
+void readHouseAds(const toml::table& table, houseads::HouseAdsSettings& h) {
+    TableReader r(table, "houseads.");
+    r.text("store_app_id", h.storeAppId);
+    r.text("app_name", h.appName);
+    r.integerList("schedule", h.schedule, 1, 1000000);
+    r.rejectUnknownKeys();
+}
+
 void readRoot(const toml::table& table, ServerConfig& c) {
     TableReader r(table, "");
     r.textList("services", c.services);
@@ -170,6 +227,8 @@ void readRoot(const toml::table& table, ServerConfig& c) {
     if (const auto* t = r.table("social")) readSocial(*t, c.social);
     if (const auto* t = r.table("mail")) readMail(*t, c.mail);
     if (const auto* t = r.table("realtime")) readRealtime(*t, c.realtime);
+    if (const auto* t = r.table("ads")) readAds(*t, c.ads);
+    if (const auto* t = r.table("houseads")) readHouseAds(*t, c.houseads);
     r.rejectUnknownKeys();
 }
 
@@ -217,6 +276,10 @@ void validateServerConfig(const ServerConfig& config) {
         throw std::runtime_error("the server secret must have at least 16 characters");
     if (config.bindAddress.empty()) throw std::runtime_error("the bind address is empty");
     if (hasLineBreak(config.mail.from)) throw std::runtime_error("the mail sender has a line break");
+    if (config.ads.fillRate < 0 || config.ads.fillRate > 1 || config.ads.failureRate < 0 || config.ads.failureRate > 1)
+        throw std::runtime_error("the ad fill and failure rates must be between 0 and 1");
+    if (!houseads::isStoreAppId(config.houseads.storeAppId))
+        throw std::runtime_error("the house ads' store app id must be dot-separated names, e.g. dev.pool.darts");
 }
 
 std::filesystem::path defaultDataDir() {

@@ -2,7 +2,9 @@
 // Every setting of pool-server, with its default. Filled from an optional TOML file, then from
 // the command line (ServerCommandLine), then completed by resolveServerDefaults.
 
+#include "services/ads/AdSettings.h"
 #include "services/backend/BackendSettings.h"
+#include "services/houseads/HouseAdsSettings.h"
 #include "services/social/SocialSettings.h"
 
 #include <cstdint>
@@ -13,7 +15,7 @@
 namespace pool::services {
 
 /// Names accepted by --services, in start order.
-inline constexpr const char* kServiceNames[] = {"social", "backend", "rooms", "chat"};
+inline constexpr const char* kServiceNames[] = {"social", "backend", "rooms", "chat", "ads", "houseads"};
 
 /// The port of every service; 0 picks a free one (tests).
 struct ServicePorts {
@@ -21,6 +23,8 @@ struct ServicePorts {
     std::uint16_t social = 8081;   // HTTP + JSON, the social-network stand-in
     std::uint16_t rooms = 5056;    // TCP
     std::uint16_t chat = 5057;     // UDP
+    std::uint16_t ads = 8082;      // HTTP + JSON, the ad-network stand-in
+    std::uint16_t houseads = 8083; // HTTP, the house-ads server
 };
 
 /// The mail outbox and the optional SMTP relay.
@@ -51,6 +55,8 @@ struct ServerConfig {
     social::SocialSettings social;
     MailSettings mail;
     RealtimeSettings realtime;
+    ads::AdSettings ads;
+    houseads::HouseAdsSettings houseads;
 
     /// True when --services names this service.
     bool enabled(std::string_view service) const;

@@ -2,6 +2,7 @@
 
 #include "services/auth/PasswordHasher.h"
 #include "services/http/HttpError.h"
+#include "services/social/SocialGraph.h"
 #include "services/social/SocialNetwork.h"
 #include "services/social/SqliteSocialStore.h"
 #include "services/storage/Database.h"
@@ -24,6 +25,35 @@ int addSocialUser(ServerConfig config, const SocialAddUserCommand& command) {
         std::string userId = network.addUser(command.name, command.password, command.firstName);
         spdlog::info("social: user {} added with id {}", command.name, userId);
         std::cout << userId << "\n";
+        return 0;
+    } catch (const http::HttpError& e) {
+        std::cerr << "pool-server: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int runSocialFriendCommand(ServerConfig config, const SocialFriendCommand& command) {
+    resolveServerPaths(config);
+    storage::Database database(config.database, 1);
+    social::SqliteSocialStore store(database);
+    SystemServiceClock clock;
+    social::SocialGraph graph(store, clock);
+    using Action = SocialFriendCommand::Action;
+    try {
+        if (command.action == Action::Add) {
+            bool made = graph.befriend(command.name, command.friendName);
+            std::cout << command.name << " and " << command.friendName << (made ? " are friends now" : " were friends already")
+                      << "\n";
+        } else if (command.action == Action::Remove) {
+            bool ended = graph.unfriend(command.name, command.friendName);
+            std::cout << command.name << " and " << command.friendName
+                      << (ended ? " are no longer friends" : " were not friends") << "\n";
+        } else {
+            auto user = store.userByName(command.name);
+            if (!user) throw http::HttpError(404, "UserNotFound", "there is no user named '" + command.name + "'");
+            for (const auto& f : store.friendsOf(user->userId))
+                std::cout << f.user.name << "\t" << f.user.userId << "\t" << (f.player ? "plays" : "invitable") << "\n";
+        }
         return 0;
     } catch (const http::HttpError& e) {
         std::cerr << "pool-server: " << e.what() << "\n";

@@ -8,4 +8,7 @@ namespace pool::services {
 /// Creates a user of the social-network stand-in in the configured database; returns the exit code.
 int addSocialUser(ServerConfig config, const SocialAddUserCommand& command);
 
+/// Makes, ends or lists friendships of stand-in users; returns the exit code.
+int runSocialFriendCommand(ServerConfig config, const SocialFriendCommand& command);
+
 }  // namespace pool::services

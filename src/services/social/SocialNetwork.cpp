@@ -60,6 +60,10 @@ std::string SocialNetwork::addUser(const std::string& name, const std::string& p
 }
 
 SocialSignIn SocialNetwork::signIn(const std::string& name, const std::string& password) {
+    return issueToken(checkPassword(name, password).userId);
+}
+
+SocialUser SocialNetwork::checkPassword(const std::string& name, const std::string& password) {
     requireUserName(name);
     requirePassword(password, 1);
     auto user = store_.userByName(name);
@@ -71,10 +75,14 @@ SocialSignIn SocialNetwork::signIn(const std::string& name, const std::string& p
         throw http::HttpError(503, "ServerBusy", "too many sign-ins at once; try again in a moment", 1);
     }
     if (!matches) throw http::HttpError(401, "InvalidCredentials", "wrong user name or password");
+    return *user;
+}
+
+SocialSignIn SocialNetwork::issueToken(const std::string& userId) {
     std::string token = randomToken();
     std::int64_t now = clock_.nowSeconds();
-    store_.addToken(sha256Hex(token), user->userId, now + tokenTtl_, now);
-    return {token, user->userId, now + tokenTtl_};
+    store_.addToken(sha256Hex(token), userId, now + tokenTtl_, now);
+    return {token, userId, now + tokenTtl_};
 }
 
 std::optional<SocialUser> SocialNetwork::userOfToken(const std::string& accessToken) {

@@ -28,8 +28,15 @@ public:
     /// Creates a user; 400 for a bad name, password or first name, 409 when the name is taken.
     std::string addUser(const std::string& name, const std::string& password, const std::string& firstName);
 
+    /// The user of a name and password without signing in to the game; 401 when they do not match.
+    SocialUser checkPassword(const std::string& name, const std::string& password);
+
     /// 401 for an unknown name or a wrong password.
     SocialSignIn signIn(const std::string& name, const std::string& password);
+    /// A new access token for the user (whose sign-in was checked otherwise).
+    SocialSignIn issueToken(const std::string& userId);
+    /// Seconds an access token lives.
+    std::int64_t tokenTtlSeconds() const { return tokenTtl_; }
 
     /// The user of a live access token.
     std::optional<SocialUser> userOfToken(const std::string& accessToken);

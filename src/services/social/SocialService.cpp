@@ -5,7 +5,12 @@
 #include "services/http/JsonRoutes.h"
 #include "services/social/AvatarPainter.h"
 #include "services/social/GraphFields.h"
+#include "services/social/OAuthPages.h"
+#include "services/social/SocialDialogs.h"
+#include "services/social/SocialGraph.h"
+#include "services/social/SocialGraphRoutes.h"
 #include "services/social/SocialNetwork.h"
+#include "services/social/SocialRequests.h"
 #include "services/social/SqliteSocialStore.h"
 
 #include <sodium.h>
@@ -19,13 +24,6 @@ namespace api = pool::protocol::social;
 using nlohmann::json;
 
 namespace {
-
-std::string bearerToken(const http::Request& req) {
-    std::string header = req.header("Authorization");
-    constexpr std::string_view kBearer = "Bearer ";
-    if (header.starts_with(kBearer)) return header.substr(kBearer.size());
-    return req.param("access_token");
-}
 
 bool sameSecret(const std::string& given, const std::string& expected) {
     return given.size() == expected.size() && sodium_memcmp(given.data(), expected.data(), given.size()) == 0;
@@ -44,22 +42,6 @@ bool isSocialUserId(const std::string& id) {
     return !id.empty() && id.size() <= 20 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-json graphAnswer(const SocialUser& user, const GraphFields& fields, const std::string& pictureBase) {
-    json answer = {{"id", user.userId}};
-    if (fields.name) answer["name"] = user.name;
-    if (fields.firstName) answer["first_name"] = user.firstName;
-    if (fields.picture) {
-        std::string url = pictureBase + "/" + user.userId + "?width=" + std::to_string(fields.picture->width) +
-                          "&height=" + std::to_string(fields.picture->height);
-        answer["picture"] = {{"data",
-                              {{"url", url},
-                               {"width", fields.picture->width},
-                               {"height", fields.picture->height},
-                               {"is_silhouette", false}}}};
-    }
-    return answer;
-}
-
 }  // namespace
 
 struct SocialService::Running {
@@ -68,12 +50,20 @@ struct SocialService::Running {
           store(database),
           hasher(options.passwordHash),
           network(store, hasher, clock, options.settings.accessTokenTtlSeconds),
+          graph(store, clock),
+          dialogs(options.settings.dialogTtlSeconds),
+          oauth(network, clock),
           appSecret(options.appSecret) {
         host.bind();
         std::string base = options.settings.publicUrl.empty() ? host.localUrl() : options.settings.publicUrl;
         while (!base.empty() && base.back() == '/') base.pop_back();
         pictureBase = base + std::string(api::route::kPicture);
+        graphContext = std::make_unique<SocialGraphContext>(
+            SocialGraphContext{network, graph, dialogs, clock, pictureBase, options.settings.sharePostIds});
         addRoutes();
+        oauth.addRoutes(host.router());
+        addGraphRoutes(host.router(), *graphContext);
+        addFriendsPage(host.router(), network, graph);
     }
 
     void addRoutes() {
@@ -93,9 +83,8 @@ struct SocialService::Running {
             return json{{"data", data}};
         });
         router.get(std::string(api::route::kGraph) + "/me", [this](const http::Request& req, http::Response& res) {
-            auto user = network.userOfToken(bearerToken(req));
-            if (!user) throw http::HttpError(401, "InvalidAccessToken", "the access token is unknown or expired");
-            http::sendJson(res, 200, graphAnswer(*user, parseGraphFields(req.param("fields")), pictureBase));
+            auto user = signedInUser(network, req);
+            http::sendJson(res, 200, userJson(user, parseGraphFields(req.param("fields")), pictureBase));
         });
         router.get(std::string(api::route::kPicture) + "/{userId}", [this](const http::Request& req, http::Response& res) {
             std::string userId = req.pathParam("userId");
@@ -111,8 +100,12 @@ struct SocialService::Running {
     SqliteSocialStore store;
     PasswordHasher hasher;
     SocialNetwork network;
+    SocialGraph graph;
+    SocialDialogs dialogs;
+    OAuthPages oauth;
     std::string appSecret;
     std::string pictureBase;
+    std::unique_ptr<SocialGraphContext> graphContext;
 };
 
 SocialService::SocialService(SocialOptions options, storage::Database& database, const ServiceClock& clock)

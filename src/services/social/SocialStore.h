@@ -1,11 +1,12 @@
 #pragma once
-// What the social-network stand-in keeps: its users, their access tokens, and (for the friends,
-// invitations and sharing that come later) friendships, app requests and shares.
+// What the social-network stand-in keeps: its users, their access tokens, their friendships,
+// who plays the game, app requests and shares.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pool::services::social {
 
@@ -14,6 +15,21 @@ struct SocialUser {
     std::string name;    // signs in with it
     std::string firstName;
     std::string passwordHash;
+};
+
+/// A friend of a user, and whether he plays the game.
+struct SocialFriend {
+    SocialUser user;
+    bool player = false;
+};
+
+/// An app request (an invitation to the game) as it is kept.
+struct AppRequestRecord {
+    std::string fromUserId;
+    std::vector<std::string> toUserIds;
+    std::string message;
+    std::string data;
+    std::string title;
 };
 
 class SocialStore {
@@ -32,6 +48,22 @@ public:
                           std::int64_t now) = 0;
     /// The user of a live token.
     virtual std::optional<std::string> tokenUser(const std::string& tokenHash, std::int64_t now) = 0;
+
+    // --- the graph (SqliteSocialGraph.cpp): friendships, players, app requests, shares ---
+
+    /// Makes two users friends of each other; false when they already were.
+    virtual bool addFriendship(const std::string& userId, const std::string& friendId) = 0;
+    /// False when they were not friends.
+    virtual bool removeFriendship(const std::string& userId, const std::string& friendId) = 0;
+    /// A user's friends by name, each with whether he plays the game.
+    virtual std::vector<SocialFriend> friendsOf(const std::string& userId) = 0;
+    virtual std::size_t friendCount(const std::string& userId) = 0;
+    /// A player of the game is a user who signed in to it at least once.
+    virtual bool isPlayer(const std::string& userId) = 0;
+    /// Keeps one request per recipient; returns the id of the whole request.
+    virtual std::string addAppRequest(const AppRequestRecord& request, std::int64_t now) = 0;
+    /// Keeps a shared link; returns the post id.
+    virtual std::string addShare(const std::string& userId, const std::string& link, std::int64_t now) = 0;
 };
 
 }  // namespace pool::services::social

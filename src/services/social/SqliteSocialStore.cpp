@@ -10,8 +10,8 @@ using storage::Connection;
 
 namespace {
 
-// Friendships, app requests and shares are kept here too; their routes come with the friends
-// screen and the invitations.
+// Friendships, app requests and shares are kept here too (their statements are in
+// SqliteSocialGraph.cpp).
 constexpr std::string_view kSchemaV1 = R"sql(
 CREATE TABLE social_users (
     user_id       TEXT PRIMARY KEY,
@@ -54,6 +54,7 @@ constexpr int kMaxIdAttempts = 16;
 
 SqliteSocialStore::SqliteSocialStore(storage::Database& database) : db_(database) {
     db_.migrate("social", {{1, kSchemaV1}});
+    migrateGraph();
 }
 
 std::optional<std::string> SqliteSocialStore::addUser(const std::string& name, const std::string& passwordHash,
@@ -94,6 +95,7 @@ void SqliteSocialStore::addToken(const std::string& tokenHash, const std::string
         c.execute("DELETE FROM social_tokens WHERE expires_at <= ?", now);
         c.execute("INSERT INTO social_tokens (token_hash, user_id, expires_at) VALUES (?, ?, ?)", tokenHash, userId,
                   expiresAt);
+        markPlayer(c, userId, now);
     });
 }
 

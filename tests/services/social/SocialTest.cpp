@@ -5,7 +5,7 @@
 #include "services/server/ServerMaintenance.h"
 #include "services/social/AvatarPainter.h"
 #include "services/social/GraphFields.h"
-#include "services/social/PngEncoder.h"
+#include "services/pictures/PngEncoder.h"
 #include "support/TestPoolServer.h"
 
 #include <gtest/gtest.h>

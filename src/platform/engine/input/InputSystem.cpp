@@ -3,7 +3,16 @@
 #include "SdlEventSource.h"
 #include "platform/engine/core/Engine.h"
 
+#include <vector>
+
 namespace pool::engine {
+
+namespace {
+bool isPointerEvent(const InputEvent& e) {
+    return e.kind == InputEvent::Kind::PointerDown || e.kind == InputEvent::Kind::PointerMove ||
+           e.kind == InputEvent::Kind::PointerUp || e.kind == InputEvent::Kind::Wheel;
+}
+}  // namespace
 
 InputSystem::InputSystem(Engine& engine, bool readSdlEvents) : dispatcher_(engine) {
     if (readSdlEvents) sdl_ = std::make_unique<SdlEventSource>();
@@ -21,12 +30,18 @@ void InputSystem::beginFrame(Engine& engine) {
     input_.beginFrame();
     std::vector<InputEvent> events;
     if (sdl_) events = sdl_->poll();
+    if (devicePointerHeld_) std::erase_if(events, isPointerEvent);
     const auto& scripted = script_.eventsAt(engine.time().frameCount());
     events.insert(events.end(), scripted.begin(), scripted.end());
     events.insert(events.end(), queued_.begin(), queued_.end());
     queued_.clear();
     for (const InputEvent& e : events) handle(e);
     dispatcher_.endOfEvents(input_.pointerPresent());
+}
+
+void InputSystem::setDevicePointerHeld(bool held) {
+    if (held && !devicePointerHeld_) dispatcher_.cancelPress();
+    devicePointerHeld_ = held;
 }
 
 void InputSystem::handle(const InputEvent& event) {

@@ -28,6 +28,11 @@ class InputSystem : public EngineSystem {
     void play(InputScript script) { script_ = std::move(script); }
     /// An event for the start of the next frame.
     void queue(InputEvent event) { queued_.push_back(std::move(event)); }
+    /// While held, the device's own pointer events (mouse, touch) are dropped and only scripted
+    /// and queued ones arrive: a computer player is using the pointer. A press of the device in
+    /// progress is cancelled when the hold begins.
+    void setDevicePointerHeld(bool held);
+    bool devicePointerHeld() const { return devicePointerHeld_; }
     /// Turns the desktop's text input on while a text field has the focus.
     void setTextInput(bool on);
     bool textInputOn() const { return textInput_; }
@@ -43,6 +48,7 @@ class InputSystem : public EngineSystem {
     std::vector<InputEvent> queued_;
     std::unique_ptr<SdlEventSource> sdl_;
     bool textInput_ = false;
+    bool devicePointerHeld_ = false;
 };
 
 /// The engine's input, or null when it has no input system.

@@ -85,7 +85,11 @@ void Text::drawUi(const UiDraw& draw) {
     if (!library) return;
     Layout& l = layout_.value;
     Color c = drawnColor(draw.alpha);
-    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * draw.pixelsPerUnit)));
+    // Text scaled below half a pixel (a panel folded to nothing) is not drawn at all: at the
+    // smallest font it would leave a speck.
+    const float scaledSize = static_cast<float>(fontSize) * draw.pixelsPerUnit;
+    if (scaledSize < 0.5f) return;
+    int pixelSize = std::max(1, static_cast<int>(std::lround(scaledSize)));
     bool stale =
         l.rendered.size() != l.lines.size() || (!l.rendered.empty() && l.rendered[0].pixelSize != pixelSize);
     if (stale) renderLines(*library, pixelSize);
@@ -99,7 +103,9 @@ void Text::drawUi(const UiDraw& draw) {
         const auto& texture = l.rendered[static_cast<std::size_t>(i)].texture;
         float w = texture ? static_cast<float>(texture->width()) : 0;
         float x = std::round(draw.rect.x + (draw.rect.width - w) * column(alignment) / 2.0f);
-        float y = std::round(top + step * i);
+        // A line with Arabic runs can stand taller than the text's own font: centre it on its slot.
+        float h = texture ? static_cast<float>(texture->height()) : 0;
+        float y = std::round(top + step * i - (h > step + 1 ? (h - step) / 2 : 0));
         if (texture && c.a > 0) {
             TextureDraw how;
             how.dest = {x, y, w, static_cast<float>(texture->height())};

@@ -1,10 +1,10 @@
-#include "services/social/PngEncoder.h"
+#include "services/pictures/PngEncoder.h"
 
 #include <zlib.h>
 
 #include <stdexcept>
 
-namespace pool::services::social {
+namespace pool::services::pictures {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::string encodePng(const RgbPicture& picture) {
     return png;
 }
 
-}  // namespace pool::services::social
+}  // namespace pool::services::pictures

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace pool::services::social {
+namespace pool::services::pictures {
 
 /// An RGB picture, row after row, 3 bytes per pixel.
 struct RgbPicture {
@@ -25,4 +25,4 @@ struct RgbPicture {
 /// The PNG file of the picture.
 std::string encodePng(const RgbPicture& picture);
 
-}  // namespace pool::services::social
+}  // namespace pool::services::pictures

@@ -1,0 +1,52 @@
+#pragma once
+// The social client's I/O: one worker thread running queued requests in order, each a GET or a
+// POST of JSON made with libcurl on one reused handle, with the access token as a bearer header.
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace pool::platform::social {
+
+/// What one request brought back.
+struct SocialAnswer {
+    long status = 0;  // 0 when no answer arrived
+    std::string body;
+    std::string transportError;  // set when status is 0
+};
+
+class SocialTransport {
+public:
+    using Job = std::function<void()>;
+
+    SocialTransport(std::string baseUrl, long timeoutSeconds);
+    /// Stops the worker: the request in progress is cut short and those not started are dropped.
+    ~SocialTransport();
+    SocialTransport(const SocialTransport&) = delete;
+    SocialTransport& operator=(const SocialTransport&) = delete;
+
+    /// Safe from any thread; jobs run on the worker in the order given.
+    void enqueue(Job job);
+
+    /// GET (no body) or POST (JSON body) of a path under the base address. Worker only.
+    SocialAnswer request(const std::string& method, const std::string& path, const std::string& body,
+                         const std::string& accessToken);
+
+private:
+    void run();
+
+    std::string baseUrl_;
+    long timeoutSeconds_;
+    void* curl_ = nullptr;  // CURL*, used by the worker only
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::thread worker_;
+};
+
+}  // namespace pool::platform::social
