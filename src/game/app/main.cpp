@@ -3,7 +3,9 @@
 #include "game/app/GameOptions.h"
 #include "game/app/MatchCommand.h"
 #include "game/app/OnlineDemo.h"
+#include "game/app/ShopsAndAdsServices.h"
 #include "game/app/PhysicsDemoScene.h"
+#include "game/app/PressInTurn.h"
 #include "game/app/ScenarioCommand.h"
 #include "game/app/StopSignals.h"
 #include "game/scenes/GameScene.h"
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
     }
     pool::engine::Engine engine(std::move(clock));
     pool::game::registerFrontDoor(engine, frontDoor.login);
+    pool::game::addShopsAndAdsServices(engine, frontDoor.login.services);
+    if (!options.presses.empty()) pool::game::pressInTurn(engine, options.presses);
     pool::game::registerMatchScenes(engine);
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
     engine.addSystem<pool::game::StopOnSignals>();
