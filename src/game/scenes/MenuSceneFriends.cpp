@@ -11,6 +11,7 @@
 #include "game/state/GameManager.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Scene.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
@@ -27,12 +28,13 @@ using namespace engine;
 namespace {
 
 // Scene values: canvas units on the 1920x1080 reference.
-constexpr Vector3 kListSize{1500, 700};
+constexpr Vector3 kListSize{1500, 600};  // clear of the search field above it
 constexpr Vector3 kRowSize{1440, 120};
 constexpr float kRowGap = 14;
 constexpr Vector3 kRowAvatar{96, 96};
 constexpr Vector3 kRowButton{230, 80};
 constexpr float kDialogSeconds = 0.25f;
+constexpr float kTopBarHeight = 130;  // the menu's bar of name and coins
 const Color kTitle = Color::fromBytes(255, 236, 170);
 const Color kRowTop = Color::fromBytes(30, 58, 46, 240);
 const Color kRowBottom = Color::fromBytes(14, 32, 24, 240);
@@ -54,13 +56,18 @@ class FriendsScreenBuilder {
 
     void build() {
         GameObject& screen = ui_.fill("FriendsMenu", m_.root);
-        ui_.tint(screen, Color::fromBytes(4, 14, 10, 170));
-        friends_ = &screen.addComponent<FacebookFriendsMenu>();
+        // The felt over the menu below the top bar, so the player's name and coins stay in sight.
+        auto* area = screen.getComponent<ui::RectTransform>();
+        if (area) area->sizeDelta = {0, -kTopBarHeight};
+        if (area) area->pivot = {0.5f, 0};
+        ui_.picture(screen, frontDoorBackground());
+        // The controller stays active (it registers when the menu starts); it shows and hides the screen.
+        friends_ = &m_.scene.createObject("FacebookFriendsMenu", &m_.root).addComponent<FacebookFriendsMenu>();
         friends_->friendsMenu = &screen;
         friends_->mainMenu = &m_.menuScreen.gameObject();
         Transform& s = screen.transform();
-        ui_.label("FriendsTitle", s, {{0.5f, 1}, {0.5f, 1}, {0, -150}, {1000, 90}}, "Friends", 64, kTitle, true);
-        friends_->filterInputField = &ui_.inputField("FriendsSearch", s, {{0.5f, 1}, {0.5f, 1}, {0, -235}, {900, 84}},
+        ui_.label("FriendsTitle", s, {{0.5f, 1}, {0.5f, 1}, {0, -20}, {1000, 90}}, "Friends", 64, kTitle, true);
+        friends_->filterInputField = &ui_.inputField("FriendsSearch", s, {{0.5f, 1}, {0.5f, 1}, {0, -110}, {900, 84}},
                                                      "Search by name");
         buildList(s);
         buildTemplates(s);
@@ -94,7 +101,7 @@ class FriendsScreenBuilder {
         ui_.panel(row.gameObject(), kRowTop, kRowBottom, 22);
         auto& avatar = ui_.element("FriendAvatar", row.transform(), fromLeft(20, kRowAvatar));
         ui_.picture(avatar.gameObject(), Texture::fromImage(screens::roundPicture(assets::avatarPicture(3))));
-        auto& label = ui_.label("FriendName", row.transform(), fromLeft(140, {560, 70}), "", 40, Color::white(), true);
+        auto& label = ui_.label("FriendName", row.transform(), fromLeft(140, {380, 70}), "", 40, Color::white(), true);
         label.alignment = ui::Text::Alignment::MiddleLeft;
         label.wrap = false;
         return row.gameObject();
@@ -103,10 +110,10 @@ class FriendsScreenBuilder {
     void buildTemplates(Transform& s) {
         GameObject& player = rowBase("FriendRowTemplate", s);
         auto& script = player.addComponent<PlayFabFriendScript>();
-        auto& marker = ui_.element("StatusIndicator", player.transform(), fromLeft(720, {30, 30}));
+        auto& marker = ui_.element("StatusIndicator", player.transform(), fromLeft(530, {30, 30}));
         script.statusIndicator = &ui_.picture(marker.gameObject(), dot(48));
         script.statusIndicator->color = kUnknownPresence;
-        script.statusIndicatorText = &ui_.label("StatusText", player.transform(), fromLeft(765, {200, 60}), "", 32, kMuted);
+        script.statusIndicatorText = &ui_.label("StatusText", player.transform(), fromLeft(575, {150, 60}), "", 32, kMuted);
         script.statusIndicatorText->alignment = ui::Text::Alignment::MiddleLeft;
         Transform& p = player.transform();
         ui_.button("InviteFriendButton", p, fromRight(520, kRowButton), "Challenge", ButtonStyle::Primary, {});
@@ -146,9 +153,9 @@ class FriendsScreenBuilder {
     }
 
     void buildCoinsPanel() {
-        Transform& p = ui_.dialog("CoinsPanel", m_.root, {980, 520}, "CoinsPanelTitle", "Free coins");
+        Transform& p = ui_.dialog("FreeCoinsPanel", m_.root, {980, 520}, "FreeCoinsTitle", "Free coins");
         friends_->CoinsPanel = &p.parent()->gameObject();
-        ui_.label("CoinsPanelText", p, at({0, 120}, {880, 60}), "Once a day for each friend", 32, kMuted);
+        ui_.label("FreeCoinsText", p, at({0, 120}, {880, 60}), "Once a day for each friend", 32, kMuted);
         coinsAction(p, "SendCoins", -220, "Send 50", [f = friends_] { f->SendCoins(); }, friends_->sentBtn,
                     friends_->sentLabel);
         coinsAction(p, "AskCoins", 220, "Ask for 50", [f = friends_] { f->AskForCoins(); }, friends_->requestBtn,
