@@ -279,6 +279,7 @@ class PlayFabManager : public engine::Component,
     std::uint64_t eventHandler_ = 0;  // rooms::EventHandlerId
     std::unique_ptr<ChatReconnectPolicy> chatReconnect_;
     double chatReconnectAt_ = -1;  // unscaled seconds; -1 = no reconnection due
+    std::string chatToken_;        // the real-time token issued for the chat application
     bool menuWaitStarted_ = false;
     bool roomTokenRenewed_ = false;  // one fresh token per refused room connection
 };
