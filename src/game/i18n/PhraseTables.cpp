@@ -147,6 +147,13 @@ const i18n::Localization::Table& arabicPhrases() {
             {"Aim", "دقة"},
             {"Time", "وقت"},
 
+            // "Menu": the inbox of invitation rewards.
+            {"Inbox", "صندوق الوارد"},
+            {"Invitation rewards", "مكافآت الدعوات"},
+            {"Collect 500", "اجمع 500"},
+            {"No rewards yet: invite friends, and collect when they play",
+             "لا مكافآت بعد: ادع أصدقاءك، واجمع حين يلعبون"},
+
             // The ads: house ads and the ad network's full-screen ads.
             {"Get it now", "احصل عليه الآن"},
             {"Open store!!", "افتح المتجر!!"},

@@ -134,6 +134,15 @@ TEST_F(TextFixerTest, AWrappedLatinNameKeepsItsLineOrder) {
     EXPECT_EQ(t.alignment, Text::Alignment::UpperLeft);
 }
 
+TEST_F(TextFixerTest, TextsWithoutArabicLettersStayAsGiven) {
+    GameRun run;
+    Text& t = run.textElement("", 400);
+    for (const char* given : {":)", ":(", ";D", "O'RLY?!", "Best of 3?"}) {
+        TextFixer::setArabicText(t, given);
+        EXPECT_EQ(t.text, given);
+    }
+}
+
 TEST_F(TextFixerTest, KeepsAtMostThirtyWrappedLines) {
     GameRun run;
     const std::string word = arabic(u8"نعم");
