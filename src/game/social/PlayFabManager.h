@@ -249,6 +249,7 @@ class PlayFabManager : public engine::Component,
     bool reconnectChat_ = false;
     bool menuWaitStarted_ = false;
     bool roomTokenRenewed_ = false;  // one fresh token per refused room connection
+    bool chatTokenRenewed_ = false;  // one fresh token per refused chat connection
 };
 
 }  // namespace pool::game

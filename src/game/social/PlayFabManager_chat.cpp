@@ -39,6 +39,7 @@ void PlayFabManager::challengeFriend(const std::string& id, const std::string& m
 }
 
 void PlayFabManager::onConnected() {
+    chatTokenRenewed_ = false;
     traceStep(trace, "chat", {{"state", std::string("connected")}});
     chat_->subscribe({kChannel});
 }
@@ -46,7 +47,22 @@ void PlayFabManager::onConnected() {
 void PlayFabManager::onDisconnected(const platform::chat::ChatDisconnect& why) {
     log::info("chat: disconnected: {}", why.message);
     traceStep(trace, "chat", {{"state", std::string("disconnected")}});
-    reconnectChat_ = true;  // on the next frame, outside the old connection's own call
+    const bool tokenRefused = why.cause == platform::chat::ChatDisconnectCause::ServerClosed &&
+                              why.reason == protocol::chat::CloseReason::AuthenticationFailed;
+    if (!tokenRefused) {
+        reconnectChat_ = true;  // on the next frame, outside the old connection's own call
+        return;
+    }
+    if (chatTokenRenewed_) return log::warn("chat: a fresh token was refused too; the chat stays away");
+    // The token ran out: one fresh token, then the same connection again.
+    chatTokenRenewed_ = true;
+    backend_->getRealtimeToken(PhotonAppID,
+                               whileAlive([this](const platform::backend::RealtimeTokenResult& r) {
+                                   authToken = r.token;
+                                   traceStep(trace, "token", {{"received", true}, {"renewed", true}});
+                                   reconnectChat_ = true;
+                               }),
+                               whileAlive([this](const BackendError& e) { OnPlayFabError(e); }));
 }
 
 void PlayFabManager::onSubscribed(const std::vector<std::string>& /*channels*/, const std::vector<bool>& /*results*/) {
