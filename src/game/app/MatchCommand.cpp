@@ -2,6 +2,8 @@
 
 #include "game/ai/ShotChoice.h"
 #include "game/app/MatchDriver.h"
+#include "game/app/ScenarioCommand.h"
+#include "game/app/StopSignals.h"
 #include "game/rules/LockZPosition.h"
 #include "game/rules/PotedBallsGUIController.h"
 #include "game/scenes/GameScene.h"
@@ -81,12 +83,33 @@ void applyAfterRack(const Scenario& s, Scene& scene) {
             if (auto* rows = tray->getComponent<PotedBallsGUIController>()) rows->showPotedBalls(gm.offlinePlayer1OwnSolid);
 }
 
-int runUntilFinished(Engine& engine, MatchDriver& driver, long long maxFrames) {
+// A ball the scenario put on the table where a ball of the rack still stands.
+std::optional<std::string> overlapWithTheRack(const Scenario& s) {
+    const auto& balls = GameManager::Instance().balls;
+    auto onTable = [&](std::size_t n) {
+        auto* sensor = balls[n] ? balls[n]->getComponent<LockZPosition>() : nullptr;
+        return balls[n] && balls[n]->activeSelf() && (n == 0 || (sensor && sensor->ballActive));
+    };
+    for (std::size_t given = 0; given < s.balls.size() && given < balls.size(); ++given) {
+        if (!s.balls[given].given || s.balls[given].potted || !onTable(given)) continue;
+        for (std::size_t racked = 0; racked < balls.size(); ++racked) {
+            if (racked == given || !onTable(racked) || (racked < s.balls.size() && s.balls[racked].given)) continue;
+            const Vector3 a = balls[given]->transform().position(), b = balls[racked]->transform().position();
+            if (Vector3::distance({a.x, a.y, 0}, {b.x, b.y, 0}) < kOverlapDistance)
+                return "balls." + std::to_string(given) + ": overlaps ball " + std::to_string(racked) + " of the rack";
+        }
+    }
+    return std::nullopt;
+}
+
+// The run's exit code: stopped by a signal, cut short, or ended with an error line.
+int runUntilFinished(Engine& engine, MatchDriver& driver, MatchReport& report, long long maxFrames) {
     long long frames = 0;
     while (!driver.finished() && frames++ < maxFrames && !engine.quitRequested()) engine.runFrame();
-    if (!driver.finished()) return 1;
+    if (int signal = StopOnSignals::received()) return StopOnSignals::exitCode(signal);
+    if (!driver.finished()) return kRunFailed;
     driver.reportBalls();
-    return 0;
+    return report.errors() > 0 ? kRunFailed : 0;
 }
 
 }  // namespace
@@ -110,9 +133,10 @@ void registerMatchScenes(Engine& engine) {
         engine.scenes().registerScene("Menu", [](Scene& s) { s.createObject("OfflineMenu").addComponent<OfflineMenuStandIn>(); });
 }
 
-int playScenario(const Scenario& scenario, std::ostream& out) {
+int playScenario(const Scenario& scenario, std::ostream& out, std::ostream& err) {
     Engine engine;
     addEngineSystems(engine, EngineSetup{});
+    engine.addSystem<StopOnSignals>();
     registerMatchScenes(engine);
     prepareOfflineMatch(scenario.table);
     applyState(scenario.state);
@@ -121,6 +145,10 @@ int playScenario(const Scenario& scenario, std::ostream& out) {
     engine.runFrame();
     Scene& scene = engine.scenes().activeScene();
     applyAfterRack(scenario, scene);
+    if (auto overlap = overlapWithTheRack(scenario)) {
+        err << "scenario refused: " << *overlap << '\n';
+        return kScenarioRefused;
+    }
     MatchReport report(out);
     std::size_t next = 0;
     auto& driver = scene.createObject("ScenarioPlayer").addComponent<MatchDriver>(
@@ -129,10 +157,11 @@ int playScenario(const Scenario& scenario, std::ostream& out) {
             return scenario.shots[next++];
         });
     driver.secondsPerShot = scenario.secondsPerShot;
-    const long long maxFrames =
-        static_cast<long long>(kFramesPerSecond * (scenario.secondsPerShot + 10) * (scenario.shots.size() + 1));
-    int code = runUntilFinished(engine, driver, maxFrames);
-    if (code != 0) report.error("the scenario did not finish in time");
+    // The parser bounds both factors, so this stays far inside the range of the count.
+    const long long maxFrames = static_cast<long long>(kFramesPerSecond * (scenario.secondsPerShot + 10)) *
+                                static_cast<long long>(scenario.shots.size() + 1);
+    int code = runUntilFinished(engine, driver, report, maxFrames);
+    if (code == kRunFailed && !driver.finished()) report.error("the scenario did not finish in time");
     return code;
 }
 
@@ -157,15 +186,16 @@ DemoResult playDemo(Engine& engine, const DemoSettings& settings, std::ostream& 
         });
     if (settings.computerLevel > 0) driver.onlyPlayer = 1;
     if (settings.frameLimit) {
-        for (int frame = 1; frame < *settings.frameLimit && !driver.finished(); ++frame) engine.runFrame();
+        for (int frame = 1; frame < *settings.frameLimit && !driver.finished() && !engine.quitRequested(); ++frame)
+            engine.runFrame();
+        if (int signal = StopOnSignals::received()) return {StopOnSignals::exitCode(signal), 0};
         return {0, driver.winner()};
     }
-    int code = runUntilFinished(engine, driver, static_cast<long long>(kFramesPerSecond * 60 * kDemoShotLimit));
-    if (code != 0 || driver.winner() == 0) {
-        report.error("the demo match did not reach the banner");
-        return {1, 0};
-    }
-    return {0, driver.winner()};
+    int code =
+        runUntilFinished(engine, driver, report, static_cast<long long>(kFramesPerSecond * 60 * kDemoShotLimit));
+    if (code == 0 && driver.winner() == 0) code = kRunFailed;
+    if (code == kRunFailed) report.error("the demo match did not reach the banner");
+    return {code, code == 0 ? driver.winner() : 0};
 }
 
 }  // namespace pool::game

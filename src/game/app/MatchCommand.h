@@ -20,8 +20,9 @@ void prepareOfflineMatch(int table);
 /// Adds the physics, registers "GameScene" and the stand-in for "Menu" (which starts a new
 /// offline match until the main menu exists).
 void registerMatchScenes(engine::Engine& engine);
-/// Plays the scenario in a headless engine and prints its report lines; returns the exit code.
-int playScenario(const Scenario& scenario, std::ostream& out);
+/// Plays the scenario in a headless engine and prints its report lines to `out` (a refusal found
+/// once the rack stands goes to `err`); returns the exit code.
+int playScenario(const Scenario& scenario, std::ostream& out, std::ostream& err);
 /// The state of a new offline match at table `table` against the computer at `computerLevel`
 /// (0: two players on this device).
 void prepareComputerMatch(int table, int computerLevel);

@@ -53,6 +53,9 @@ void MatchReport::balls(const std::vector<ReportedBall>& balls) {
     line(json{{"event", "balls"}, {"balls", list}}.dump());
 }
 
-void MatchReport::error(const std::string& text) { line(json{{"event", "error"}, {"text", text}}.dump()); }
+void MatchReport::error(const std::string& text) {
+    ++errors_;
+    line(json{{"event", "error"}, {"text", text}}.dump());
+}
 
 }  // namespace pool::game

@@ -33,10 +33,13 @@ public:
     void banner(int winner);
     void balls(const std::vector<ReportedBall>& balls);
     void error(const std::string& text);
+    /// How many error lines were written: a run with any fails.
+    int errors() const { return errors_; }
 
 private:
     void line(const std::string& json);
     std::ostream* out_;
+    int errors_ = 0;
 };
 
 }  // namespace pool::game

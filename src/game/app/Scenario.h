@@ -3,6 +3,7 @@
 // shots to play as a player would (aim, pull of the slider, spin, pocket call).
 
 #include "game/ai/PlayerShot.h"
+#include "game/scenes/GameSceneLayout.h"
 #include "platform/engine/core/Vector3.h"
 
 #include <array>
@@ -37,6 +38,9 @@ struct Scenario {
     std::vector<ScenarioShot> shots;
     float secondsPerShot = 60;  // a shot that has not come to rest by then ends the run
 };
+
+/// Nearer than this, two balls' centres overlap (a hair under a diameter, for balls given touching).
+inline constexpr float kOverlapDistance = layout::kBallDiameter - 0.001f;
 
 /// A parsed scenario, or the reason it was refused (naming the field).
 struct ScenarioParse {

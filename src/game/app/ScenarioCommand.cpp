@@ -3,6 +3,8 @@
 #include "game/app/MatchCommand.h"
 #include "game/app/Scenario.h"
 
+#include <exception>
+
 namespace pool::game {
 
 int runScenarioCommand(const std::string& path, std::ostream& out, std::ostream& err) {
@@ -11,7 +13,12 @@ int runScenarioCommand(const std::string& path, std::ostream& out, std::ostream&
         err << "scenario refused: " << parsed.error << '\n';
         return kScenarioRefused;
     }
-    return playScenario(*parsed.scenario, out);
+    try {
+        return playScenario(*parsed.scenario, out, err);
+    } catch (const std::exception& e) {
+        err << "scenario failed: " << e.what() << '\n';
+        return kRunFailed;
+    }
 }
 
 }  // namespace pool::game

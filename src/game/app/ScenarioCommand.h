@@ -6,8 +6,10 @@
 
 namespace pool::game {
 
-/// Exit code of a scenario refused for a malformed field.
+/// Exit code of a scenario refused for a malformed field or a situation the match cannot play.
 inline constexpr int kScenarioRefused = 2;
+/// Exit code of a run that went wrong: an error line, a shot that never rested, a failure.
+inline constexpr int kRunFailed = 1;
 
 /// Loads and plays the scenario file; returns the process's exit code. Messages go to `err`,
 /// report lines to `out`.

@@ -4,6 +4,7 @@
 #include "game/app/MatchCommand.h"
 #include "game/app/PhysicsDemoScene.h"
 #include "game/app/ScenarioCommand.h"
+#include "game/app/StopSignals.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LoginScene.h"
 #include "platform/engine/app/FramePacer.h"
@@ -19,16 +20,13 @@ int main(int argc, char** argv) {
     auto parsed = pool::game::parseGameOptions(argc, argv);
     if (parsed.exitCode) return *parsed.exitCode;
     const auto& options = parsed.options;
+    // Standard output carries the JSON lines (trace, demo, scenario); the log goes to standard error.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("pool"));
     pool::log::setLevel(options.logLevel);
     if (options.scenario) return pool::game::runScenarioCommand(*options.scenario, std::cout, std::cerr);
 
-    // The trace owns standard output; the log moves to standard error.
     std::optional<pool::game::FlowTrace> trace;
-    if (options.trace) {
-        spdlog::set_default_logger(spdlog::stderr_color_mt("pool"));
-        pool::log::setLevel(options.logLevel);
-        trace.emplace(std::cout);
-    }
+    if (options.trace) trace.emplace(std::cout);
     auto frontDoor = pool::game::frontDoorSettings(options, trace ? &*trace : nullptr,
                                                    std::getenv(pool::game::kLoginPasswordVariable));
     if (!frontDoor.error.empty()) {
@@ -46,6 +44,7 @@ int main(int argc, char** argv) {
     pool::game::registerFrontDoor(engine, frontDoor.login);
     pool::game::registerMatchScenes(engine);
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
+    engine.addSystem<pool::game::StopOnSignals>();
     if (!pool::game::setUpDrawing(engine, options)) return 2;
     if (options.demo || (options.vsComputer > 0 && options.headless)) {
         pool::game::DemoSettings demo{options.seed, options.frames, options.vsComputer, options.demoLevel};
@@ -65,6 +64,7 @@ int main(int argc, char** argv) {
     if (options.seed) engine.random().seed(*options.seed);
     int frames = engine.run(options.frames.value_or(-1));
     pool::log::info("ran {} frames", frames);
+    if (int signal = pool::game::StopOnSignals::received()) return pool::game::StopOnSignals::exitCode(signal);
     if (physicsDemo->started) std::cout << physicsDemo->summary() << '\n';
     return pool::game::drawingExitCode(engine, options);
 }

@@ -2,6 +2,7 @@
 // turned to the aim, the slider pulled and released by pointer events, and the report lines read.
 #include "game/app/MatchCommand.h"
 #include "game/app/Scenario.h"
+#include "game/app/ScenarioCommand.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/app/EngineSetup.h"
@@ -60,7 +61,7 @@ Played play(const std::string& json) {
     Played p;
     if (!parsed.scenario) return p;
     std::ostringstream out;
-    p.exitCode = playScenario(*parsed.scenario, out);
+    p.exitCode = playScenario(*parsed.scenario, out, out);
     p.lines = out.str();
     return p;
 }
@@ -224,6 +225,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MatchScenario, EightWithAFoulNamesTheFoul) {
     Played p = play(eightThroughNine());
     EXPECT_TRUE(p.has(R"({"event":"foul","text":"You failed to hit 8 ball"})")) << p.lines;
+}
+
+TEST(MatchScenario, ABallPutWhereTheRackStandsIsRefusedBeforeAnyShot) {
+    const std::string json = "{\"balls\":" + ballsJson({{0, layout::kRackApex}}, false) +
+                             R"(,"shots":[{"angle":0,"power":0.5}]})";
+    ScenarioParse parsed = parseScenario(json);
+    ASSERT_TRUE(parsed.scenario) << parsed.error;
+    std::ostringstream out, err;
+    EXPECT_EQ(playScenario(*parsed.scenario, out, err), kScenarioRefused);
+    EXPECT_NE(err.str().find("balls.0: overlaps ball"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("\"strike\""), std::string::npos) << out.str();
+}
+
+TEST(MatchScenario, AnErrorDuringTheRunEndsItWithAFailure) {
+    // A shot still rolling when its time is up.
+    Played p = play("{\"secondsPerShot\":0.2,\"balls\":" + ballsJson({{0, kAside}, {1, kAside2}}) +
+                    R"(,"shots":[{"angle":0,"power":1}]})");
+    EXPECT_EQ(p.exitCode, kRunFailed) << p.lines;
+    EXPECT_TRUE(p.has(R"("event":"error")")) << p.lines;
 }
 
 TEST(MatchDemo, AWholeOfflineMatchReachesTheBanner) {

@@ -50,12 +50,49 @@ TEST(Scenario, RefusalsNameTheField) {
         {R"({"shots": [], "balls": {"4": [1]}})", "balls.4"},
         {R"({"shots": [], "state": {"offlinePlayerTurn": 3}})", "state.offlinePlayerTurn"},
         {R"({"shots": [], "state": {"hasCueInHand": 1}})", "state.hasCueInHand"},
+        // Numbers the match cannot play: 1e39 is infinity as a float.
+        {R"({"shots": [{"angle": 1e39}]})", "shots[0].angle"},
+        {R"({"shots": [{"angle": -1e39}]})", "shots[0].angle"},
+        {R"({"shots": [{"angle": 100000}]})", "shots[0].angle"},
+        {R"({"shots": [{"aimAt": [1e39, 0]}]})", "shots[0].aimAt[0]"},
+        {R"({"shots": [{"aimAt": [0, -500]}]})", "shots[0].aimAt[1]"},
+        {R"({"shots": [{"angle": 0, "spin": [1e39, 0]}]})", "shots[0].spin[0]"},
+        {R"({"shots": [{"angle": 0, "spin": [0, 40]}]})", "shots[0].spin[1]"},
+        {R"({"shots": [{"angle": 0, "power": 1e39}]})", "shots[0].power"},
+        {R"({"shots": [{"angle": 0, "placeCueBall": [1e39, 0]}]})", "shots[0].placeCueBall[0]"},
+        {R"({"shots": [{"angle": 0, "placeCueBall": [0, 3.5]}]})", "shots[0].placeCueBall[1]"},
+        // Balls off the cloth, or overlapping another given ball.
+        {R"({"shots": [], "balls": {"3": [1e39, 0]}})", "balls.3[0]"},
+        {R"({"shots": [], "balls": {"3": [9, 0]}})", "balls.3[0]"},
+        {R"({"shots": [], "balls": {"0": [0, -3.2]}})", "balls.0[1]"},
+        {R"({"shots": [], "balls": {"1": [0, 0], "2": [0.2, 0]}})", "balls.2"},
+        {R"({"shots": [], "balls": {"0": [1, 1], "15": [1, 1]}})", "balls.15"},
+        // A table that does not exist; a time per shot or a number of shots past any real run.
+        {R"({"shots": [], "table": 10})", "table"},
+        {R"({"shots": [], "table": -1})", "table"},
+        {R"({"shots": [], "secondsPerShot": 1e30})", "secondsPerShot"},
+        {R"({"shots": [], "secondsPerShot": 0})", "secondsPerShot"},
+        {R"({"shots": [], "seed": 1e39})", "seed"},
     };
     for (const auto& c : cases) {
         auto parsed = parseScenario(c.json);
         EXPECT_FALSE(parsed.scenario) << c.json;
         EXPECT_EQ(parsed.error.rfind(c.field, 0), 0u) << c.json << " -> " << parsed.error;
     }
+}
+
+TEST(Scenario, BallsTouchingAndAtTheCushionsArePlayable) {
+    auto parsed = parseScenario(
+        R"({"shots": [], "table": 9, "balls": {"1": [0, 0], "2": [0.36, 0], "3": [-5.165, -3.097]}})");
+    EXPECT_TRUE(parsed.scenario) << parsed.error;
+}
+
+TEST(Scenario, ATableOfMoreShotsThanAnyRunIsRefused) {
+    std::string shots;
+    for (int i = 0; i < 1001; ++i) shots += std::string(i ? "," : "") + R"({"angle": 0})";
+    auto parsed = parseScenario(R"({"shots": [)" + shots + "]}");
+    EXPECT_FALSE(parsed.scenario);
+    EXPECT_EQ(parsed.error.rfind("shots", 0), 0u) << parsed.error;
 }
 
 TEST(Scenario, MissingFileIsRefused) {
