@@ -236,6 +236,9 @@ class PlayFabManager : public engine::Component,
     engine::Routine waitAndStartGame();
     bool waitingToStart_ = false;  // waitAndStartGame runs
 
+    // chat
+    void fetchChatToken();
+
     // data
     void writeUserData(const std::map<std::string, std::string>& data, std::function<void()> onSuccess = {});
     void loadPlayerData(const UserData& data);
@@ -250,6 +253,7 @@ class PlayFabManager : public engine::Component,
     bool menuWaitStarted_ = false;
     bool roomTokenRenewed_ = false;  // one fresh token per refused room connection
     bool chatTokenRenewed_ = false;  // one fresh token per refused chat connection
+    std::string chatToken_;          // the real-time token issued for the chat's application id
 };
 
 }  // namespace pool::game

@@ -16,6 +16,8 @@ constexpr int kOnline = 2;
 }  // namespace
 
 void PlayFabManager::connectToChat() {
+    // The chat takes only a token issued for its own application id.
+    if (chatToken_.empty()) return fetchChatToken();
     platform::chat::ChatClientSettings settings;
     settings.serverHost = services.chat.host;
     settings.serverPort = services.chat.port;
@@ -23,7 +25,19 @@ void PlayFabManager::connectToChat() {
     chat_ = std::make_unique<platform::chat::ChatClient>(*this, settings);
     chatClient = chat_.get();
     GameManager::Instance().chatClient = chat_.get();
-    chat_->connect(PhotonChatID, kChatVersion, {PlayFabId, {{"username", PlayFabId}, {"Token", authToken}}});
+    chat_->connect(PhotonChatID, kChatVersion, {PlayFabId, {{"username", PlayFabId}, {"Token", chatToken_}}});
+}
+
+void PlayFabManager::fetchChatToken() {
+    backend_->getRealtimeToken(PhotonChatID,
+                               whileAlive([this](const platform::backend::RealtimeTokenResult& r) {
+                                   chatToken_ = r.token;
+                                   connectToChat();
+                               }),
+                               whileAlive([this](const BackendError& e) {
+                                   OnPlayFabError(e);
+                                   log::warn("chat: no token; the chat stays away");
+                               }));
 }
 
 void PlayFabManager::sendCoinsToFriends(const std::string& id, const std::string& message) {
@@ -54,15 +68,11 @@ void PlayFabManager::onDisconnected(const platform::chat::ChatDisconnect& why) {
         return;
     }
     if (chatTokenRenewed_) return log::warn("chat: a fresh token was refused too; the chat stays away");
-    // The token ran out: one fresh token, then the same connection again.
+    // The token ran out: one fresh token (fetched by the reconnection), then the same connection again.
     chatTokenRenewed_ = true;
-    backend_->getRealtimeToken(PhotonAppID,
-                               whileAlive([this](const platform::backend::RealtimeTokenResult& r) {
-                                   authToken = r.token;
-                                   traceStep(trace, "token", {{"received", true}, {"renewed", true}});
-                                   reconnectChat_ = true;
-                               }),
-                               whileAlive([this](const BackendError& e) { OnPlayFabError(e); }));
+    chatToken_.clear();
+    traceStep(trace, "token", {{"for", std::string("chat")}, {"renewed", true}});
+    reconnectChat_ = true;
 }
 
 void PlayFabManager::onSubscribed(const std::vector<std::string>& /*channels*/, const std::vector<bool>& /*results*/) {
