@@ -19,7 +19,9 @@ TEST_F(SessionLifeTest, AChatReconnectAfterTheTokenRanOutGetsAFreshTokenAndTheBa
     ASSERT_TRUE(reachesMenu());
     ASSERT_TRUE(runUntil([this] { return playFab()->chat() && playFab()->chat()->canChat(); }));
     server.clock().advance(kPastEveryToken);
-    playFab()->chat()->disconnect();  // the next connection shows the expired token
+    // More frames than the service takes: it closes the connection, and the reconnection shows
+    // the expired token.
+    for (int i = 0; i < 200; ++i) playFab()->chat()->setOnlineStatus(2);
     ASSERT_TRUE(runUntil([&] { return traceText.str().find(R"("renewed":true)") != std::string::npos; }))
         << traceText.str();
     ASSERT_TRUE(runUntil([this] { return playFab()->chat() && playFab()->chat()->canChat(); }));
