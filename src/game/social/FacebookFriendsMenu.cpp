@@ -63,6 +63,11 @@ std::string recordOf(const PlayFabManager::UserData& data, const std::string& ke
 
 }  // namespace
 
+void PlayFabFriendScript::awake() {
+    if (!statusIndicator) statusIndicator = childComponent<ui::Image>(gameObject(), "StatusIndicator");
+    if (!statusIndicatorText) statusIndicatorText = childComponent<ui::Text>(gameObject(), "StatusText");
+}
+
 std::string friendRowName(const GameObject& row) {
     auto* name = childComponent<ui::Text>(row, "FriendName");
     return name ? TextFixer::sourceOf(*name) : std::string();

@@ -267,9 +267,6 @@ class PlayFabManager : public engine::Component,
     void reconnectChatWhenDue();
     void renewChatToken();
 
-    // chat
-    void fetchChatToken();
-
     // data
     void writeUserData(const std::map<std::string, std::string>& data, std::function<void()> onSuccess = {});
     void loadPlayerData(const UserData& data);
@@ -282,9 +279,9 @@ class PlayFabManager : public engine::Component,
     std::uint64_t eventHandler_ = 0;  // rooms::EventHandlerId
     std::unique_ptr<ChatReconnectPolicy> chatReconnect_;
     double chatReconnectAt_ = -1;  // unscaled seconds; -1 = no reconnection due
+    std::string chatToken_;        // the real-time token issued for the chat application
     bool menuWaitStarted_ = false;
     bool roomTokenRenewed_ = false;  // one fresh token per refused room connection
-    std::string chatToken_;          // the real-time token issued for the chat's application id
 };
 
 }  // namespace pool::game

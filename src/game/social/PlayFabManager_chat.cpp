@@ -30,8 +30,11 @@ PhotonChatListener* menuDialog() {
 }  // namespace
 
 void PlayFabManager::connectToChat() {
-    // The chat takes only a token issued for its own application id.
-    if (chatToken_.empty()) return fetchChatToken();
+    chatReconnectAt_ = -1;
+    if (!chatReconnect_)
+        chatReconnect_ = std::make_unique<ChatReconnectPolicy>([this] { return engine().random().range(0.0f, 0.999f); });
+    // Tokens name the service they were issued for: the chat has a token of its own.
+    if (chatToken_.empty()) return renewChatToken();
     platform::chat::ChatClientSettings settings;
     settings.serverHost = services.chat.host;
     settings.serverPort = services.chat.port;
@@ -39,22 +42,7 @@ void PlayFabManager::connectToChat() {
     chat_ = std::make_unique<platform::chat::ChatClient>(*this, settings);
     chatClient = chat_.get();
     GameManager::Instance().chatClient = chat_.get();
-    chatReconnectAt_ = -1;
-    if (!chatReconnect_)
-        chatReconnect_ = std::make_unique<ChatReconnectPolicy>([this] { return engine().random().range(0.0f, 0.999f); });
     chat_->connect(PhotonChatID, kChatVersion, {PlayFabId, {{"username", PlayFabId}, {"Token", chatToken_}}});
-}
-
-void PlayFabManager::fetchChatToken() {
-    backend_->getRealtimeToken(PhotonChatID,
-                               whileAlive([this](const platform::backend::RealtimeTokenResult& r) {
-                                   chatToken_ = r.token;
-                                   connectToChat();
-                               }),
-                               whileAlive([this](const BackendError& e) {
-                                   OnPlayFabError(e);
-                                   log::warn("chat: no token; the chat stays away");
-                               }));
 }
 
 void PlayFabManager::sendFirstContact(ChatMessageKind kind, const std::string& id, const std::string& payload) {
@@ -108,8 +96,8 @@ void PlayFabManager::renewChatToken() {
     backend_->getRealtimeToken(PhotonChatID,
                                whileAlive([this](const platform::backend::RealtimeTokenResult& r) {
                                    chatToken_ = r.token;
-                                   traceStep(trace, "token", {{"for", std::string("chat")}, {"renewed", true}});
-                                   chatReconnectAt_ = engine().time().unscaledTime();
+                                   traceStep(trace, "token", {{"service", std::string("chat")}});
+                                   connectToChat();
                                }),
                                whileAlive([this](const BackendError& e) {
                                    log::warn("chat: no fresh token: {}", e.message);

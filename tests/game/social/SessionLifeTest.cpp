@@ -19,11 +19,13 @@ TEST_F(SessionLifeTest, AChatReconnectAfterTheTokenRanOutGetsAFreshTokenAndTheBa
     ASSERT_TRUE(reachesMenu());
     ASSERT_TRUE(runUntil([this] { return playFab()->chat() && playFab()->chat()->canChat(); }));
     server.clock().advance(kPastEveryToken);
+    const std::size_t before = traceText.str().size();
     // More frames than the service takes: it closes the connection, and the reconnection shows
     // the expired token.
     for (int i = 0; i < 200; ++i) playFab()->chat()->setOnlineStatus(2);
-    ASSERT_TRUE(runUntil([&] { return traceText.str().find(R"("renewed":true)") != std::string::npos; }))
-        << traceText.str();
+    ASSERT_TRUE(runUntil([&] {
+        return traceText.str().find(R"({"service":"chat","step":"token"})", before) != std::string::npos;
+    })) << traceText.str();
     ASSERT_TRUE(runUntil([this] { return playFab()->chat() && playFab()->chat()->canChat(); }));
 
     // The renewed ticket serves the player's own writes as well.
