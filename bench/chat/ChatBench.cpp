@@ -71,7 +71,7 @@ class Crowd {
         user.id = id;
         user.client = std::make_unique<platform::chat::ChatClient>(
             user.listener, platform::chat::ChatClientSettings{"127.0.0.1", port_});
-        auto token = *services::RealtimeToken(kSecret).issue(id, std::time(nullptr) + 3600);
+        auto token = *services::RealtimeToken(kSecret).issue(id, kAppId, 0, std::time(nullptr) + 3600);
         user.client->connect(kAppId, "1.0", {id, {{"username", id}, {"Token", token}}});
         return user;
     }

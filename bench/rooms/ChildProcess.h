@@ -50,5 +50,7 @@ private:
 
 /// Resident memory of a process in kilobytes (0 when unknown).
 long residentKbOf(int pid);
+/// CPU time a process has used so far, all its threads, user and system, in seconds.
+double cpuSecondsOf(int pid);
 
 }  // namespace pool::bench

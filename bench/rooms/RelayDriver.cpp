@@ -119,7 +119,7 @@ awaitable<void> hello(Conn& c, Shared& shared, const std::string& player) {
     asio::ip::tcp::endpoint endpoint(asio::ip::address_v4::loopback(), shared.options.port);
     co_await c.socket.async_connect(endpoint, use_awaitable);
     c.socket.set_option(asio::ip::tcp::no_delay(true));
-    auto token = shared.tokens.issue(player, std::numeric_limits<std::int32_t>::max());
+    auto token = shared.tokens.issue(player, "bench", 0, std::numeric_limits<std::int32_t>::max());
     std::string frame = proto::encodeFrame(proto::Hello{"bench", "1.0", "best", player, {{"username", player}, {"Token", *token}}});
     co_await asio::async_write(c.socket, asio::buffer(frame), use_awaitable);
     co_await expect<proto::Welcome>(c);

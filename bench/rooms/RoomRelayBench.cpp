@@ -26,6 +26,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -97,13 +98,23 @@ struct Figures {
     double p50Micros = 0;
     double p99Micros = 0;
     double kbPerConnection = 0;
+    double cpuShare = 0;  // cores the relay used within the window (user and system time)
 };
+
+// CPU time of the relay over the measured window: sampled after the warm-up and at its end, while
+// the drivers stream.
+double cpuShareOver(const Options& o, int pid) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.warmup));
+    double before = cpuSecondsOf(pid);
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+    return (cpuSecondsOf(pid) - before) / o.seconds;
+}
 
 void print(const Figures& f) {
     std::printf("%-20s connections %6d (rooms failed %d)  events/s %7.0f of %7.0f raised  p50 %11s  p99 %11s  "
-                "memory %5.1f KiB/connection\n",
+                "memory %5.1f KiB/connection  CPU %.2f cores = %7.0f events per core-second\n",
                 f.system.c_str(), f.connections, f.failedRooms, f.eventsPerSecond, f.offeredPerSecond, milliseconds(f.p50Micros).c_str(),
-                milliseconds(f.p99Micros).c_str(), f.kbPerConnection);
+                milliseconds(f.p99Micros).c_str(), f.kbPerConnection, f.cpuShare, f.eventsPerSecond / std::max(0.01, f.cpuShare));
     std::fflush(stdout);
 }
 
@@ -153,6 +164,7 @@ Figures benchOurService(const Options& o, ChildProcess& driver) {
     Figures f{"pool room service", static_cast<int>(service.connectionCount()), failed};
     f.kbPerConnection = connections ? static_cast<double>(after - before) / connections : 0;
     driver.pipe().writeLine("go");
+    f.cpuShare = cpuShareOver(o, getpid());
     auto result =
         parseResult(need(driver.pipe().readLine(std::chrono::seconds(static_cast<int>(o.warmup + o.seconds) + 120)), "room driver"));
     f.eventsPerSecond = static_cast<double>(result.received) / o.seconds;
@@ -213,6 +225,7 @@ std::optional<Figures> benchColyseus(const Options& o) {
     long after = server.residentKb();
     f.kbPerConnection = f.connections ? static_cast<double>(after - before) / f.connections : 0;
     for (auto& d : drivers) d.pipe().writeLine("go");
+    f.cpuShare = cpuShareOver(o, server.pid());
     LatencyHistogram all;
     std::uint64_t received = 0, sent = 0;
     for (auto& d : drivers) {
@@ -267,9 +280,10 @@ int main(int argc, char** argv) {
         auto theirs = benchColyseus(o);
         if (!theirs) return 0;
         print(*theirs);
-        std::printf("ratio (pool / Colyseus): events/s %.2f, p50 %.2f, p99 %.2f, memory per connection %.2f\n",
-                    ours.eventsPerSecond / std::max(1.0, theirs->eventsPerSecond), ours.p50Micros / std::max(1.0, theirs->p50Micros),
-                    ours.p99Micros / std::max(1.0, theirs->p99Micros),
+        auto perCore = [](const Figures& f) { return f.eventsPerSecond / std::max(0.01, f.cpuShare); };
+        std::printf("ratio (pool / Colyseus): events/s %.2f, events per core-second %.2f, p50 %.2f, p99 %.2f, memory per connection %.2f\n",
+                    ours.eventsPerSecond / std::max(1.0, theirs->eventsPerSecond), perCore(ours) / std::max(1.0, perCore(*theirs)),
+                    ours.p50Micros / std::max(1.0, theirs->p50Micros), ours.p99Micros / std::max(1.0, theirs->p99Micros),
                     ours.kbPerConnection / std::max(0.001, theirs->kbPerConnection));
         return 0;
     } catch (const std::exception& e) {

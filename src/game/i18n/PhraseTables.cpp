@@ -99,6 +99,12 @@ const i18n::Localization::Table& arabicPhrases() {
             {"Add friend", "إضافة صديق"},
             {"No thanks", "لا شكرا"},
 
+            // The social network's own dialogs (invitations, sharing), over any scene.
+            {"Invite friends", "دعوة الأصدقاء"},
+            {"No friends to invite", "لا يوجد أصدقاء لدعوتهم"},
+            {"Share a link", "مشاركة رابط"},
+            {"Post", "نشر"},
+
             // "GameScene": the small menu, the prize of a practice match, the banners.
             {"Leave Game", "مغادرة اللعبة"},
             {"Resume", "متابعة"},

@@ -21,7 +21,8 @@ inline constexpr float kPlacementMaxY = 1.804677963256836f;
 /// True when some ball's centre is closer than the clearance to p in the table plane.
 bool tooCloseToAnyBall(engine::Vector3 p, const std::vector<engine::Vector3>& others);
 
-/// The first point from `start`, going 0.1 towards -x at a time, that clears every other ball.
+/// The first point from `start`, going 0.1 towards -x at a time (from the right end of the table
+/// again past its left end), that clears every other ball.
 engine::Vector3 findClearSpot(engine::Vector3 start, const std::vector<engine::Vector3>& others);
 
 /// p clamped into the placement area (the break area until the break has been judged).

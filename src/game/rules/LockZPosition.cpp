@@ -174,19 +174,25 @@ void LockZPosition::DisableBall(const std::string& ii) {
 
 void LockZPosition::showMessage() {
     GameManager& gm = GameManager::Instance();
-    const float d = time().time() - gm.messageTime;
+    const float now = time().time();
+    const float d = now - gm.messageTime;
     if (d > kRailDeliverySpacing) {
         movePosition();
-        gm.messageTime = time().time();
+        gm.messageTime = now;
         return;
     }
-    startRoutine(showMessageWithDelay(kRailDeliverySpacing - d));
+    // The waiting ball takes its turn now, so the next one queues behind it: balls potted
+    // together arrive one spacing apart instead of all waiting for the same delivery.
+    const float delay = kRailDeliverySpacing - d;
+    gm.messageTime = now + delay;
+    startRoutine(showMessageWithDelay(delay));
 }
 
 Routine LockZPosition::showMessageWithDelay(float delayTime) {
     co_await WaitForSeconds(delayTime);
     movePosition();
-    GameManager::Instance().messageTime = time().time();
+    GameManager& gm = GameManager::Instance();
+    gm.messageTime = std::max(gm.messageTime, time().time());  // a later ball may have queued meanwhile
 }
 
 void LockZPosition::movePosition() {

@@ -69,7 +69,10 @@ constexpr float kTablePictureHeight = 1080 * (kCushionTop - kCushionBottom) / kP
 constexpr float kCushionThickness = 0.5f;
 constexpr float kCushionDepth = 1.0f;
 constexpr float kFrameGap = 0.75f;
-constexpr PhysicsMaterial kCushionMaterial{0.8f, 0.2f, MaterialCombine::Minimum, MaterialCombine::Maximum};
+// The cushion's rubber gives back less of a harder hit: 0.98 of a slow ball's closing speed, down
+// to 0.88 at 25 units/s (4 m/s) and beyond. Its grip takes a rolling ball's roll off as it comes
+// back, so the ball rolls away with 0.6 to 0.7 of its speed, less the harder it came.
+constexpr PhysicsMaterial kCushionMaterial{0.98f, 0.2f, MaterialCombine::Minimum, MaterialCombine::Maximum, 25.0f, 0.88f};
 constexpr PhysicsMaterial kFrameMaterial{0.5f, 0.2f, MaterialCombine::Minimum, MaterialCombine::Maximum};
 // Balls: a phenolic ball is 0.17 kg against the strongest strike's impulse of 1.55 per unit mass
 // 0.04 (6.2 m/s); ball-ball restitution 0.95, little ball-ball friction.
@@ -516,7 +519,7 @@ void wireCueController(Scene& scene, CueController& cc, GameObject& cue) {
 
 // The match screen around the table, and its links into the cue controller.
 GameSceneScreen buildScreen(Scene& scene, CueController& cc, GameObject& cue) {
-    GameSceneScreen screen = buildGameSceneScreen(scene, {&cue, cc.ShotPowerInd});
+    GameSceneScreen screen = buildGameSceneScreen(scene, {&cue, cc.ShotPowerInd, &cc.gameObject()});
     cc.gameControllerObject = screen.gameController ? &screen.gameController->gameObject() : nullptr;
     cc.gameControllerScript = screen.gameController;
     cc.youWonMessage = screen.youWonMessage;

@@ -35,8 +35,13 @@ inline constexpr std::array<Vector3, 6> kPockets{{
     {kTableCentreX, kCushionBottom - 0.14f, kBallDepth},
     {kCushionRight + 0.06f, kCushionBottom - 0.06f, kBallDepth},
 }};
-/// Radius of a pocket's trigger: a ball whose centre comes this near drops.
-inline constexpr float kPocketTriggerRadius = 0.3f;
+/// A ball drops when its centre is over a pocket's opening: this near the pocket's centre. Every
+/// point of the ball-in-hand areas lies farther out (0.32 from a middle pocket, 0.34 from a
+/// corner), so a placed cue ball stands on the cloth.
+inline constexpr float kPocketOpeningRadius = 0.3f;
+/// The pocket's trigger touches a ball's collider exactly when the ball's centre is over the
+/// opening.
+inline constexpr float kPocketTriggerRadius = kPocketOpeningRadius - kBallRadius;
 /// Gap in the cushions at a corner pocket (along each rail) and at a middle pocket.
 inline constexpr float kCornerMouth = 0.55f;
 inline constexpr float kMiddleMouth = 0.45f;

@@ -332,7 +332,7 @@ class ScreenBuilder {
         auto& warning = o.addComponent<AudioSource>(assets::gameSoundClip(assets::GameSound::ClockWarning));
         warning.setLoop(true);
         auto& controller = o.addComponent<GameControllerScript>();
-        controller.cueController = links.cue;
+        controller.cueController = links.cueBall;
         controller.shotPowerObject = links.shotPower;
         controller.imageClock1 = screen_.clock1;
         controller.imageClock2 = screen_.clock2;

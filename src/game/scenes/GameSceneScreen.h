@@ -26,6 +26,7 @@ class PlayFabAddFriend;
 struct GameSceneScreenLinks {
     engine::GameObject* cue = nullptr;        // the cue (its position goes with a time-out online)
     engine::GameObject* shotPower = nullptr;  // the power slider
+    engine::GameObject* cueBall = nullptr;    // the cue ball, which carries the cue controller
 };
 
 /// What the match screen's builder made, for the table's builder to wire.

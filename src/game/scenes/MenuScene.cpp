@@ -1,6 +1,8 @@
 #include "game/i18n/Language.h"
 #include "game/i18n/GameLocalization.h"
 #include "game/scenes/MenuScene.h"
+
+#include "game/scenes/MenuSceneFriends.h"
 #include "game/scenes/MenuSceneMatchMaking.h"
 
 #include "game/assets/AvatarPictures.h"
@@ -57,6 +59,8 @@ std::function<void()> onMenu(InitMenuScript& menu, void (InitMenuScript::*handle
 /// `void buildTheirScreen(MenuBuild&)` from their own file.
 void addMenuScreens(MenuBuild& menu) {
     buildMatchMakingScreen(menu);
+    buildFriendsScreen(menu);
+    buildInvitationDialog(menu);
 }
 
 class MenuBuilder {

@@ -139,8 +139,9 @@ void GameControllerScript::localClockRanOut() {
     if (gm.offlineMode) {
         passTurnOffline();
     } else {
-        raiseMatchEvent(MatchEvent::YourTurn,
-                        cueController ? cueController->transform().position() : Vector3{});
+        // The other device puts its cue where this one's stands.
+        GameObject* cueStick = cueControllerScript ? cueControllerScript->cue : nullptr;
+        raiseMatchEvent(MatchEvent::YourTurn, cueStick ? cueStick->transform().position() : Vector3{});
     }
     say(joined("You ", StaticStrings::runOutOfTime));
     CueController* cue = cueControllerScript ? cueControllerScript : gm.cueController;

@@ -38,7 +38,7 @@ class GameControllerScript : public engine::Component {
     engine::ui::Text* messageBubbleText = nullptr;  // "BubbleText"
     int currentImage = 1;                           // whose clock runs
     float playerTime = 0;                           // full length of the running clock
-    engine::GameObject* cueController = nullptr;    // the cue (set in the scene)
+    engine::GameObject* cueController = nullptr;    // the cue ball, with the cue controller (set in the scene)
     CueController* cueControllerScript = nullptr;
     engine::GameObject* shotPowerObject = nullptr;  // the power slider (set in the scene)
     ShotPowerScript* shotPowerScript = nullptr;

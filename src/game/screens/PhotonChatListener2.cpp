@@ -1,3 +1,4 @@
+#include "game/i18n/TextFixer.h"
 #include "game/screens/PhotonChatListener2.h"
 
 #include "game/net/MatchRoom.h"
@@ -25,7 +26,7 @@ void PhotonChatListener2::showInvitationDialog(const std::string& name, const st
     senderID = id;
     roomName = room;
     type = "invited";
-    if (text) text->text = GameManager::Instance().nameOpponent.value_or("") + " want to add you to Friends";
+    if (text) TextFixer::show(*text, GameManager::Instance().nameOpponent.value_or("") + " want to add you to Friends");
     if (animator) animator->play("InvitationDialogShow");
 }
 

@@ -123,6 +123,8 @@ class FacebookManager : public engine::Component {
 
     /// The table selection's random search for the current table.
     void startRandomGame();
+    /// The social-network friends who do not play yet: one invite row each on the friends screen.
+    void getFacebookInvitableFriends();
 
   private:
     void runScriptedLogin();

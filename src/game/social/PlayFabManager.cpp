@@ -1,5 +1,6 @@
 #include "game/social/PlayFabManager.h"
 
+#include "game/social/ChatReconnectPolicy.h"
 #include "game/social/ConnectionLostController.h"
 #include "game/social/FacebookManager.h"
 #include "game/state/GameManager.h"
@@ -48,10 +49,7 @@ void PlayFabManager::start() {
 
 void PlayFabManager::update() {
     retiredChat_.reset();
-    if (reconnectChat_) {
-        reconnectChat_ = false;
-        connectToChat();
-    }
+    reconnectChatWhenDue();
     if (chat_) chat_->service();
 }
 

@@ -45,10 +45,13 @@ class RoomClient;
 namespace pool::game {
 
 class CueController;
+class ChatReconnectPolicy;
 class FacebookFriendsMenu;
 struct OpponentIdentity;
 class FacebookManager;
 class FlowTrace;
+enum class ChatMessageKind;
+struct ChatMessage;
 
 /// Which kind of login produced the current session (the stored "LoggedType").
 enum class LoginKind { Guest, EmailAccount, Facebook };
@@ -188,6 +191,10 @@ class PlayFabManager : public engine::Component,
     /// Every room event of the match.
     void OnEvent(std::uint8_t code, const rooms::EventContent& content, int senderActor);
 
+    // --- the friends ---
+    /// Fetches the friends list and shows it on the friends screen, following their presence.
+    void GetPlayfabFriends();
+
     // --- the chat ---
     /// A new chat connection with this login's token.
     void connectToChat();
@@ -235,6 +242,16 @@ class PlayFabManager : public engine::Component,
     void opponentLeftTheMatch(CueController& cue);
     engine::Routine waitAndStartGame();
     bool waitingToStart_ = false;  // waitAndStartGame runs
+    // friends
+    void showPlayfabFriends(const std::vector<platform::backend::FriendInfo>& friends);
+
+    // chat
+    void sendFirstContact(ChatMessageKind kind, const std::string& id, const std::string& payload);
+    void handleChatMessage(const std::string& sender, const ChatMessage& message);
+    void invitationStopped(const std::string& sender);
+    static void takeStoppingFriendsData(const UserData& data);
+    void reconnectChatWhenDue();
+    void renewChatToken();
 
     // data
     void writeUserData(const std::map<std::string, std::string>& data, std::function<void()> onSuccess = {});
@@ -246,7 +263,8 @@ class PlayFabManager : public engine::Component,
     std::unique_ptr<platform::chat::ChatClient> chat_;
     std::unique_ptr<platform::chat::ChatClient> retiredChat_;  // replaced inside its own callback
     std::uint64_t eventHandler_ = 0;  // rooms::EventHandlerId
-    bool reconnectChat_ = false;
+    std::unique_ptr<ChatReconnectPolicy> chatReconnect_;
+    double chatReconnectAt_ = -1;  // unscaled seconds; -1 = no reconnection due
     bool menuWaitStarted_ = false;
     bool roomTokenRenewed_ = false;  // one fresh token per refused room connection
 };

@@ -62,7 +62,9 @@ void CueController::strike() {
     myRigidbody->setVelocity({});
     Vector3 u = (transform().position() - posDetector->transform().position()).normalized();
     u.z = 0;
-    const Vector3 q = myRigidbody->position() + trickShotAdd;
+    // The spin point's side offset turns with the aim (given along +x), so english is the
+    // shooter's left or right on every shot; the turned point is what the other device gets.
+    const Vector3 q = myRigidbody->position() + spinOffsetAlong(trickShotAdd, u.normalized());
     const Vector3 force = u * static_cast<float>(steps) * impulsePerStep(gm.cuePower);
     if (ballCollideFirst) gameObject().setLayer(kStruckCueBallLayer);
     initShotPos = myRigidbody->position();

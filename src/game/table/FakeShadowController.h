@@ -14,6 +14,10 @@ class LockZPosition;
 
 class FakeShadowController : public engine::Component {
 public:
+    FakeShadowController() = default;
+    /// A copied ball makes a shadow of its own: only the scene's settings are copied.
+    FakeShadowController(const FakeShadowController& other);
+
     engine::GameObject* shadowTemplate = nullptr;
     engine::GameObject* shadow = nullptr;
     engine::GameObject* table = nullptr;  // "Table"
@@ -22,6 +26,8 @@ public:
 
     void start() override;
     void lateUpdate() override;
+    void onEnable() override;
+    void onDisable() override;
     void onDestroy() override;
 
 private:

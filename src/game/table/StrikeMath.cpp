@@ -36,6 +36,11 @@ Vector3 clampSpinPoint(Vector3 p, Vector3 centre) {
 
 Vector3 spinOffset(Vector3 d) { return {0, -d.x / 20.0f, -d.y / 20.0f}; }
 
+Vector3 spinOffsetAlong(Vector3 offset, Vector3 direction) {
+    return {offset.x * direction.x - offset.y * direction.y, offset.x * direction.y + offset.y * direction.x,
+            offset.z};
+}
+
 namespace {
 std::string scaled(long long amount, long long unit, const char* suffix) {
     char buffer[32];

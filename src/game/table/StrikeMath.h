@@ -31,6 +31,11 @@ engine::Vector3 clampSpinPoint(engine::Vector3 p, engine::Vector3 centre);
 /// Strike-point offset from the cue ball's centre for a small-marker displacement d.
 engine::Vector3 spinOffset(engine::Vector3 markerDisplacement);
 
+/// A spin offset, whose side part is given for a shot along +x, for a shot along `direction` (a
+/// unit vector in the table plane): the side part turns with the shot so that right english is
+/// right of the shooter whatever the aim; the depth part (top and back spin) stays.
+engine::Vector3 spinOffsetAlong(engine::Vector3 offset, engine::Vector3 direction);
+
 /// A coin amount in the short form: 500, 2k, 2.5k, 5M, 2.5M.
 std::string shortCoinText(long long amount);
 

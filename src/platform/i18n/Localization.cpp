@@ -3,7 +3,10 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Scene.h"
+#include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
+
+#include <set>
 
 #include <vector>
 
@@ -67,10 +70,14 @@ void Localization::translateText(engine::ui::Text& text) {
 
 void Localization::translateScene(engine::Scene& scene) {
     std::vector<engine::ui::Text*> texts;
-    for (const auto& object : scene.objects())
-        if (!object->isDestroyed())
-            for (auto* text : object->getComponents<engine::ui::Text>()) texts.push_back(text);
-    for (auto* text : texts) translateText(*text);
+    std::set<const engine::ui::Text*> typed;  // what players type is never translated
+    for (const auto& object : scene.objects()) {
+        if (object->isDestroyed()) continue;
+        for (auto* text : object->getComponents<engine::ui::Text>()) texts.push_back(text);
+        for (auto* field : object->getComponents<engine::ui::InputField>()) typed.insert(field->textComponent);
+    }
+    for (auto* text : texts)
+        if (!typed.count(text)) translateText(*text);
 }
 
 void Localization::animate(engine::Engine& engine, float) {

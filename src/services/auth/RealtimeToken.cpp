@@ -4,15 +4,30 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <vector>
 
 namespace pool::services {
 
 namespace {
 
+constexpr std::size_t kAppIdMax = 64;
+constexpr std::size_t kTokenMax = 512;
+
 std::string base64url(const unsigned char* data, std::size_t size) {
     std::string out(sodium_base64_encoded_len(size, sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
     sodium_bin2base64(out.data(), out.size(), data, size, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
     out.resize(out.find('\0'));
+    return out;
+}
+
+std::optional<std::string> fromBase64url(std::string_view text) {
+    std::string out(text.size(), '\0');
+    std::size_t length = 0;
+    if (text.empty() || sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
+                                          text.size(), nullptr, &length, nullptr,
+                                          sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0)
+        return std::nullopt;
+    out.resize(length);
     return out;
 }
 
@@ -34,7 +49,8 @@ bool isValidPlayerId(std::string_view playerId) {
     return true;
 }
 
-RealtimeToken::RealtimeToken(std::string secret) : secret_(std::move(secret)) {
+RealtimeToken::RealtimeToken(std::string secret, std::shared_ptr<const TokenGenerations> generations)
+    : secret_(std::move(secret)), generations_(std::move(generations)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
     if (secret_.empty()) throw std::invalid_argument("the real-time token secret is empty");
 }
@@ -49,28 +65,49 @@ std::string RealtimeToken::sign(std::string_view payload) const {
     return base64url(mac, sizeof mac);
 }
 
-std::optional<std::string> RealtimeToken::issue(std::string_view playerId, std::int64_t expiresAt) const {
-    if (!isValidPlayerId(playerId)) return std::nullopt;
-    std::string payload = std::string(playerId) + "." + std::to_string(expiresAt);
+std::optional<std::string> RealtimeToken::issue(std::string_view playerId, std::string_view appId,
+                                                std::int64_t generation, std::int64_t expiresAt) const {
+    if (!isValidPlayerId(playerId) || appId.empty() || appId.size() > kAppIdMax) return std::nullopt;
+    std::string payload = std::string(playerId) + "." +
+                          base64url(reinterpret_cast<const unsigned char*>(appId.data()), appId.size()) + "." +
+                          std::to_string(generation) + "." + std::to_string(expiresAt);
     return payload + "." + sign(payload);
 }
 
-std::optional<RealtimeClaims> RealtimeToken::verify(std::string_view token, std::int64_t now) const {
-    if (token.size() > 256) return std::nullopt;
-    auto firstDot = token.find('.');
-    auto lastDot = token.rfind('.');
-    if (firstDot == std::string_view::npos || firstDot == lastDot) return std::nullopt;
-    std::string_view playerId = token.substr(0, firstDot);
-    std::string_view expiry = token.substr(firstDot + 1, lastDot - firstDot - 1);
-    std::string_view mac = token.substr(lastDot + 1);
-    auto expiresAt = parseInt64(expiry);
-    if (!isValidPlayerId(playerId) || !expiresAt) return std::nullopt;
+std::optional<RealtimeClaims> RealtimeToken::verify(std::string_view token, std::string_view appId,
+                                                    std::int64_t now) const {
+    auto claims = readSigned(token);
+    if (!claims || claims->appId != appId || now >= claims->expiresAt) return std::nullopt;
+    if (!currentGeneration(*claims)) return std::nullopt;
+    return claims;
+}
 
-    std::string expected = sign(token.substr(0, lastDot));
+std::optional<RealtimeClaims> RealtimeToken::readSigned(std::string_view token) const {
+    if (token.size() > kTokenMax) return std::nullopt;
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        auto dot = token.find('.', start);
+        parts.push_back(token.substr(start, dot - start));
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    if (parts.size() != 5) return std::nullopt;
+    auto appId = fromBase64url(parts[1]);
+    auto generation = parseInt64(parts[2]);
+    auto expiresAt = parseInt64(parts[3]);
+    if (!isValidPlayerId(parts[0]) || !appId || !generation || !expiresAt) return std::nullopt;
+
+    std::string expected = sign(token.substr(0, token.rfind('.')));
+    std::string_view mac = parts[4];
     if (expected.size() != mac.size() || sodium_memcmp(expected.data(), mac.data(), mac.size()) != 0)
         return std::nullopt;
-    if (now >= *expiresAt) return std::nullopt;
-    return RealtimeClaims{std::string(playerId), *expiresAt};
+    return RealtimeClaims{std::string(parts[0]), std::move(*appId), *generation, *expiresAt};
+}
+
+bool RealtimeToken::currentGeneration(const RealtimeClaims& claims) const {
+    // An account the store does not know (a service beside another database) is at 0.
+    std::int64_t current = generations_ ? generations_->generation(claims.playerId).value_or(0) : 0;
+    return claims.generation == current;
 }
 
 }  // namespace pool::services

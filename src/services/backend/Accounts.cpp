@@ -89,18 +89,20 @@ SignIn Accounts::loginWithEmail(const std::string& titleId, const std::string& e
 }
 
 SignIn Accounts::registerUser(const std::string& titleId, const std::string& email, const std::string& password,
-                              bool requireBothUsernameAndEmail) {
+                              bool requireBothUsernameAndEmail, const std::string& address) {
     requireTitleId(options_.titleId, titleId);
     if (requireBothUsernameAndEmail)
         throw invalidParams("user names are not supported: send 'requireBothUsernameAndEmail' false");
     std::string normalized = normalizeEmail(email);
     requireNewPassword(password);
+    std::string accountKey = "email:" + normalized;
+    refuseWhileThrottled(accountKey, address);
     const ApiError taken(409, error::kEmailNotAvailable, "Email address not available");
     // Checked before hashing, so a taken address costs no hash; checked again by the insert.
-    if (store_.emailCredentials(normalized)) throw taken;
+    if (store_.emailCredentials(normalized)) failLogin(accountKey, address, taken);
     std::string passwordHash = withHasher([&] { return hasher_.hash(password); });
     auto playerId = store_.createEmailAccount(normalized, passwordHash, newPlayerId, clock_.nowSeconds());
-    if (!playerId) throw taken;
+    if (!playerId) failLogin(accountKey, address, taken);
     spdlog::info("backend: new e-mail account {}", *playerId);
     return openSession({*playerId, true});
 }

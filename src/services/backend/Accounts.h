@@ -48,8 +48,10 @@ public:
                              const std::string& address);
     SignIn loginWithEmail(const std::string& titleId, const std::string& email, const std::string& password,
                           const std::string& address);
+    /// A taken address counts as a failed login of that address and of `address`: otherwise
+    /// anyone could list the registered addresses at full speed.
     SignIn registerUser(const std::string& titleId, const std::string& email, const std::string& password,
-                        bool requireBothUsernameAndEmail);
+                        bool requireBothUsernameAndEmail, const std::string& address);
     SignIn loginWithSocialToken(const std::string& titleId, const std::string& accessToken, bool createAccount,
                                 const std::string& address);
 

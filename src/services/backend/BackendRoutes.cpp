@@ -52,9 +52,10 @@ void addLoginRoutes(http::Router& router, Accounts& accounts) {
         return signInAnswer(
             accounts.loginWithEmail(in.text(f::kTitleId), in.text(f::kEmail), in.text(f::kPassword), req.remoteAddress));
     });
-    http::postJson(router, api::route::kRegisterUser, [&](const JsonRequest& in, const http::Request&) {
+    http::postJson(router, api::route::kRegisterUser, [&](const JsonRequest& in, const http::Request& req) {
         return signInAnswer(accounts.registerUser(in.text(f::kTitleId), in.text(f::kEmail), in.text(f::kPassword),
-                                                  in.optionalFlag(f::kRequireBothUsernameAndEmail, false)));
+                                                  in.optionalFlag(f::kRequireBothUsernameAndEmail, false),
+                                                  req.remoteAddress));
     });
     http::postJson(router, api::route::kLoginWithSocialToken, [&](const JsonRequest& in, const http::Request& req) {
         return signInAnswer(accounts.loginWithSocialToken(in.text(f::kTitleId), in.text(f::kAccessToken),

@@ -64,10 +64,15 @@ public:
     /// A new e-mail account's player id; empty when the address is taken.
     virtual std::optional<std::string> createEmailAccount(const std::string& email, const std::string& passwordHash,
                                                           const PlayerIdSource& ids, std::int64_t now) = 0;
+    /// The account of an address in its normal form (normalizeEmail).
     virtual std::optional<EmailCredentials> emailCredentials(const std::string& email) = 0;
     virtual bool accountExists(const std::string& playerId) = 0;
-    /// Conflict when another account uses the name (as its display name or as its player id).
+    /// Conflict when another account uses the name (as its display name or as its player id),
+    /// whatever the case of its letters.
     virtual StoreResult setDisplayName(const std::string& playerId, const std::string& displayName) = 0;
+
+    /// The generation of the player's real-time tokens; empty when the account does not exist.
+    virtual std::optional<std::int64_t> realtimeGeneration(const std::string& playerId) = 0;
 
     // --- sessions ---
     /// Stores a session and drops the expired ones.
@@ -95,7 +100,8 @@ public:
     virtual void addPasswordReset(const std::string& tokenHash, const std::string& playerId, std::int64_t expiresAt) = 0;
     virtual void removePasswordReset(const std::string& tokenHash) = 0;
     virtual bool passwordResetValid(const std::string& tokenHash, std::int64_t now) = 0;
-    /// Sets the new password of a live reset, then drops every reset and session of that player.
+    /// Sets the new password of a live reset, then drops every reset and session of that player
+    /// and moves its real-time tokens to a new generation (the older ones stop working).
     /// False (nothing changed) when the reset is unknown or expired.
     virtual bool completePasswordReset(const std::string& tokenHash, const std::string& passwordHash,
                                        std::int64_t now) = 0;

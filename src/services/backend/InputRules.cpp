@@ -2,6 +2,7 @@
 
 #include "protocol/backend/BackendProtocol.h"
 #include "services/backend/ApiError.h"
+#include "services/backend/EmailAddress.h"
 #include "services/backend/PlayerIds.h"
 
 #include <algorithm>
@@ -24,12 +25,6 @@ void requireLength(std::string_view field, std::string_view text, std::size_t mi
                             std::to_string(max) + " characters");
 }
 
-bool validDomain(std::string_view domain) {
-    if (domain.empty() || domain.front() == '.' || domain.back() == '.') return false;
-    if (domain.find("..") != std::string_view::npos || domain.find('.') == std::string_view::npos) return false;
-    return std::all_of(domain.begin(), domain.end(), [](char c) { return isAlnum(c) || c == '-' || c == '.' || c == '[' || c == ']'; });
-}
-
 }  // namespace
 
 void requireTitleId(std::string_view configured, std::string_view given) {
@@ -37,20 +32,10 @@ void requireTitleId(std::string_view configured, std::string_view given) {
 }
 
 std::string normalizeEmail(std::string_view email) {
-    requireLength("email", email, 3, limit::kEmailMax);
-    auto at = email.rfind('@');
-    // Quoted local parts may hold blanks; no part may hold control characters or angle brackets,
-    // which would break the e-mail headers the address goes into.
-    bool clean = std::all_of(email.begin(), email.end(), [](char c) {
-        return c >= 0x20 && c < 0x7f && c != '<' && c != '>' && c != ',';
-    });
-    if (!clean || at == std::string_view::npos || at == 0 || !validDomain(email.substr(at + 1)))
-        throw invalidParams("'email' is not an e-mail address");
-    std::string normalized(email);
-    for (char& c : normalized) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return normalized;
+    if (email.size() > 2 * limit::kEmailMax) throw invalidParams("'email' is not an e-mail address");
+    auto normal = emailNormalForm(email);
+    if (!normal) throw invalidParams("'email' is not an e-mail address");
+    return *normal;
 }
 
 void requireCustomId(std::string_view customId) {

@@ -10,8 +10,7 @@ namespace pool::services::backend {
 /// The request's title id must be this server's.
 void requireTitleId(std::string_view configured, std::string_view given);
 
-/// An e-mail address: 3..254 characters, one local part and a dotted domain, no blanks or
-/// control characters. Returns it with ASCII letters lower-cased (addresses match case-blind).
+/// An e-mail address in its normal form (emailNormalForm); 400 when it is not an address.
 std::string normalizeEmail(std::string_view email);
 
 /// A custom (guest) id: 1..100 visible ASCII characters.

@@ -107,7 +107,9 @@ void PlayerRecords::removeFriend(const std::string& caller, const std::optional<
 IssuedRealtimeToken PlayerRecords::realtimeToken(const std::string& caller, const std::string& appId) {
     requireAppId(appId);
     std::int64_t expiresAt = clock_.nowSeconds() + tokenTtl_;
-    auto token = tokens_.issue(caller, expiresAt);
+    auto generation = store_.realtimeGeneration(caller);
+    if (!generation) accountNotFound();
+    auto token = tokens_.issue(caller, appId, *generation, expiresAt);
     if (!token) throw ApiError(500, error::kInternal, "no token can be issued for this player id");
     return {*token, expiresAt};
 }

@@ -2,6 +2,8 @@
 
 #include "services/storage/Database.h"
 
+#include <spdlog/spdlog.h>
+
 #include <stdexcept>
 
 namespace pool::services::backend {
@@ -50,10 +52,42 @@ CREATE TABLE password_resets (
 CREATE INDEX password_resets_by_player ON password_resets (player_id);
 )sql";
 
+// E-mail addresses are looked up by their normal form (surrounding blanks dropped, lower case):
+// the addresses stored before keep their row, and the oldest account of each normal form gets
+// it. Display names are compared without regard to case, through an index of their own. Each
+// account's real-time tokens carry a generation that a password reset moves on.
+constexpr std::string_view kSchemaV2 = R"sql(
+ALTER TABLE accounts ADD COLUMN email_key TEXT;
+UPDATE accounts SET email_key = lower(trim(email))
+WHERE email IS NOT NULL AND NOT EXISTS (
+    SELECT 1 FROM accounts AS older
+    WHERE older.email IS NOT NULL AND lower(trim(older.email)) = lower(trim(accounts.email))
+      AND (older.created_at < accounts.created_at
+           OR (older.created_at = accounts.created_at AND older.player_id < accounts.player_id)));
+CREATE UNIQUE INDEX accounts_by_email_key ON accounts (email_key);
+CREATE INDEX accounts_by_display_name_nocase ON accounts (display_name COLLATE NOCASE);
+ALTER TABLE accounts ADD COLUMN realtime_generation INTEGER NOT NULL DEFAULT 0;
+)sql";
+
 constexpr int kMaxIdAttempts = 16;
 
 bool idTaken(Connection& c, const std::string& id) {
-    return c.query("SELECT 1 FROM accounts WHERE player_id = ?1 OR display_name = ?1", id).next();
+    return c.query("SELECT 1 FROM accounts WHERE player_id = ?1 OR display_name = ?1 COLLATE NOCASE", id).next();
+}
+
+// Accounts whose stored address has the normal form of an older account's: they keep their
+// data, but e-mail logins of that address reach the older account.
+void reportAddressLookAlikes(storage::Database& db) {
+    auto ids = db.read([](Connection& c) {
+        std::vector<std::string> list;
+        auto q = c.query("SELECT player_id FROM accounts WHERE email IS NOT NULL AND email_key IS NULL");
+        while (q.next()) list.push_back(q.text(0));
+        return list;
+    });
+    for (const auto& id : ids)
+        spdlog::warn("backend: account {} has the e-mail address of an older account but for blanks or case; "
+                     "e-mail logins of that address reach the older one",
+                     id);
 }
 
 // Inserts an account under a fresh id. New accounts show their own id as display name, the
@@ -71,7 +105,8 @@ std::string insertAccount(Connection& c, const PlayerIdSource& ids, std::int64_t
 }  // namespace
 
 SqliteBackendStore::SqliteBackendStore(storage::Database& database) : db_(database) {
-    db_.migrate("backend", {{1, kSchemaV1}});
+    db_.migrate("backend", {{1, kSchemaV1}, {2, kSchemaV2}});
+    reportAddressLookAlikes(db_);
 }
 
 std::optional<AccountLogin> SqliteBackendStore::loginWithUniqueColumn(const char* column, const std::string& value,
@@ -110,18 +145,27 @@ std::optional<std::string> SqliteBackendStore::createEmailAccount(const std::str
                                                                   const std::string& passwordHash,
                                                                   const PlayerIdSource& ids, std::int64_t now) {
     return db_.write([&](Connection& c) -> std::optional<std::string> {
-        if (c.query("SELECT 1 FROM accounts WHERE email = ?", email).next()) return std::nullopt;
+        if (c.query("SELECT 1 FROM accounts WHERE email_key = ?", email).next()) return std::nullopt;
         std::string id = insertAccount(c, ids, now);
-        c.execute("UPDATE accounts SET email = ?, password_hash = ? WHERE player_id = ?", email, passwordHash, id);
+        c.execute("UPDATE accounts SET email = ?1, email_key = ?1, password_hash = ?2 WHERE player_id = ?3", email,
+                  passwordHash, id);
         return id;
     });
 }
 
 std::optional<EmailCredentials> SqliteBackendStore::emailCredentials(const std::string& email) {
     return db_.read([&](Connection& c) -> std::optional<EmailCredentials> {
-        auto q = c.query("SELECT player_id, password_hash FROM accounts WHERE email = ?", email);
+        auto q = c.query("SELECT player_id, password_hash FROM accounts WHERE email_key = ?", email);
         if (!q.next()) return std::nullopt;
         return EmailCredentials{q.text(0), q.text(1)};
+    });
+}
+
+std::optional<std::int64_t> SqliteBackendStore::realtimeGeneration(const std::string& playerId) {
+    return db_.read([&](Connection& c) -> std::optional<std::int64_t> {
+        auto q = c.query("SELECT realtime_generation FROM accounts WHERE player_id = ?", playerId);
+        if (!q.next()) return std::nullopt;
+        return q.integer(0);
     });
 }
 
@@ -132,7 +176,8 @@ bool SqliteBackendStore::accountExists(const std::string& playerId) {
 StoreResult SqliteBackendStore::setDisplayName(const std::string& playerId, const std::string& displayName) {
     return db_.write([&](Connection& c) {
         if (!c.query("SELECT 1 FROM accounts WHERE player_id = ?", playerId).next()) return StoreResult::NotFound;
-        bool taken = c.query("SELECT 1 FROM accounts WHERE player_id <> ?1 AND (display_name = ?2 OR player_id = ?2)",
+        bool taken = c.query("SELECT 1 FROM accounts WHERE player_id <> ?1 "
+                             "AND (display_name = ?2 COLLATE NOCASE OR player_id = upper(?2))",
                              playerId, displayName)
                          .next();
         if (taken) return StoreResult::Conflict;
@@ -249,7 +294,9 @@ bool SqliteBackendStore::completePasswordReset(const std::string& tokenHash, con
         auto q = c.query("SELECT player_id FROM password_resets WHERE token_hash = ? AND expires_at > ?", tokenHash, now);
         if (!q.next()) return false;
         std::string playerId = q.text(0);
-        c.execute("UPDATE accounts SET password_hash = ? WHERE player_id = ?", passwordHash, playerId);
+        c.execute("UPDATE accounts SET password_hash = ?, realtime_generation = realtime_generation + 1 "
+                  "WHERE player_id = ?",
+                  passwordHash, playerId);
         c.execute("DELETE FROM password_resets WHERE player_id = ?", playerId);
         c.execute("DELETE FROM sessions WHERE player_id = ?", playerId);
         return true;

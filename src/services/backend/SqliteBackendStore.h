@@ -21,6 +21,7 @@ public:
     std::optional<std::string> createEmailAccount(const std::string& email, const std::string& passwordHash,
                                                   const PlayerIdSource& ids, std::int64_t now) override;
     std::optional<EmailCredentials> emailCredentials(const std::string& email) override;
+    std::optional<std::int64_t> realtimeGeneration(const std::string& playerId) override;
     bool accountExists(const std::string& playerId) override;
     StoreResult setDisplayName(const std::string& playerId, const std::string& displayName) override;
 

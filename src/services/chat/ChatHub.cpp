@@ -108,7 +108,7 @@ std::string ChatHub::refuseHello(const pc::Hello& hello, std::int64_t unixNow) c
     if (!pc::isValidUserId(hello.userId)) return "invalid user id";
     const std::string* token = findParameter(hello, pc::kTokenParameter);
     if (!token) return "missing token";
-    auto claims = tokens_.verify(*token, unixNow);
+    auto claims = tokens_.verify(*token, hello.appId, unixNow);
     if (!claims) return "invalid or expired token";
     if (claims->playerId != hello.userId) return "token belongs to another user";
     return {};

@@ -47,7 +47,7 @@ class ChatService::Impl final : public ChatOutbox {
     explicit Impl(ChatServiceConfig config)
         : config_(std::move(config)),
           clock_(config_.clock ? config_.clock : &systemClock_),
-          tokens_(config_.secret) {
+          tokens_(config_.secret, config_.tokenGenerations) {
         if (enet_initialize() != 0) throw std::runtime_error("chat service: ENet failed to initialise");
     }
     ~Impl() override {

@@ -3,6 +3,7 @@
 // channel), on its own thread in the calling process. Clients authenticate with the back-end's
 // real-time token, checked here with the server secret. Wire format: protocol/chat/PROTOCOL.md.
 
+#include "services/auth/RealtimeToken.h"
 #include "services/chat/ChatLimits.h"
 #include "services/server/Service.h"
 #include "services/storage/ServiceClock.h"
@@ -26,6 +27,8 @@ struct ChatServiceConfig {
     /// The clock token expiries are checked against; null is the wall clock. Must outlive the
     /// service (pool-server passes its own, so that tests with a manual clock agree).
     const ServiceClock* clock = nullptr;
+    /// The accounts' token generations (a password reset ends older tokens); null: generation 0.
+    std::shared_ptr<const TokenGenerations> tokenGenerations;
 };
 
 class ChatService final : public Service {

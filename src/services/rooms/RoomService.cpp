@@ -20,7 +20,7 @@ namespace pool::services::rooms {
 struct RoomService::Impl {
     explicit Impl(RoomServiceConfig c)
         : config(std::move(c)),
-          tokens(config.secret),
+          tokens(config.secret, config.tokenGenerations),
           lobby(config.maxPlayersPerRoom, config.wire.maxProperties),
           context{config, lobby, tokens, registry, config.clock ? *config.clock : systemClock, unauthenticatedLog} {
         for (unsigned i = 0; i < config.threads; ++i) contexts.push_back(std::make_unique<asio::io_context>(1));

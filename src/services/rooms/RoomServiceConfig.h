@@ -3,11 +3,13 @@
 // limits that protect it from one misbehaving client.
 
 #include "protocol/rooms/WireLimits.h"
+#include "services/auth/RealtimeToken.h"
 #include "services/storage/ServiceClock.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace pool::services::rooms {
@@ -20,6 +22,8 @@ struct RoomServiceConfig {
     unsigned threads = 2;       ///< I/O threads
     /// The clock token expiries are checked against; null is the wall clock. Must outlive the service.
     const ServiceClock* clock = nullptr;
+    /// The accounts' token generations (a password reset ends older tokens); null: generation 0.
+    std::shared_ptr<const TokenGenerations> tokenGenerations;
 
     protocol::rooms::WireLimits wire;
     double maxEventsPerSecond = 240;  ///< frames per second per client (pings included), burst of one second

@@ -214,7 +214,7 @@ bool Session::authenticates(const proto::Hello& hello) const {
     if (token == hello.authParameters.end()) return false;
     auto username = hello.authParameters.find("username");
     if (username != hello.authParameters.end() && username->second != hello.userId) return false;
-    auto claims = context_.tokens.verify(token->second, context_.clock.nowSeconds());
+    auto claims = context_.tokens.verify(token->second, hello.applicationId, context_.clock.nowSeconds());
     return claims && claims->playerId == hello.userId;
 }
 
@@ -352,8 +352,17 @@ void Session::flush() {
     ssize_t n = ::send(socket_.native_handle(), writing_.data(), writing_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return hardClose();
     auto sent = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
-    if (sent == writing_.size()) return postFlush();
-    writeRest(sent);  // the socket buffer is full: wait until the client reads
+    if (sent < writing_.size()) return writeRest(sent);  // the socket buffer is full: wait until the client reads
+    if (moreToFlush()) postFlush();
+}
+
+bool Session::moreToFlush() {
+    // Ends the flush when nothing came meanwhile, without another turn of the thread's queue.
+    std::lock_guard lock(queueMutex_);
+    inFlightBytes_ = 0;
+    if (!pending_.empty() || closing_) return true;
+    flushPosted_ = false;
+    return false;
 }
 
 void Session::writeRest(std::size_t offset) {

@@ -91,6 +91,7 @@ private:
     void logClosing(const std::string& who, const std::string& reason);
     void postFlush();
     void flush();
+    bool moreToFlush();
     void writeRest(std::size_t offset);
     void finishSending();
     void hardClose();

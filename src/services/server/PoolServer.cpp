@@ -4,6 +4,7 @@
 #include "services/auth/SecretTokens.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/SocialTokenVerifier.h"
+#include "services/backend/StoredTokenGenerations.h"
 #include "services/chat/ChatService.h"
 #include "services/houseads/HouseAdsService.h"
 #include "services/http/LocalUrl.h"
@@ -52,6 +53,11 @@ std::unique_ptr<Service> makeBackend(ServiceContext& c) {
         std::make_unique<backend::HttpSocialTokenVerifier>(socialUrl, socialAppSecret(config)), c.clock);
 }
 
+// What the real-time services check a token's generation against: the back-end's accounts.
+std::shared_ptr<const TokenGenerations> tokenGenerations(ServiceContext& c) {
+    return std::make_shared<backend::StoredTokenGenerations>(c.database());
+}
+
 // Every service this build can host, in start order (a service may use the ports of those
 // before it: the back-end verifies social-network tokens with the stand-in started first).
 std::vector<FactoryEntry> serviceFactories() {
@@ -61,11 +67,12 @@ std::vector<FactoryEntry> serviceFactories() {
         {"rooms", [](ServiceContext& c) { return std::make_unique<rooms::RoomService>(rooms::RoomServiceConfig{
                       .bindAddress = c.config.bindAddress, .port = c.config.ports.rooms,
                       .secret = c.config.serverSecret, .applicationId = c.config.realtime.roomsAppId,
-                      .threads = roomsThreadsFor(c.config.realtime.roomsThreads), .clock = &c.clock}); }},
+                      .threads = roomsThreadsFor(c.config.realtime.roomsThreads), .clock = &c.clock,
+                      .tokenGenerations = tokenGenerations(c)}); }},
         {"chat", [](ServiceContext& c) { return std::make_unique<chat::ChatService>(chat::ChatServiceConfig{
                      .bindAddress = c.config.bindAddress, .port = c.config.ports.chat,
                      .secret = c.config.serverSecret, .appId = c.config.realtime.chatAppId,
-                     .clock = &c.clock}); }},
+                     .clock = &c.clock, .tokenGenerations = tokenGenerations(c)}); }},
         {"ads", [](ServiceContext& c) { return std::make_unique<ads::AdService>(ads::AdServiceOptions{
                     c.config.bindAddress, c.config.ports.ads, 8, c.config.ads}, c.clock); }},
         {"houseads", [](ServiceContext& c) { return std::make_unique<houseads::HouseAdsService>(

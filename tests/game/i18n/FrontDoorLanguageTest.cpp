@@ -20,15 +20,6 @@ namespace {
 
 using engine::ui::Text;
 
-std::string arabic(const char8_t* s) {
-    return reinterpret_cast<const char*>(s);
-}
-
-/// A shown Arabic line back in reading order (the shaper's reordering is its own inverse).
-std::string readingOrder(std::string_view visual) {
-    return text::shapeArabicLine(visual, {.tashkeel = false, .hinduNumbers = false});
-}
-
 class FrontDoorLanguage : public ::testing::Test {
   protected:
     FrontDoorLanguage() : root(freshConfigHome()), saved(GameManager::Instance()) {}

@@ -11,6 +11,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/text/ArabicShaper.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,17 @@
 #include <string>
 
 namespace pool::game::testing {
+
+/// UTF-8 source text as a string.
+inline std::string arabic(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+/// A shown Arabic line back in reading order: for Arabic letters without digits the shaper's
+/// reordering is its own inverse.
+inline std::string readingOrder(std::string_view visual) {
+    return text::shapeArabicLine(visual, {.tashkeel = false, .hinduNumbers = false});
+}
 
 /// The test's own config folder, made empty, as XDG_CONFIG_HOME (and XDG_DATA_HOME) of this process.
 inline std::filesystem::path freshConfigHome() {

@@ -8,21 +8,13 @@
 #include "game/state/StaticStrings.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/ui/InputField.h"
 #include "platform/text/ArabicShaper.h"
 
 namespace pool::game::testing {
 namespace {
 
 using engine::ui::Text;
-
-std::string arabic(const char8_t* s) {
-    return reinterpret_cast<const char*>(s);
-}
-
-/// A shown Arabic line back in reading order (the shaper's reordering is its own inverse).
-std::string readingOrder(std::string_view visual) {
-    return text::shapeArabicLine(visual, {.tashkeel = false, .hinduNumbers = false});
-}
 
 class LanguageSwitch : public ::testing::Test {
   protected:
@@ -102,6 +94,24 @@ TEST_F(LanguageSwitch, TheCommandLineOverridesTheStoredChoiceForOneRunOnly) {
     }
     GameRun next;
     EXPECT_EQ(currentLanguage(next.engine), "English");
+}
+
+TEST_F(LanguageSwitch, WhatAPlayerTypesIsNeverTranslatedAndArabicTypedReadsRightToLeft) {
+    GameRun run("Arabic");
+    Text& typed = run.textElement("", 800);
+    Text& hint = run.textElement("New name", 800);
+    auto& field = typed.gameObject().addComponent<engine::ui::InputField>();
+    field.textComponent = &typed;
+    field.placeholder = &hint;
+    field.setText("OK");  // a phrase the tables know
+    run.engine.runFrame();
+    EXPECT_EQ(typed.text, "OK");
+    EXPECT_EQ(readingOrder(hint.text), arabic(u8"الاسم الجديد"));
+
+    field.setText(arabic(u8"أحمد"));
+    run.engine.runFrame();
+    EXPECT_EQ(typed.text, readingOrder(arabic(u8"أحمد")));
+    EXPECT_EQ(field.text(), arabic(u8"أحمد"));  // kept in reading order
 }
 
 TEST_F(LanguageSwitch, AnUnknownStoredLanguageIsLeftByTheToggle) {

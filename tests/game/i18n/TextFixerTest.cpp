@@ -15,13 +15,7 @@ namespace {
 using engine::ui::Text;
 
 // "No balls hit the ray after first contact": seven words, no digits.
-const std::string kSentence = reinterpret_cast<const char*>(u8"لا كرات ضرب الشعاع بعد أول اتصال");
-
-/// A shown line back in reading order: for Arabic letters without digits the shaper's reordering
-/// is its own inverse.
-std::string readingOrder(std::string_view visual) {
-    return text::shapeArabicLine(visual, {.tashkeel = false, .hinduNumbers = false});
-}
+const std::string kSentence = arabic(u8"لا كرات ضرب الشعاع بعد أول اتصال");
 
 std::vector<std::string> shownLines(Text& t) {
     std::vector<std::string> out;
@@ -125,7 +119,7 @@ TEST_F(TextFixerTest, FixingTwiceDoesNotShowTheTextTwice) {
 TEST_F(TextFixerTest, SourceLinesStayInTheirOrder) {
     GameRun run;
     Text& t = run.textElement("", 1900);
-    const std::string yes = reinterpret_cast<const char*>(u8"نعم"), no = reinterpret_cast<const char*>(u8"لا");
+    const std::string yes = arabic(u8"نعم"), no = arabic(u8"لا");
     TextFixer::setArabicText(t, yes + "\n" + no);
     EXPECT_EQ(shownLines(t), (std::vector<std::string>{readingOrder(yes), readingOrder(no)}));
 }
@@ -142,7 +136,7 @@ TEST_F(TextFixerTest, AWrappedLatinNameKeepsItsLineOrder) {
 
 TEST_F(TextFixerTest, KeepsAtMostThirtyWrappedLines) {
     GameRun run;
-    const std::string word = reinterpret_cast<const char*>(u8"نعم");
+    const std::string word = arabic(u8"نعم");
     auto& fonts = run.engine.system<engine::ui::UiSystem>()->fonts();
     Text& t = run.textElement("", fonts.measure(*fonts.face("DejaVu Sans", 40), word) * 1.5f);  // a word a line
     std::ostringstream words;

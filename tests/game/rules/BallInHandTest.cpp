@@ -22,6 +22,17 @@ TEST(BallInHand, ABallOnTheSpotPushesTheCueBallLeftInTenths) {
     EXPECT_NEAR(q.x, -0.9f, 1e-4f);
 }
 
+TEST(BallInHand, AWalkPastTheLeftEndOfTheTableGoesOnFromItsRightEnd) {
+    // Balls every 0.3 along the line from the break spot to the left cushion: no room there.
+    std::vector<Vector3> row;
+    for (float x = kBreakSpot.x; x > kPlacementMinX - 0.3f; x -= 0.3f) row.push_back({x, kBreakSpot.y, 0});
+    const Vector3 p = findClearSpot(kBreakSpot, row);
+    EXPECT_GE(p.x, kPlacementMinX);
+    EXPECT_LE(p.x, kPlacementMaxXAfterBreak);
+    EXPECT_GT(p.x, kBreakSpot.x) << "the walk went on from the right end of the table";
+    EXPECT_FALSE(tooCloseToAnyBall(p, row));
+}
+
 TEST(BallInHand, PlacementAreaBeforeAndAfterTheBreak) {
     EXPECT_FLOAT_EQ(clampToPlacementArea({0, 0, -0.24f}, false).x, kPlacementMaxXBeforeBreak);
     EXPECT_FLOAT_EQ(clampToPlacementArea({9, 0, -0.24f}, true).x, kPlacementMaxXAfterBreak);

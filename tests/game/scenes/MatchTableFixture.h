@@ -1,10 +1,13 @@
 #pragma once
 // A headless match scene with only the balls a test puts on the table; the others are out of play.
 #include "game/app/MatchCommand.h"
+#include "game/app/MatchDriver.h"
+#include "game/app/MatchReport.h"
 #include "game/rules/LockZPosition.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/state/GameManager.h"
+#include "game/table/CueController.h"
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Scene.h"
@@ -13,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <functional>
+#include <sstream>
 
 namespace pool::game::testing {
 
@@ -54,6 +60,27 @@ struct MatchTable : ::testing::Test {
         for (int i = 0; i < frames; ++i) engine.runFrame();
     }
     float speed(int n) const { Vector3 v = body(n).velocity(); return std::hypot(v.x, v.y); }
+
+    /// Plays the shots as a player does, by pointer events on the scene's own controls, until the
+    /// last has been struck; `watch` runs after every frame from then until it returns false.
+    void play(std::deque<ScenarioShot> shots, const std::function<bool()>& watch = {}) {
+        auto* driver = &engine.scenes().activeScene().createObject("Player").addComponent<MatchDriver>(
+            report, [shots]() mutable -> std::optional<ScenarioShot> {
+                if (shots.empty()) return std::nullopt;
+                ScenarioShot next = shots.front();
+                shots.pop_front();
+                return next;
+            });
+        const CueController* cue = balls()[0]->getComponent<CueController>();
+        bool struck = false;
+        for (int i = 0; i < 60 * 60 && !driver->finished(); ++i) {
+            engine.runFrame();
+            struck = struck || cue->ballsInMovement;
+            if (struck && watch && !watch()) return;
+        }
+    }
+    std::ostringstream lines;
+    MatchReport report{lines};
 };
 
 }  // namespace pool::game::testing

@@ -33,7 +33,7 @@ TEST_F(MatchScreenWithTableTest, TheCueControllerFindsTheScreen) {
     EXPECT_EQ(gm.gameControllerScript, controller);
     EXPECT_EQ(gm.cueController, cue);
     EXPECT_EQ(screen.prizeText->text, "Practice");
-    EXPECT_EQ(controller->cueControllerScript, nullptr) << "the cue object carries no controller of its own";
+    EXPECT_EQ(controller->cueControllerScript, cue) << "the screen's own link reaches the cue controller";
 }
 
 TEST_F(MatchScreenWithTableTest,

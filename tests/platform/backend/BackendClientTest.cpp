@@ -289,27 +289,30 @@ TEST_F(BackendClientTest, SocialLoginFindsTheSameAccountAndRefusesForgedTokens) 
 }
 
 TEST_F(BackendClientTest, RealtimeTokenIsAcceptedByItsVerifierAndRefusedWhenTamperedOrExpired) {
+    const std::string kAppId = "0b6f4b8c-2a8e-4b7c-9d64-1e7d1c3e5a90";
     auto login = player.guestLogin("token-device");
     ASSERT_TRUE(login.ok());
     auto issued = player.await<RealtimeTokenResult>(
-        [&](auto ok, auto fail) { player.client().getRealtimeToken("  0b6f4b8c-2a8e-4b7c-9d64-1e7d1c3e5a90 \n", ok, fail); });
+        [&](auto ok, auto fail) { player.client().getRealtimeToken("  " + kAppId + " \n", ok, fail); });
     ASSERT_TRUE(issued.ok()) << issued.error->message;
 
     services::RealtimeToken verifier(kTestSecret);
+    EXPECT_FALSE(verifier.verify(issued.value->token, "another-application", server.clock().nowSeconds()))
+        << "a token works only for the application it was issued for";
     std::int64_t now = server.clock().nowSeconds();
     EXPECT_GT(issued.value->expiresAt, now);
-    auto claims = verifier.verify(issued.value->token, now);
+    auto claims = verifier.verify(issued.value->token, kAppId, now);
     ASSERT_TRUE(claims);
     EXPECT_EQ(claims->playerId, login.value->playerId);
 
     std::string tampered = issued.value->token;
     tampered[0] = tampered[0] == 'A' ? 'B' : 'A';
-    EXPECT_FALSE(verifier.verify(tampered, now));
+    EXPECT_FALSE(verifier.verify(tampered, kAppId, now));
     std::string longer = issued.value->token;
-    longer.replace(longer.find('.') + 1, 1, "9");
-    EXPECT_FALSE(verifier.verify(longer, now));
-    EXPECT_FALSE(verifier.verify(issued.value->token, issued.value->expiresAt));
-    EXPECT_FALSE(services::RealtimeToken("another-secret-entirely").verify(issued.value->token, now));
+    longer.replace(longer.rfind('.', longer.rfind('.') - 1) + 1, 1, "9");  // the expiry's first digit
+    EXPECT_FALSE(verifier.verify(longer, kAppId, now));
+    EXPECT_FALSE(verifier.verify(issued.value->token, kAppId, issued.value->expiresAt));
+    EXPECT_FALSE(services::RealtimeToken("another-secret-entirely").verify(issued.value->token, kAppId, now));
 }
 
 }  // namespace

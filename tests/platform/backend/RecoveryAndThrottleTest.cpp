@@ -182,5 +182,52 @@ TEST_F(ThrottleTest, FailedLoginsFromOneAddressAreThrottledAcrossAccounts) {
     EXPECT_TRUE(player.guestLogin("a-device").ok());
 }
 
+TEST_F(ThrottleTest, RegisteringTakenAddressesIsThrottledLikeFailedLogins) {
+    // Per account: the same taken address again and again.
+    ASSERT_TRUE(player.registerUser("anna@example.com", "anna-password").ok());
+    for (int i = 0; i < 3; ++i) {
+        auto taken = player.registerUser("anna@example.com", "another-password");
+        ASSERT_FALSE(taken.ok());
+        EXPECT_EQ(taken.error->httpStatus, 409) << i;
+    }
+    auto throttled = player.registerUser("anna@example.com", "another-password");
+    ASSERT_FALSE(throttled.ok());
+    EXPECT_EQ(throttled.error->httpStatus, 429);
+    EXPECT_GT(throttled.error->retryAfterSeconds, 0);
+
+    // Per network address: many different addresses, as a list of them would be tried.
+    server.clock().advance(60);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(player.registerUser("user" + std::to_string(i) + "@example.com", "password-" + std::to_string(i)).ok());
+    for (int i = 0; i < 6; ++i) {
+        auto taken = player.registerUser("user" + std::to_string(i) + "@example.com", "guess-password");
+        EXPECT_EQ(taken.error->httpStatus, 409) << i;
+    }
+    for (const std::string address : {"user0@example.com", "nobody@example.com"}) {
+        auto answer = player.registerUser(address, "any-password");
+        ASSERT_FALSE(answer.ok()) << "a throttled address learns nothing, taken or free: " << address;
+        EXPECT_EQ(answer.error->httpStatus, 429) << address;
+    }
+    server.clock().advance(60);
+    EXPECT_TRUE(player.registerUser("nobody@example.com", "any-password").ok());
+}
+
+TEST_F(RecoveryTest, BlanksAndCaseOfAnAddressMakeNoSecondAccount) {
+    auto anna = player.registerUser("  Anna@Example.COM ", "anna-password");
+    ASSERT_TRUE(anna.ok()) << anna.error->message;
+    for (const std::string lookAlike : {"anna@example.com", " anna@example.com", "ANNA@EXAMPLE.COM\t"}) {
+        auto again = player.registerUser(lookAlike, "eve-password");
+        ASSERT_FALSE(again.ok()) << lookAlike;
+        EXPECT_EQ(again.error->httpStatus, 409) << lookAlike;
+        auto login = player.emailLogin(lookAlike, "anna-password");
+        ASSERT_TRUE(login.ok()) << lookAlike;
+        EXPECT_EQ(login.value->playerId, anna.value->playerId);
+    }
+    ASSERT_TRUE(sendRecovery(" anna@EXAMPLE.com").ok());
+    auto files = mails(server.outbox());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(readFile(files[0]).find("To: <anna@example.com>\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pool::testing

@@ -79,7 +79,7 @@ ChatClientSettings ChatTestRig::settings() const {
 std::string ChatTestRig::token(const std::string& userId, const std::string& secret) {
     auto now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    return *services::RealtimeToken(secret).issue(userId, now.count() + 3600);
+    return *services::RealtimeToken(secret).issue(userId, kAppId, 0, now.count() + 3600);
 }
 
 ChatAuthValues ChatTestRig::auth(const std::string& userId, const std::string& token) {

@@ -16,15 +16,10 @@ using proto::encodeFrame;
 using proto::readRawEvent;
 using proto::WireLimits;
 
+using proto::samples::bodyOf;
+using proto::samples::raw;
+
 namespace {
-
-std::string bodyOf(const proto::Message& m) { return encodeFrame(m).substr(proto::kFrameHeaderBytes); }
-
-std::string raw(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes) s.push_back(static_cast<char>(b));
-    return s;
-}
 
 std::string relayed(std::int32_t sender, const proto::RawEvent& event) {
     std::string out = "kept";  // appended after what the queue holds already

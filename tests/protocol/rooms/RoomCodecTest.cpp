@@ -12,18 +12,8 @@ using proto::decodeBody;
 using proto::encodeFrame;
 using proto::WireLimits;
 
-namespace {
-
-std::string bodyOf(const proto::Message& m) { return encodeFrame(m).substr(proto::kFrameHeaderBytes); }
-
-// A hand-written body: a msgpack array of the given raw bytes after its header byte.
-std::string raw(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes) s.push_back(static_cast<char>(b));
-    return s;
-}
-
-}  // namespace
+using proto::samples::bodyOf;
+using proto::samples::raw;
 
 TEST(RoomCodec, EveryMessageSurvivesTheRoundTrip) {
     for (const auto& message : proto::samples::everyMessage()) {

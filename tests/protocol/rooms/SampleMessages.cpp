@@ -1,5 +1,7 @@
 #include "SampleMessages.h"
 
+#include "protocol/rooms/RoomCodec.h"
+
 #include <limits>
 
 namespace pool::protocol::rooms::samples {
@@ -60,6 +62,14 @@ std::vector<Message> everyMessage() {
         all.push_back(EventReceived{2, 5, value});
     }
     return all;
+}
+
+std::string bodyOf(const Message& message) { return encodeFrame(message).substr(kFrameHeaderBytes); }
+
+std::string raw(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes) s.push_back(static_cast<char>(b));
+    return s;
 }
 
 }  // namespace pool::protocol::rooms::samples

@@ -3,6 +3,8 @@
 
 #include "protocol/rooms/RoomMessages.h"
 
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace pool::protocol::rooms::samples {
@@ -11,5 +13,10 @@ namespace pool::protocol::rooms::samples {
 std::vector<Value> everyValueKind();
 /// Every message type at least once.
 std::vector<Message> everyMessage();
+
+/// The body of a message's frame, without the length prefix.
+std::string bodyOf(const Message& message);
+/// Bytes written by hand, for bodies the codec would never make.
+std::string raw(std::initializer_list<int> bytes);
 
 }  // namespace pool::protocol::rooms::samples

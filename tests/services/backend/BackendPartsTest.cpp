@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <atomic>
 #include <set>
 #include <thread>
@@ -52,11 +54,22 @@ TEST(AttemptThrottle, AFloodOfKeysIsForgottenOldestFirst) {
 }
 
 TEST(InputRules, EmailAddresses) {
-    EXPECT_EQ(normalizeEmail("Anna.Smith@Example.COM"), "anna.smith@example.com");
-    EXPECT_EQ(normalizeEmail("\"a b\"@example.com"), "\"a b\"@example.com");
-    for (const std::string& bad : std::vector<std::string>{"", "a@b", "anna", "@example.com", "anna@", "anna@example..com", "anna@.example.com",
-                            "anna@example.com\r\nBcc: eve@example.com", "<anna@example.com>", "a,b@example.com",
-                            std::string(250, 'a') + "@example.com"}) {
+    const std::vector<std::pair<std::string, std::string>> normal = {
+        {"Anna.Smith@Example.COM", "anna.smith@example.com"},
+        {"  anna@example.com\t", "anna@example.com"},
+        {"\"a b\"@example.com", "\"a b\"@example.com"},
+        {"o'brien+pool@mail.example-host.org", "o'brien+pool@mail.example-host.org"},
+        {"anna@[192.168.0.1]", "anna@[192.168.0.1]"},
+    };
+    for (const auto& [given, expected] : normal) EXPECT_EQ(normalizeEmail(given), expected) << given;
+    for (const std::string& bad : std::vector<std::string>{
+             "", "   ", "a@b", "anna", "@example.com", "anna@", "anna@example..com", "anna@.example.com",
+             "anna@example.com.", "anna@-example.com", "anna@example-.com", "anna@exa_mple.com", "an na@example.com",
+             ".anna@example.com", "anna.@example.com", "an..na@example.com", "\"unclosed@example.com",
+             "anna@example.com\r\nBcc: eve@example.com", "<anna@example.com>", "a,b@example.com",
+             "\"a>b\"@example.com", std::string(65, 'a') + "@example.com", "anna@" + std::string(64, 'e') + ".com",
+             std::string(60, 'a') + "@" + std::string(60, 'b') + "." + std::string(60, 'c') + "." +
+                 std::string(60, 'd') + "." + std::string(60, 'e') + ".com"}) {
         EXPECT_THROW(normalizeEmail(bad), ApiError) << bad;
     }
 }
@@ -189,6 +202,65 @@ TEST_F(StoreTest, FriendsKeepTheirOrderAndLimit) {
     EXPECT_EQ(list[0].playerId, friends[3]);
     EXPECT_EQ(list[1].playerId, friends[1]);
     EXPECT_EQ(list[2].playerId, friends[0]);
+}
+
+TEST_F(StoreTest, DisplayNamesAreUniqueWhateverTheirCase) {
+    std::string alice = account("alice");
+    std::string eve = account("eve");
+    ASSERT_EQ(store.setDisplayName(alice, "Alice8F11"), StoreResult::Ok);
+    for (const std::string lookAlike : {"ALICE8F11", "alice8f11", "aLiCe8F11"})
+        EXPECT_EQ(store.setDisplayName(eve, lookAlike), StoreResult::Conflict) << lookAlike;
+    std::string lowerId = alice;
+    for (char& c : lowerId) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(store.setDisplayName(eve, lowerId), StoreResult::Conflict) << "another player's id in lower case";
+    EXPECT_EQ(store.setDisplayName(alice, "ALICE8F11"), StoreResult::Ok) << "a player may change its own case";
+    EXPECT_EQ(store.setDisplayName(eve, "Eve"), StoreResult::Ok);
+}
+
+TEST_F(StoreTest, APasswordResetMovesTheTokenGenerationOn) {
+    auto anna = store.createEmailAccount("anna@example.com", "hash-1", ids, 100);
+    ASSERT_TRUE(anna);
+    EXPECT_EQ(store.realtimeGeneration(*anna), 0);
+    store.addPasswordReset("reset-1", *anna, 1000);
+    ASSERT_TRUE(store.completePasswordReset("reset-1", "hash-2", 200));
+    EXPECT_EQ(store.realtimeGeneration(*anna), 1);
+    EXPECT_FALSE(store.realtimeGeneration("00000000000000FF"));
+}
+
+// A database written before addresses had one normal form: two rows that differ only by a
+// blank and case keep every field; the older one answers for the address.
+TEST(StoreMigration, StoredLookAlikeAddressesAreKeptAndTheOldestAnswers) {
+    testing::TempFolder folder;
+    auto file = folder.path() / "old.sqlite3";
+    {
+        storage::Database old(file, 1);
+        old.migrate("backend", {{1, R"sql(
+CREATE TABLE accounts (player_id TEXT PRIMARY KEY, created_at INTEGER NOT NULL, display_name TEXT UNIQUE,
+    custom_id_hash TEXT UNIQUE, email TEXT UNIQUE, password_hash TEXT, social_id TEXT UNIQUE);
+CREATE TABLE sessions (ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_at INTEGER NOT NULL) WITHOUT ROWID;
+CREATE INDEX sessions_by_expiry ON sessions (expires_at);
+CREATE INDEX sessions_by_player ON sessions (player_id);
+CREATE TABLE user_data (player_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, public INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL, PRIMARY KEY (player_id, key)) WITHOUT ROWID;
+CREATE TABLE friends (player_id TEXT NOT NULL, friend_id TEXT NOT NULL, position INTEGER NOT NULL,
+    added_at INTEGER NOT NULL, PRIMARY KEY (player_id, friend_id)) WITHOUT ROWID;
+CREATE TABLE password_resets (token_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_at INTEGER NOT NULL) WITHOUT ROWID;
+INSERT INTO accounts VALUES ('00000000000000A1', 100, 'Anna', NULL, 'anna@example.com', 'hash-a', NULL);
+INSERT INTO accounts VALUES ('00000000000000B2', 200, 'Eve', NULL, ' anna@example.com', 'hash-b', NULL);
+INSERT INTO accounts VALUES ('00000000000000C3', 300, 'Carl', NULL, ' carl@example.com ', 'hash-c', NULL);
+)sql"}});
+    }
+    storage::Database database(file, 1);
+    SqliteBackendStore store(database);
+    auto anna = store.emailCredentials("anna@example.com");
+    ASSERT_TRUE(anna);
+    EXPECT_EQ(anna->playerId, "00000000000000A1");
+    auto carl = store.emailCredentials("carl@example.com");
+    ASSERT_TRUE(carl) << "a stored address with blanks is found by its normal form";
+    EXPECT_EQ(carl->passwordHash, "hash-c");
+    EXPECT_FALSE(store.createEmailAccount("carl@example.com", "hash-x", newPlayerId, 400)) << "and is taken";
+    EXPECT_TRUE(store.accountExists("00000000000000B2")) << "the look-alike keeps its account";
+    EXPECT_EQ(store.realtimeGeneration("00000000000000B2"), 0);
 }
 
 TEST_F(StoreTest, SessionsExpire) {

@@ -17,7 +17,7 @@ namespace {
 void connectWithExpiry(ChatUser& user, std::uint16_t port, const std::string& secret,
                        std::int64_t expiresAt) {
     user.client = std::make_unique<ChatClient>(user.listener, ChatClientSettings{"127.0.0.1", port});
-    auto token = *pool::services::RealtimeToken(secret).issue(user.id, expiresAt);
+    auto token = *pool::services::RealtimeToken(secret).issue(user.id, kAppId, 0, expiresAt);
     ASSERT_TRUE(user.client->connect(kAppId, "1.0", ChatTestRig::auth(user.id, token)));
     auto until = std::chrono::steady_clock::now() + kDeadline;
     while (user.listener.connected == 0 && user.listener.disconnects.empty() &&

@@ -78,7 +78,7 @@ TEST(RoomService, BrokenFramesCloseOnlyTheirOwnConnection) {
 
 TEST(RoomService, LimitsDisconnectTheOffenderWithAReason) {
     auto config = testConfig();
-    config.wire.maxStringBytes = 64;
+    config.wire.maxStringBytes = 160;  // a real-time token fits
     config.wire.maxArrayLength = 48;
     config.maxEventsPerSecond = 50;
     ServiceUnderTest server(config);
@@ -90,7 +90,7 @@ TEST(RoomService, LimitsDisconnectTheOffenderWithAReason) {
         proto::CloseCode expected;
     };
     const Case cases[] = {
-        {"a string over the limit", [](RawSocket& s) { s.send(proto::RaiseEvent{13, std::string(65, 'x')}); },
+        {"a string over the limit", [](RawSocket& s) { s.send(proto::RaiseEvent{13, std::string(161, 'x')}); },
          proto::CloseCode::LimitExceeded},
         {"a vector array over the limit",
          [](RawSocket& s) { s.send(proto::RaiseEvent{5, std::vector<proto::Vec3>(49)}); }, proto::CloseCode::LimitExceeded},

@@ -38,6 +38,7 @@ void Scene::copyChildren(const GameObject& original, GameObject& copy) {
             log::error("component of '{}' cannot be copied; the copy goes without it", original.name());
             continue;
         }
+        clone->cloner_ = component->cloner_;  // so that a copy can be copied again
         copy.attach(std::move(clone));
     }
     for (Transform* child : original.transform().children()) {

@@ -4,6 +4,12 @@
 
 namespace pool::engine {
 
+float PhysicsMaterial::bouncinessAt(float closingSpeed) const {
+    if (hardHitSpeed <= 0) return bounciness;
+    const float share = std::clamp(closingSpeed / hardHitSpeed, 0.0f, 1.0f);
+    return bounciness + (hardBounciness - bounciness) * share;
+}
+
 float combineMaterialValues(float a, MaterialCombine ruleA, float b, MaterialCombine ruleB) {
     switch (std::max(ruleA, ruleB)) {
         case MaterialCombine::Average:

@@ -6,6 +6,7 @@
 #include "Utf8.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/input/InputSystem.h"
+#include "platform/text/ArabicShaper.h"
 
 namespace pool::engine::ui {
 
@@ -52,7 +53,8 @@ void InputField::setText(std::string text) {
 }
 
 std::string InputField::shownText() const {
-    if (contentType != ContentType::Password) return text_;
+    // Typed Arabic is kept in reading order and drawn in the order it stands on screen.
+    if (contentType != ContentType::Password) return text::shapeArabicLine(text_, {.tashkeel = true, .hinduNumbers = false});
     std::string dots;
     for (int i = utf8::count(text_); i > 0; --i) dots += "\xE2\x80\xA2";  // U+2022 bullet
     return dots;

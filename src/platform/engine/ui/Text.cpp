@@ -85,7 +85,11 @@ void Text::drawUi(const UiDraw& draw) {
     if (!library) return;
     Layout& l = layout_.value;
     Color c = drawnColor(draw.alpha);
-    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * draw.pixelsPerUnit)));
+    // Text scaled below half a pixel (a panel folded to nothing) is not drawn at all: at the
+    // smallest font it would leave a speck.
+    const float scaledSize = static_cast<float>(fontSize) * draw.pixelsPerUnit;
+    if (scaledSize < 0.5f) return;
+    int pixelSize = std::max(1, static_cast<int>(std::lround(scaledSize)));
     bool stale =
         l.rendered.size() != l.lines.size() || (!l.rendered.empty() && l.rendered[0].pixelSize != pixelSize);
     if (stale) renderLines(*library, pixelSize);

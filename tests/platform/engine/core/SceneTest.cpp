@@ -113,6 +113,18 @@ TEST(SceneTest, InstantiateCopiesTheTreeWithComponentsAndWakesTheCopyOnce) {
     EXPECT_TRUE(approximately(shadow, {2.1f, 3.1f, -0.24f}, 1e-4f)) << shadow;  // child turned with the parent
 }
 
+TEST(SceneTest, ACopyCanBeCopiedAgainWithItsComponents) {
+    Engine engine;
+    Scene& scene = engine.scenes().activeScene();
+    GameObject& original = scene.createObject("Ball");
+    original.addComponent<Tagged>().value = 7;
+    GameObject& copy = scene.instantiate(original);
+    copy.getComponent<Tagged>()->value = 8;
+    GameObject& copyOfCopy = scene.instantiate(copy);
+    ASSERT_TRUE(copyOfCopy.getComponent<Tagged>());
+    EXPECT_EQ(copyOfCopy.getComponent<Tagged>()->value, 8);
+}
+
 TEST(SceneTest, DestroyingAParentTakesItsChildrenAndComponentsCanGoAlone) {
     Engine engine;
     Scene& scene = engine.scenes().activeScene();

@@ -97,6 +97,33 @@ INSTANTIATE_TEST_SUITE_P(SubstepsAndSpeeds, ReboundSpeedTest,
                                            SpeedCase{4, 0.5f}, SpeedCase{4, 3}, SpeedCase{4, 50}, SpeedCase{8, 3},
                                            SpeedCase{8, 50}));
 
+// A cushion whose rubber gives back less of a harder hit: its curve sets the pair's bounce, from
+// `bounciness` at a standstill to hardBounciness at hardHitSpeed and beyond, whatever the ball's.
+struct ReboundBySpeed : PhysicsTestScene {};
+
+TEST_F(ReboundBySpeed, TheCushionsCurveSetsTheReboundForEachClosingSpeed) {
+    const PhysicsMaterial rubber{0.95f, 0, M::Minimum, M::Average, 20, 0.75f};
+    EXPECT_FLOAT_EQ(rubber.bouncinessAt(0), 0.95f);
+    EXPECT_FLOAT_EQ(rubber.bouncinessAt(10), 0.85f);
+    EXPECT_FLOAT_EQ(rubber.bouncinessAt(40), 0.75f);
+    addBox("cushion", {1, 0, kBallDepth}, {0.5f, 20, 1}, false, rubber);
+    const std::vector<float> speeds{2, 10, 16, 40};
+    std::vector<GameObject*> balls;
+    for (std::size_t i = 0; i < speeds.size(); ++i) {
+        GameObject& ball = scene().createObject("ball");
+        ball.transform().setPosition({0, 1.0f * static_cast<float>(i), kBallDepth});
+        ball.addComponent<SphereCollider>(SphereColliderDef{kBallRadius, {}, false, {0.5f, 0, M::Average}});
+        ball.addComponent<Rigidbody>(ballBody());
+        balls.push_back(&ball);
+    }
+    runSteps(1);
+    for (std::size_t i = 0; i < speeds.size(); ++i) body(*balls[i]).setVelocity({speeds[i], 0, 0});
+    runSeconds(0.5f);
+    for (std::size_t i = 0; i < speeds.size(); ++i)
+        EXPECT_NEAR(-body(*balls[i]).velocity().x / speeds[i], rubber.bouncinessAt(speeds[i]), 0.01f)
+            << "closing at " << speeds[i];
+}
+
 TEST_F(ReboundTest, ChangingTheMaterialTakesEffect) {
     GameObject& ball = addBall("ball", 0, 0);
     GameObject& cushion = addBox("cushion", {1, 0, kBallDepth}, {0.5f, 4, 1}, false, {1, 0, M::Maximum});

@@ -29,7 +29,7 @@ services::rooms::RoomServiceConfig testConfig() {
 
 std::string tokenFor(const std::string& playerId, const std::string& secret) {
     auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    auto token = services::RealtimeToken(secret).issue(playerId, now.count() + 3600);
+    auto token = services::RealtimeToken(secret).issue(playerId, kAppId, 0, now.count() + 3600);
     if (!token) throw std::invalid_argument("not a valid player id: " + playerId);
     return *token;
 }

@@ -32,6 +32,34 @@ btScalar combinedFriction(const btCollisionObject* a, const btCollisionObject* b
                                  ruleOf(b->getUserIndex3()));
 }
 
+btVector3 velocityAt(const btCollisionObject* object, const btVector3& point) {
+    const btRigidBody* body = btRigidBody::upcast(object);
+    return body ? body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+}
+
+// A contact that involves a material whose bounce depends on the speed: its bounce is chosen from
+// the closing speed whenever Bullet finds or refreshes the point (only a new point bounces).
+bool bounceBySpeed(btManifoldPoint& point, const btCollisionObjectWrapper* wrapA, int, int,
+                   const btCollisionObjectWrapper* wrapB, int, int) {
+    const btCollisionObject* a = wrapA->getCollisionObject();
+    const btCollisionObject* b = wrapB->getCollisionObject();
+    const ColliderPart* partA = partOf(a);
+    const ColliderPart* partB = partOf(b);
+    if (!partA || !partB) return false;
+    const btVector3 relative = velocityAt(a, point.getPositionWorldOnA()) - velocityAt(b, point.getPositionWorldOnB());
+    const float closing = std::max(0.0f, -relative.dot(point.m_normalWorldOnB));
+    const PhysicsMaterial& ma = partA->collider->material();
+    const PhysicsMaterial& mb = partB->collider->material();
+    const bool curveA = ma.hardHitSpeed > 0, curveB = mb.hardHitSpeed > 0;
+    if (curveA && curveB) {
+        point.m_combinedRestitution = combineMaterialValues(ma.bouncinessAt(closing), ma.bounceCombine,
+                                                            mb.bouncinessAt(closing), mb.bounceCombine);
+    } else {
+        point.m_combinedRestitution = (curveA ? ma : mb).bouncinessAt(closing);
+    }
+    return true;
+}
+
 bool validLayer(int layer) {
     return layer >= 0 && layer < 32;
 }
@@ -55,6 +83,7 @@ BulletWorld::BulletWorld(const PhysicsSettings& settings)
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairCallback_.get());
     gCalculateCombinedRestitutionCallback = &combinedRestitution;
     gCalculateCombinedFrictionCallback = &combinedFriction;
+    gContactAddedCallback = &bounceBySpeed;
 
     if (settings_.maxSubsteps < 1) {
         log::error("physics maxSubsteps {} is below 1; using 1", settings_.maxSubsteps);

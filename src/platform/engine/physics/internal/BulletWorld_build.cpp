@@ -59,6 +59,10 @@ void applyMaterial(btCollisionObject& object, const PhysicsMaterial& material) {
     object.setFriction(material.friction);
     object.setUserIndex2(static_cast<int>(material.bounceCombine));
     object.setUserIndex3(static_cast<int>(material.frictionCombine));
+    // Bullet asks the world's contact callback about objects with this flag only.
+    const int bySpeed = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    object.setCollisionFlags(material.hardHitSpeed > 0 ? object.getCollisionFlags() | bySpeed
+                                                       : object.getCollisionFlags() & ~bySpeed);
 }
 
 btVector3 axisFactors(RigidbodyConstraints all, RigidbodyConstraints x, RigidbodyConstraints y,
