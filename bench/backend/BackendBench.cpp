@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -63,6 +64,7 @@ struct Account {
 };
 
 struct PhaseResult {
+    double serverCpuSeconds = 0;
     std::size_t requests = 0;
     std::size_t failures = 0;
     double seconds = 0;
@@ -130,6 +132,18 @@ public:
     std::uint16_t port() const { return port_; }
     long rssKiB() const { return statusKiB(pid_, "VmRSS"); }
     long threads() const { return statusKiB(pid_, "Threads"); }
+    /// CPU seconds the server has used so far (user + system), whatever else runs on the machine.
+    double cpuSeconds() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        long ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14 || i == 15) ticks += std::stol(field);
+        }
+        return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
     pid_t pid() const { return pid_; }
 
 private:
@@ -222,6 +236,7 @@ void add(PhaseResult& total, const PhaseResult& window) {
     total.requests += window.requests;
     total.failures += window.failures;
     total.seconds += window.seconds;
+    total.serverCpuSeconds += window.serverCpuSeconds;
 }
 
 // One request on a connection of its own, blocking.
@@ -347,8 +362,18 @@ double kibPerConnection(const ServerProcess& server, int count, const Request& r
 // ---- the run --------------------------------------------------------------------------------
 
 void print(const char* name, const PhaseResult& r) {
-    std::printf("  %-36s %9.0f req/s   p50 %8.3f ms   p99 %8.3f ms   max %9.3f ms   (%zu requests, %zu failed)\n",
-                name, r.perSecond(), r.p50Ms, r.p99Ms, r.maxMs, r.requests, r.failures);
+    std::printf("  %-36s %9.0f req/s   p50 %8.3f ms   p99 %8.3f ms   max %9.3f ms   server CPU %6.1f us/req"
+                "   (%zu requests, %zu failed)\n",
+                name, r.perSecond(), r.p50Ms, r.p99Ms, r.maxMs,
+                r.requests ? 1e6 * r.serverCpuSeconds / static_cast<double>(r.requests) : 0.0, r.requests, r.failures);
+}
+
+// A phase with the server's CPU time counted.
+PhaseResult measured(const ServerProcess& server, int clients, double seconds, const MakeRequest& make) {
+    double before = server.cpuSeconds();
+    PhaseResult result = runPhase(server.port(), clients, seconds, make);
+    result.serverCpuSeconds = server.cpuSeconds() - before;
+    return result;
 }
 
 struct Figures {
@@ -378,11 +403,11 @@ Figures benchServer(const std::string& label, const std::string& binary, double 
     std::mt19937 rng(1);
     f.kibPerConnection = kibPerConnection(server, kIdleConnections, readRandom(rng));
     std::printf("  %-36s %9.1f KiB\n", "memory per open connection", f.kibPerConnection);
-    f.reads16 = runPhase(server.port(), kReadClients, seconds, readRandom);
+    f.reads16 = measured(server, kReadClients, seconds, readRandom);
     print("get user data, 16 clients", f.reads16);
-    f.reads1000 = runPhase(server.port(), kManyClients, seconds, readRandom);
+    f.reads1000 = measured(server, kManyClients, seconds, readRandom);
     print("get user data, 1000 clients", f.reads1000);
-    f.writes = runPhase(server.port(), kReadClients, seconds, writeOwn);
+    f.writes = measured(server, kReadClients, seconds, writeOwn);
     print("update user data, 16 clients", f.writes);
 
     // The storm: e-mail logins with the right password, each an Argon2id verification. Windows
@@ -391,10 +416,10 @@ Figures benchServer(const std::string& label, const std::string& binary, double 
     StormClients storm(server.port());
     PhaseResult alone, during;
     for (int round = 0; round < kStormRounds; ++round) {
-        add(alone, runPhase(server.port(), kReadClients, seconds / kStormRounds, readRandom));
+        add(alone, measured(server, kReadClients, seconds / kStormRounds, readRandom));
         storm.run(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        add(during, runPhase(server.port(), kReadClients, seconds / kStormRounds, readRandom));
+        add(during, measured(server, kReadClients, seconds / kStormRounds, readRandom));  // CPU with the hashes
         storm.run(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -440,6 +465,9 @@ int main(int argc, char** argv) {
     if (!before.empty()) old = benchServer("before", before, seconds);
     Figures now = benchServer("after", after, seconds);
     if (old) {
+        auto cpu = [](const PhaseResult& r) { return r.serverCpuSeconds / static_cast<double>(std::max<std::size_t>(1, r.requests)); };
+        std::printf("after / before: server CPU per read %.2fx (16 clients), %.2fx (1000 clients)\n",
+                    cpu(now.reads16) / cpu(old->reads16), cpu(now.reads1000) / cpu(old->reads1000));
         std::printf("after / before: reads 16 clients %.2fx (p99 %.2fx), 1000 clients %.2fx (p99 %.2fx), "
                     "memory per connection %.2fx, reads during the storm %.0f%% vs %.0f%%\n",
                     now.reads16.perSecond() / old->reads16.perSecond(), now.reads16.p99Ms / old->reads16.p99Ms,

@@ -48,9 +48,15 @@ struct Conn {
     std::chrono::steady_clock::time_point lastSend = std::chrono::steady_clock::now();
 };
 
+// An EventReceived body, told by its first two bytes: the driver times relays, it does not read them.
+bool isRelayedEvent(std::string_view body) {
+    return body.size() > 2 && static_cast<unsigned char>(body[0]) == 0x94 && static_cast<unsigned char>(body[1]) == 73;
+}
+
 awaitable<proto::Message> nextMessage(Conn& c) {
     for (;;) {
         if (auto body = c.decoder.next()) {
+            if (isRelayedEvent(*body)) co_return proto::EventReceived{};
             auto decoded = proto::decodeBody(*body, proto::WireLimits{});
             if (!decoded) throw std::runtime_error("bad frame from the service: " + decoded.error);
             co_return *decoded.message;

@@ -37,6 +37,12 @@ FrontDoorSettings frontDoorSettings(const GameOptions& options, FlowTrace* trace
         if (!isServiceUrl(*options.socialUrl)) out.error = "--social-url must be an http or https URL";
         s.socialUrl = *options.socialUrl;
     }
+    for (auto [given, into, flag] : {std::tuple{&options.adsUrl, &s.adsUrl, "--ads-url"},
+                                     std::tuple{&options.houseAdsUrl, &s.houseAdsUrl, "--house-ads-url"}}) {
+        if (!*given) continue;
+        if (!isServiceUrl(**given)) out.error = std::string(flag) + " must be an http or https URL";
+        *into = **given;
+    }
     for (auto [given, into, flag] : {std::tuple{&options.roomsAddress, &s.rooms, "--rooms-address"},
                                      std::tuple{&options.chatAddress, &s.chat, "--chat-address"}}) {
         if (!*given) continue;

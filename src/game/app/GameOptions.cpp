@@ -40,6 +40,11 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
         });
     app.add_option("--backend-url", o.backendUrl, "The back-end service's URL (default http://127.0.0.1:8080)");
     app.add_option("--social-url", o.socialUrl, "The social network's URL (default http://127.0.0.1:8081)");
+    app.add_option("--press", o.presses,
+                   "Press the named buttons one after the other, each once it shows (a path such as "
+                   "Cue3/BuyButton is allowed); for screenshots of a screen deep inside the menu");
+    app.add_option("--ads-url", o.adsUrl, "The ad network's URL (default http://127.0.0.1:8082)");
+    app.add_option("--house-ads-url", o.houseAdsUrl, "The house-ads server's URL (default http://127.0.0.1:8083)");
     app.add_option("--rooms-address", o.roomsAddress, "The room service, HOST:PORT (default 127.0.0.1:5056)");
     app.add_option("--chat-address", o.chatAddress, "The chat service, HOST:PORT (default 127.0.0.1:5057)");
     try {

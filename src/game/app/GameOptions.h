@@ -25,6 +25,9 @@ struct GameOptions {
     std::optional<std::string> login;       // "guest" or "email:ADDRESS": log in at once
     std::optional<std::string> backendUrl;  // where the services are (else the deployment's)
     std::optional<std::string> socialUrl;
+    std::optional<std::string> adsUrl;
+    std::optional<std::string> houseAdsUrl;
+    std::vector<std::string> presses;  // buttons to press, one after the other, as they appear
     std::optional<std::string> roomsAddress;  // HOST:PORT
     std::optional<std::string> chatAddress;   // HOST:PORT
 };

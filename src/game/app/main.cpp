@@ -2,7 +2,9 @@
 #include "game/app/FrontDoor.h"
 #include "game/app/GameOptions.h"
 #include "game/app/MatchCommand.h"
+#include "game/app/ShopsAndAdsServices.h"
 #include "game/app/PhysicsDemoScene.h"
+#include "game/app/PressInTurn.h"
 #include "game/app/ScenarioCommand.h"
 #include "game/app/StopSignals.h"
 #include "game/scenes/GameScene.h"
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
     }
     pool::engine::Engine engine(std::move(clock));
     pool::game::registerFrontDoor(engine, frontDoor.login);
+    pool::game::addShopsAndAdsServices(engine, frontDoor.login.services);
+    if (!options.presses.empty()) pool::game::pressInTurn(engine, options.presses);
     pool::game::registerMatchScenes(engine);
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
     engine.addSystem<pool::game::StopOnSignals>();

@@ -38,6 +38,14 @@ std::string localizedLine(const engine::Engine& engine, std::string_view english
 
 namespace pool::game {
 
+void showLocalizedSentence(engine::ui::Text& text, const engine::Engine& engine, std::string_view english,
+                           std::string_view arabic) {
+    if (isArabic(engine))
+        TextFixer::setArabicText(text, arabic);
+    else
+        TextFixer::show(text, english);  // a name in it may still be Arabic
+}
+
 std::string tableStakeText(const engine::Engine& engine, long long fee) {
     std::string stake = shortCoinText(fee), prize = shortCoinText(2 * fee);
     if (!isArabic(engine)) return "Stake " + stake + "  ·  Win " + prize;

@@ -9,7 +9,10 @@
 
 namespace pool::engine {
 class Engine;
+namespace ui {
+class Text;
 }
+}  // namespace pool::engine
 
 namespace pool::game {
 
@@ -19,6 +22,11 @@ void installLocalization(engine::Engine& engine, std::optional<std::string> forc
 /// One line of a scene's words that a component writes itself (into a picture, or every frame):
 /// in Arabic translated and in the order it is drawn; in English as it is.
 std::string localizedLine(const engine::Engine& engine, std::string_view english);
+
+/// Puts a sentence the game builds (with a name in it, say) into a text: the English one, or in
+/// Arabic its Arabic version through the text fixer.
+void showLocalizedSentence(engine::ui::Text& text, const engine::Engine& engine, std::string_view english,
+                           std::string_view arabic);
 
 /// The stake line of a table card: the entry fee and the prize.
 std::string tableStakeText(const engine::Engine& engine, long long fee);

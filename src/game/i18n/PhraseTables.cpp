@@ -99,6 +99,44 @@ const i18n::Localization::Table& arabicPhrases() {
             {"Add friend", "إضافة صديق"},
             {"No thanks", "لا شكرا"},
 
+            // "Menu": the friends screen, its free-coins panel and its dialogs.
+            {"Friends", "الأصدقاء"},
+            {"Search by name", "ابحث بالاسم"},
+            {"Challenge", "تحدي"},
+            {"Invite", "دعوة"},
+            {"Remove", "إزالة"},
+            {"Remove a friend", "إزالة صديق"},
+            {"Accept", "قبول"},
+            {"Reject", "رفض"},
+            {"Close", "إغلاق"},
+            {"Free coins", "عملات مجانية"},
+            {"Once a day for each friend", "مرة في اليوم لكل صديق"},
+            {"Send 50", "أرسل 50"},
+            {"Ask for 50", "اطلب 50"},
+            {"Message from a friend", "رسالة من صديق"},
+            {"Online", "متصل"},
+            {"Offline", "غير متصل"},
+
+            // "Menu": the cue shop and the chat-pack shop (their controllers set the labels that
+            // change, from the same words).
+            {"Shop", "المتجر"},
+            {"Cues", "العصي"},
+            {"Cue", "العصا"},
+            {"Chat packs", "حزم الدردشة"},
+            {"Buy", "شراء"},
+            {"Use", "استعمال"},
+            {"Using", "استخدام"},
+            {"Owned", "المملوكه"},
+            {"Power", "القوة"},
+            {"Force", "قوة"},
+            {"Aim", "دقة"},
+            {"Time", "وقت"},
+
+            // The ads: house ads and the ad network's full-screen ads.
+            {"Get it now", "احصل عليه الآن"},
+            {"Open store!!", "افتح المتجر!!"},
+            {"Ad", "إعلان"},
+
             // The social network's own dialogs (invitations, sharing), over any scene.
             {"Invite friends", "دعوة الأصدقاء"},
             {"No friends to invite", "لا يوجد أصدقاء لدعوتهم"},

@@ -61,10 +61,20 @@ TextFixer& TextFixer::setArabicText(engine::ui::Text& text, std::string_view log
 }
 
 void TextFixer::show(engine::ui::Text& text, std::string_view logical) {
-    if (readsRightToLeft(logical))
+    if (readsRightToLeft(logical)) {
         setArabicText(text, logical);
-    else
-        text.text = std::string(logical);
+        return;
+    }
+    text.text = std::string(logical);
+    if (auto* fixer = text.gameObject().getComponent<TextFixer>()) {
+        fixer->EnterText = text.text;  // an earlier Arabic text must not come back
+        fixer->takeSource();
+    }
+}
+
+std::string TextFixer::sourceOf(const engine::ui::Text& text) {
+    auto* fixer = text.gameObject().getComponent<TextFixer>();
+    return fixer && fixer->TextHolder == text.text ? fixer->EnterText : text.text;
 }
 
 void TextFixer::start() {

@@ -46,6 +46,8 @@ class TextFixer : public engine::Component {
     /// Puts a text that may hold Arabic (a name, a chat phrase) into its element: through the fixer
     /// when it has right-to-left letters, whatever the language, since unshaped it reads backwards.
     static void show(engine::ui::Text& text, std::string_view logical);
+    /// The element's text in reading order: what a fixer was given, or the text as it is.
+    static std::string sourceOf(const engine::ui::Text& text);
 
     /// In Arabic only: fixes EnterText into its own element.
     void start() override;

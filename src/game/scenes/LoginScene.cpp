@@ -5,6 +5,7 @@
 #include "game/scenes/FrontDoorUi.h"
 #include "game/screens/QuitOnEscapeOrBack.h"
 #include "game/screens/StartScriptController.h"
+#include "game/ads/AdComponents.h"
 #include "game/social/ConnectionLostController.h"
 #include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
@@ -207,6 +208,7 @@ class LoginBuilder {
     void buildLongLived() {
         Scene& persistent = scene_.engine().scenes().persistentScene();
         if (!persistent.findIncludingInactive("ConnectionLostController")) buildConnectionLost();
+        createAdComponents(scene_, {settings_.services.adsUrl, settings_.services.houseAdsUrl});
         PlayFabManager* pm = nullptr;
         if (GameObject* o = persistent.findIncludingInactive("PlayFabManager")) pm = o->getComponent<PlayFabManager>();
         if (!pm) {

@@ -4,6 +4,7 @@
 
 #include "game/scenes/MenuSceneFriends.h"
 #include "game/scenes/MenuSceneMatchMaking.h"
+#include "game/scenes/MenuSceneShopsAds.h"
 
 #include "game/assets/AvatarPictures.h"
 #include "game/screens/InitMenuScript.h"
@@ -61,6 +62,7 @@ void addMenuScreens(MenuBuild& menu) {
     buildMatchMakingScreen(menu);
     buildFriendsScreen(menu);
     buildInvitationDialog(menu);
+    buildShopsAdsScreens(menu);
 }
 
 class MenuBuilder {

@@ -11,6 +11,7 @@
 #include "game/state/GameManager.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Scene.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
@@ -27,7 +28,7 @@ using namespace engine;
 namespace {
 
 // Scene values: canvas units on the 1920x1080 reference.
-constexpr Vector3 kListSize{1500, 700};
+constexpr Vector3 kListSize{1500, 600};  // clear of the search field above it
 constexpr Vector3 kRowSize{1440, 120};
 constexpr float kRowGap = 14;
 constexpr Vector3 kRowAvatar{96, 96};
@@ -55,7 +56,8 @@ class FriendsScreenBuilder {
     void build() {
         GameObject& screen = ui_.fill("FriendsMenu", m_.root);
         ui_.tint(screen, Color::fromBytes(4, 14, 10, 170));
-        friends_ = &screen.addComponent<FacebookFriendsMenu>();
+        // The controller stays active (it registers when the menu starts); it shows and hides the screen.
+        friends_ = &m_.scene.createObject("FacebookFriendsMenu", &m_.root).addComponent<FacebookFriendsMenu>();
         friends_->friendsMenu = &screen;
         friends_->mainMenu = &m_.menuScreen.gameObject();
         Transform& s = screen.transform();
@@ -146,9 +148,9 @@ class FriendsScreenBuilder {
     }
 
     void buildCoinsPanel() {
-        Transform& p = ui_.dialog("CoinsPanel", m_.root, {980, 520}, "CoinsPanelTitle", "Free coins");
+        Transform& p = ui_.dialog("FreeCoinsPanel", m_.root, {980, 520}, "FreeCoinsTitle", "Free coins");
         friends_->CoinsPanel = &p.parent()->gameObject();
-        ui_.label("CoinsPanelText", p, at({0, 120}, {880, 60}), "Once a day for each friend", 32, kMuted);
+        ui_.label("FreeCoinsText", p, at({0, 120}, {880, 60}), "Once a day for each friend", 32, kMuted);
         coinsAction(p, "SendCoins", -220, "Send 50", [f = friends_] { f->SendCoins(); }, friends_->sentBtn,
                     friends_->sentLabel);
         coinsAction(p, "AskCoins", 220, "Ask for 50", [f = friends_] { f->AskForCoins(); }, friends_->requestBtn,

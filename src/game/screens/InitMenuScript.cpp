@@ -1,3 +1,4 @@
+#include "game/ads/ShowAd.h"
 #include "game/i18n/TextFixer.h"
 #include "game/i18n/LanguageToggle.h"
 #include "game/screens/InitMenuScript.h"
@@ -73,7 +74,7 @@ void InitMenuScript::showSelectTableScene(bool challengeFriend) {
     setActive(ChangeLanguageButton, false);
     GameManager& gm = GameManager::Instance();
     if (!challengeFriend) gm.inviteFriendActivated = false;
-    if (StaticStrings::showAdOnSelectTableScene) log::debug("menu: an interstitial would show here");
+    if (StaticStrings::showAdOnSelectTableScene) showFullScreenAd();
     setActive(menuCanvas, false);
     setActive(gameTitle, false);
     setActive(tablesCanvas, true);
@@ -115,16 +116,16 @@ void InitMenuScript::setTableNumber() {
 // --- entries that other screens fill ---
 
 void InitMenuScript::showFacebookFriends() {
-    if (StaticStrings::showAdOnFriendsScene) log::debug("menu: an interstitial would show here");
+    if (StaticStrings::showAdOnFriendsScene) showFullScreenAd();
     log::debug("menu: the friends list opens here");
 }
 void InitMenuScript::RewardInvitePanel() { log::debug("menu: the invitation rewards open here"); }
 void InitMenuScript::GetFbFriendsList() { log::debug("menu: the social friends open here"); }
 void InitMenuScript::InviteFBFriend() { log::debug("menu: the social invitations open here"); }
 void InitMenuScript::showInboxRewards() { log::debug("menu: the inbox opens here"); }
-void InitMenuScript::ShowRewardedAd() { log::debug("menu: a rewarded video plays here"); }
+void InitMenuScript::ShowRewardedAd() { showRewardedVideo(); }
 void InitMenuScript::showAdStore() {
-    if (StaticStrings::showAdOnStoreScene) log::debug("menu: an interstitial would show here");
+    if (StaticStrings::showAdOnStoreScene) showFullScreenAd();
 }
 
 void InitMenuScript::changeLanguage() {

@@ -1,5 +1,6 @@
 #include "game/screens/PlayFabAddFriend.h"
 
+#include "game/ads/ShowAd.h"
 #include "game/net/MatchEvents.h"
 #include "game/net/MatchRoom.h"
 #include "game/screens/PhotonChatListener2.h"
@@ -44,8 +45,7 @@ void PlayFabAddFriend::AddFriend() {
 }
 
 void PlayFabAddFriend::LeaveGame() {
-    if constexpr (StaticStrings::showAdWhenLeaveGame)
-        log::info("small menu: no ad component for the leave ad");
+    if constexpr (StaticStrings::showAdWhenLeaveGame) showFullScreenAd();
     engine().scenes().loadScene(kMenuScene);
     GameManager& gm = GameManager::Instance();
     if (!gm.offlineMode) {

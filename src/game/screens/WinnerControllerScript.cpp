@@ -2,6 +2,7 @@
 #include "game/i18n/TextFixer.h"
 #include "game/screens/WinnerControllerScript.h"
 
+#include "game/ads/ShowAd.h"
 #include "game/screens/YouWinMessageChangeSprite.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
@@ -70,7 +71,7 @@ void WinnerControllerScript::startWinnerScreen() {
     // Tested before the prize is credited: a winner who staked everything gets no rematch.
     if (gm.payoutCoins > gm.coinsCount && rematchButton) rematchButton->setActive(false);
     if (reardShareText) reardShareText->text = "+" + std::to_string(StaticStrings::rewardCoinsForShareViaFacebook);
-    if constexpr (StaticStrings::showAdOnGameOverScene) log::info("winner screen: no ad component for the ad");
+    if constexpr (StaticStrings::showAdOnGameOverScene) showFullScreenAd();
     // The share pays through the social network's part, which is not in this build: the control
     // stays hidden rather than half there.
     if (shareButton) shareButton->setActive(false);
@@ -191,7 +192,7 @@ void WinnerControllerScript::startRematch() {
 void WinnerControllerScript::loadMenuScene() {
     GameManager& gm = GameManager::Instance();
     const bool online = !gm.offlineMode;
-    if (!online && StaticStrings::showAdWhenLeaveGame) log::info("winner screen: no ad component for the leave ad");
+    if (!online && StaticStrings::showAdWhenLeaveGame) showFullScreenAd();
     engine().scenes().loadScene(kMenuScene);
     setRoomBackgroundTimeout(0);
     if (online) raiseMatchEventNow(MatchEvent::LeftToMenu, 1);

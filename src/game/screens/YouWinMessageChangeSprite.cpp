@@ -1,5 +1,6 @@
 #include "game/screens/YouWinMessageChangeSprite.h"
 
+#include "game/ads/ShowAd.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
 #include "platform/engine/anim/Animator.h"
@@ -42,10 +43,7 @@ void YouWinMessageChangeSprite::loadWinnerScene() {
     }
     leaveMatchState();
     engine().scenes().loadScene(kMenuScene);
-    // The room service's background time-out and the interstitial belong to online play and the
-    // ad component, neither of which an offline match has.
-    if constexpr (StaticStrings::showAdWhenLeaveGame)
-        log::info("result banner: no ad component for the leave ad");
+    if constexpr (StaticStrings::showAdWhenLeaveGame) showFullScreenAd();
 }
 
 void leaveMatchState() {

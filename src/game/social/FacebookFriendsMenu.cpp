@@ -1,3 +1,5 @@
+#include "game/i18n/GameLocalization.h"
+#include "game/i18n/TextFixer.h"
 #include "game/social/FacebookFriendsMenu.h"
 
 #include "game/screens/InitMenuScript.h"
@@ -61,9 +63,14 @@ std::string recordOf(const PlayFabManager::UserData& data, const std::string& ke
 
 }  // namespace
 
+void PlayFabFriendScript::awake() {
+    if (!statusIndicator) statusIndicator = childComponent<ui::Image>(gameObject(), "StatusIndicator");
+    if (!statusIndicatorText) statusIndicatorText = childComponent<ui::Text>(gameObject(), "StatusText");
+}
+
 std::string friendRowName(const GameObject& row) {
     auto* name = childComponent<ui::Text>(row, "FriendName");
-    return name ? name->text : std::string();
+    return name ? TextFixer::sourceOf(*name) : std::string();
 }
 
 void FacebookFriendsMenu::start() {
@@ -90,7 +97,7 @@ GameObject& FacebookFriendsMenu::makeRow(GameObject& rowTemplate, const std::str
     GameObject& row = scene().instantiate(rowTemplate, std::nullopt, std::nullopt, list);
     row.transform().setLocalScale(Vector3::one());
     row.setActive(true);
-    if (auto* text = childComponent<ui::Text>(row, "FriendName")) text->text = name;
+    if (auto* text = childComponent<ui::Text>(row, "FriendName")) TextFixer::show(*text, name);
     return row;
 }
 
@@ -120,7 +127,7 @@ void FacebookFriendsMenu::updateName(std::size_t index, const std::string& name,
     GameObject* row = rowOf(index, generation_);
     if (!row) return;
     row->setActive(true);
-    if (auto* text = childComponent<ui::Text>(*row, "FriendName")) text->text = name;
+    if (auto* text = childComponent<ui::Text>(*row, "FriendName")) TextFixer::show(*text, name);
 }
 
 void FacebookFriendsMenu::getFriendImageUrl(const std::string& id, std::size_t row) {
@@ -174,7 +181,7 @@ void FacebookFriendsMenu::updateFriendStatus(int status, const std::string& id) 
     for (GameObject* row : friendsObjects) {
         auto* script = row->getComponent<PlayFabFriendScript>();
         if (!script || script->playfabID != id) continue;
-        if (script->statusIndicatorText) script->statusIndicatorText->text = online ? "Online" : "Offline";
+        if (script->statusIndicatorText) script->statusIndicatorText->text = localizedLine(engine(), online ? "Online" : "Offline");
         if (script->statusIndicator) script->statusIndicator->color = online ? Color(0, 1, 0, 1) : Color(1, 0, 0, 1);
     }
 }
@@ -208,7 +215,9 @@ void FacebookFriendsMenu::ChallengeFriend(const std::string& id) {
 
 void FacebookFriendsMenu::RemoveFriend(const std::string& id, const std::string& /*name*/, GameObject* row) {
     if (!confirmDialog) return;
-    if (confirmDialogText) confirmDialogText->text = "Remove " + friendRowName(*row) + " from your friends?";
+    if (confirmDialogText)
+        showLocalizedSentence(*confirmDialogText, engine(), "Remove " + friendRowName(*row) + " from your friends?",
+                              "إزالة " + friendRowName(*row) + " من أصدقائك؟");
     if (confirmDialogButton) {
         // One action for this row: an earlier opening of the dialog must not remove another friend too.
         confirmDialogButton->onClick.removeAllListeners();

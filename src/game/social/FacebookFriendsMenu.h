@@ -30,9 +30,16 @@ class PlayFabManager;
 /// On every back-end friend's row: whose row it is and its presence marks.
 class PlayFabFriendScript : public engine::Component {
   public:
+    PlayFabFriendScript() = default;
+    /// A row made from the template finds its own marks by their names ("StatusIndicator",
+    /// "StatusText") when it wakes: a copy keeps no link into the template.
+    PlayFabFriendScript(const PlayFabFriendScript& other) : engine::Component(other), playfabID(other.playfabID) {}
+
     std::string playfabID;
     engine::ui::Image* statusIndicator = nullptr;
     engine::ui::Text* statusIndicatorText = nullptr;
+
+    void awake() override;
 };
 
 class FacebookFriendsMenu : public engine::Component {

@@ -208,6 +208,20 @@ class PlayFabManager : public engine::Component,
     void onPrivateMessage(const std::string& sender, const std::string& message,
                           const std::string& channelName) override;
 
+    // --- shops and invitations (PlayFabManager_shop.cpp, PlayFabManager_social.cpp) ---
+    /// Buys a cue ("Cues") or a chat pack ("Chats") of the index: the balance and the owned list
+    /// change at once and are written together; `done(true)` once stored. A failed write puts
+    /// both back and answers `done(false)`. Nothing (`done(false)`) offline.
+    void buyItem(const std::string& listKey, int index, int price, std::function<void(bool stored)> done);
+    /// The menu's bulk invitation of social-network friends who do not play yet.
+    void inviteFriends();
+    /// The bulk invitation's answer: its recipients replace the saved invitation list.
+    void HandleResult(const std::string& rawResult);
+    /// The inbox's friends: back-end friends with social ids, their names as they arrive.
+    void GetFacebookFriends();
+    /// Opens the inbox panel.
+    void openRewardInvite();
+
     /// Wraps a callback so that it does nothing once this component is gone (a service's answer
     /// can arrive after the user was switched).
     template <typename F>
@@ -265,6 +279,7 @@ class PlayFabManager : public engine::Component,
     std::uint64_t eventHandler_ = 0;  // rooms::EventHandlerId
     std::unique_ptr<ChatReconnectPolicy> chatReconnect_;
     double chatReconnectAt_ = -1;  // unscaled seconds; -1 = no reconnection due
+    std::string chatToken_;        // the real-time token issued for the chat application
     bool menuWaitStarted_ = false;
     bool roomTokenRenewed_ = false;  // one fresh token per refused room connection
 };

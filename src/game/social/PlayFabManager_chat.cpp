@@ -30,6 +30,11 @@ PhotonChatListener* menuDialog() {
 }  // namespace
 
 void PlayFabManager::connectToChat() {
+    chatReconnectAt_ = -1;
+    if (!chatReconnect_)
+        chatReconnect_ = std::make_unique<ChatReconnectPolicy>([this] { return engine().random().range(0.0f, 0.999f); });
+    // Tokens name the service they were issued for: the chat has a token of its own.
+    if (chatToken_.empty()) return renewChatToken();
     platform::chat::ChatClientSettings settings;
     settings.serverHost = services.chat.host;
     settings.serverPort = services.chat.port;
@@ -37,10 +42,7 @@ void PlayFabManager::connectToChat() {
     chat_ = std::make_unique<platform::chat::ChatClient>(*this, settings);
     chatClient = chat_.get();
     GameManager::Instance().chatClient = chat_.get();
-    chatReconnectAt_ = -1;
-    if (!chatReconnect_)
-        chatReconnect_ = std::make_unique<ChatReconnectPolicy>([this] { return engine().random().range(0.0f, 0.999f); });
-    chat_->connect(PhotonChatID, kChatVersion, {PlayFabId, {{"username", PlayFabId}, {"Token", authToken}}});
+    chat_->connect(PhotonChatID, kChatVersion, {PlayFabId, {{"username", PlayFabId}, {"Token", chatToken_}}});
 }
 
 void PlayFabManager::sendFirstContact(ChatMessageKind kind, const std::string& id, const std::string& payload) {
@@ -91,10 +93,11 @@ void PlayFabManager::reconnectChatWhenDue() {
 }
 
 void PlayFabManager::renewChatToken() {
-    backend_->getRealtimeToken(PhotonAppID,
+    backend_->getRealtimeToken(PhotonChatID,
                                whileAlive([this](const platform::backend::RealtimeTokenResult& r) {
-                                   authToken = r.token;
-                                   chatReconnectAt_ = engine().time().unscaledTime();
+                                   chatToken_ = r.token;
+                                   traceStep(trace, "token", {{"service", std::string("chat")}});
+                                   connectToChat();
                                }),
                                whileAlive([this](const BackendError& e) {
                                    log::warn("chat: no fresh token: {}", e.message);

@@ -24,6 +24,8 @@ struct ServiceAddresses {
     std::string socialUrl = "http://127.0.0.1:8081";
     HostPort rooms{"127.0.0.1", 5056};
     HostPort chat{"127.0.0.1", 5057};
+    std::string adsUrl = "http://127.0.0.1:8082";       // the ad network
+    std::string houseAdsUrl = "http://127.0.0.1:8083";  // the house-ads server
 };
 
 /// Whether the text is an http or https URL with a host (what the back-end and social URLs must be).

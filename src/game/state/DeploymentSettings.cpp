@@ -79,6 +79,18 @@ const std::vector<SettingRule>& settingRules() {
         {"adMobiOSID", &DeploymentSettings::adMobiOSID,
          [](std::string_view v) { return isAdUnitForm(v, 11); },
          "\"ca-app-pub-\", 16 digits, \"/\" and 11 digits"},
+        {"adMobAppID", &DeploymentSettings::adMobAppID,
+         [](std::string_view v) {
+             std::string unit(v);
+             auto tilde = unit.find('~');
+             if (tilde == std::string::npos || unit.find('/') != std::string::npos) return false;
+             unit[tilde] = '/';
+             return isAdUnitForm(unit, 10);
+         },
+         "\"ca-app-pub-\", 16 digits, \"~\" and 10 digits"},
+        {"adMobRewardedVideoID", &DeploymentSettings::adMobRewardedVideoID,
+         [](std::string_view v) { return isAdUnitForm(v, 10); },
+         "\"ca-app-pub-\", 16 digits, \"/\" and 10 digits"},
         {"facebookShareLinkAndroid", &DeploymentSettings::facebookShareLinkAndroid, isAndroidStoreLinkForm,
          "an Android store page address of 54 characters"},
         {"facebookShareLinkAppStore", &DeploymentSettings::facebookShareLinkAppStore, isAppStoreLinkForm,

@@ -19,6 +19,8 @@ struct DeploymentSettings {
     std::string PhotonChatID = "00000000-0000-4000-8000-000000000002";      // chat service app
     std::string adMobAndroidID = "ca-app-pub-0000000000000000/0000000001";  // Android interstitial
     std::string adMobiOSID = "ca-app-pub-0000000000000000/00000000002";     // iOS interstitial
+    std::string adMobAppID = "ca-app-pub-0000000000000000~0000000000";      // the ad network's app id
+    std::string adMobRewardedVideoID = "ca-app-pub-0000000000000000/0000000003";  // rewarded video unit
     std::string facebookShareLinkAndroid = "https://play.google.com/store/apps/details?id=dev.pool";
     std::string facebookShareLinkAppStore = "https://apps.apple.com/us/app/pool-billiard/id1000000001";
 };

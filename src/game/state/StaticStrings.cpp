@@ -36,6 +36,12 @@ const std::string& StaticStrings::adMobAndroidID() {
 const std::string& StaticStrings::adMobiOSID() {
     return deployment().adMobiOSID;
 }
+const std::string& StaticStrings::adMobAppID() {
+    return deployment().adMobAppID;
+}
+const std::string& StaticStrings::adMobRewardedVideoID() {
+    return deployment().adMobRewardedVideoID;
+}
 const std::string& StaticStrings::facebookShareLinkAndroid() {
     return deployment().facebookShareLinkAndroid;
 }

@@ -67,6 +67,8 @@ class StaticStrings {
     static const std::string& PhotonChatID();               // chat service application id
     static const std::string& adMobAndroidID();             // interstitial ad unit on Android
     static const std::string& adMobiOSID();                 // interstitial ad unit on iOS
+    static const std::string& adMobAppID();                 // the ad network's application id
+    static const std::string& adMobRewardedVideoID();       // rewarded-video ad unit
     static const std::string& facebookShareLinkAndroid();   // store page attached to a share, Android
     static const std::string& facebookShareLinkAppStore();  // the same for iOS
 

@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/MainThreadQueue.h"
-#include "platform/social/SocialTransport.h"
+#include "platform/http/HttpWorker.h"
 #include "protocol/social/SocialProtocol.h"
 
 #include <nlohmann/json.hpp>
@@ -15,7 +15,7 @@ using nlohmann::json;
 
 namespace {
 
-SocialError errorOf(const SocialAnswer& answer) {
+SocialError errorOf(const http::HttpWorkerAnswer& answer) {
     SocialError error;
     error.httpStatus = static_cast<int>(answer.status);
     if (answer.status == 0) {
@@ -115,7 +115,7 @@ std::vector<std::string> recipientsOfAnswer(const std::string& rawResult) {
 SocialClient::SocialClient(SocialClientConfig config, engine::MainThreadQueue& queue)
     : config_(std::move(config)),
       queue_(queue),
-      transport_(std::make_unique<SocialTransport>(config_.baseUrl, config_.timeoutSeconds)) {}
+      transport_(std::make_unique<http::HttpWorker>(config_.baseUrl, config_.timeoutSeconds)) {}
 
 SocialClient::~SocialClient() = default;
 
@@ -133,7 +133,7 @@ void SocialClient::send(std::string method, std::string path, std::string body, 
                         Failure onError) {
     transport_->enqueue([this, method = std::move(method), path = std::move(path), body = std::move(body),
                          onSuccess = std::move(onSuccess), onError = std::move(onError)] {
-        SocialAnswer answer = transport_->request(method, path, body, accessToken());
+        http::HttpWorkerAnswer answer = transport_->request(method, path, body, accessToken());
         if (answer.status == 200) {
             queue_.post([onSuccess, text = std::move(answer.body)] {
                 if (onSuccess) onSuccess(text);

@@ -15,9 +15,11 @@ namespace pool::engine {
 class MainThreadQueue;
 }
 
-namespace pool::platform::social {
+namespace pool::platform::http {
+class HttpWorker;
+}
 
-class SocialTransport;
+namespace pool::platform::social {
 
 struct SocialClientConfig {
     std::string baseUrl;  // e.g. http://127.0.0.1:8081
@@ -67,7 +69,7 @@ private:
     engine::MainThreadQueue& queue_;
     mutable std::mutex tokenMutex_;
     std::string accessToken_;
-    std::unique_ptr<SocialTransport> transport_;
+    std::unique_ptr<http::HttpWorker> transport_;
 };
 
 /// The recipients of an invitation's raw answer: its "to" entry taken as text, split at ",".

@@ -80,7 +80,7 @@ struct AdService::Running {
         json answer = {{f::kAdId, ad.adId},
                        {f::kFormat, clip ? api::format::kRewarded : api::format::kInterstitial},
                        {f::kCreative, creative},
-                       {f::kCloseAfterSeconds, clip ? s.videoSeconds : s.closeAfterSeconds}};
+                       {f::kCloseAfterSeconds, std::min(s.closeAfterSeconds, clip ? s.videoSeconds : s.closeAfterSeconds)}};
         if (clip) answer[f::kReward] = {{f::kType, "coins"}, {f::kAmount, s.rewardAmount}};
         return answer;
     }

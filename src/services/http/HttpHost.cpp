@@ -19,7 +19,11 @@
 #include <boost/beast/http.hpp>
 #include <spdlog/spdlog.h>
 
+#include <sys/socket.h>
+
 #include <atomic>
+#include <cerrno>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -36,6 +40,20 @@ using net::use_awaitable;
 namespace {
 
 using BeastRequest = bhttp::request<bhttp::string_body>;
+
+// How the answer to a request is framed.
+struct AnswerShape {
+    unsigned version = 11;
+    bool keepAlive = true;
+    bool head = false;
+};
+
+// An answer as bytes and how many of them the handler thread could send at once.
+struct Sent {
+    std::string bytes;
+    std::size_t sent = 0;
+    bool failed = false;
+};
 
 // The first read of an idle connection: small, so that thousands of idle connections hold little.
 constexpr std::size_t kFirstReadBytes = 1024;
@@ -90,6 +108,29 @@ bhttp::response<bhttp::string_body> toBeastResponse(Response&& in, unsigned vers
     return out;
 }
 
+std::string wireBytes(Response&& response, const AnswerShape& shape) {
+    std::ostringstream out;
+    out << toBeastResponse(std::move(response), shape.version, shape.keepAlive, shape.head);
+    return std::move(out).str();
+}
+
+// Sends what the socket takes now, never waiting: a client that does not read cannot hold a
+// handler thread.
+void sendWithoutWaiting(int fd, Sent& answer) {
+    while (answer.sent < answer.bytes.size()) {
+        auto n = ::send(fd, answer.bytes.data() + answer.sent, answer.bytes.size() - answer.sent,
+                        MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            answer.sent += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            answer.failed = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+            return;
+        }
+    }
+}
+
 std::string remoteAddressOf(const tcp::socket& socket) {
     beast::error_code ec;
     auto endpoint = socket.remote_endpoint(ec);
@@ -111,8 +152,9 @@ struct HttpHost::Engine {
     awaitable<bool> awaitRequestStart(beast::tcp_stream& stream, beast::flat_buffer& buffer);
     awaitable<int> readRequest(beast::tcp_stream& stream, beast::flat_buffer& buffer,
                                bhttp::request_parser<bhttp::string_body>& parser);
-    awaitable<Response> runHandler(Request request);
+    awaitable<Sent> runHandler(Request request, tcp::socket& socket, const AnswerShape& shape);
     awaitable<bool> answer(beast::tcp_stream& stream, Response response, unsigned version, bool keepAlive, bool head);
+    awaitable<bool> sendRest(beast::tcp_stream& stream, const Sent& answer);
     awaitable<void> refuse(beast::tcp_stream& stream, int status);
 
     const HttpHostOptions& options;
@@ -168,8 +210,6 @@ void HttpHost::stop() {
 
 std::string HttpHost::localUrl() const { return http::localUrl(options_.bindAddress, port_); }
 
-std::size_t HttpHost::openConnections() const { return engine_ ? engine_->connections.load() : 0; }
-
 // ---- accepting --------------------------------------------------------------------------------
 
 awaitable<void> HttpHost::Engine::acceptLoop() {
@@ -223,8 +263,8 @@ awaitable<void> HttpHost::Engine::serveConnection(tcp::socket socket) {
             case BodyDecoding::Corrupt: co_await refuse(stream, 400); co_return;
             case BodyDecoding::Unsupported: co_await refuse(stream, 415); co_return;
         }
-        Response response = co_await runHandler(std::move(request));
-        if (!co_await answer(stream, std::move(response), version, keepAlive, head)) co_return;
+        Sent answer = co_await runHandler(std::move(request), stream.socket(), {version, keepAlive, head});
+        if (answer.failed || !co_await sendRest(stream, answer)) co_return;
         if (!keepAlive) {
             beast::error_code ignored;
             stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -271,28 +311,43 @@ awaitable<int> HttpHost::Engine::readRequest(beast::tcp_stream& stream, beast::f
 
 // ---- answering --------------------------------------------------------------------------------
 
-// Runs the route on the handler pool (it may block) and resumes on the connection's thread.
-awaitable<Response> HttpHost::Engine::runHandler(Request request) {
+// Runs the route on the handler pool (it may block), which also sends as much of the answer as
+// the socket takes at once: the client has it without waiting for an I/O thread to wake. The
+// connection's coroutine then resumes on its I/O thread and sends what is left.
+awaitable<Sent> HttpHost::Engine::runHandler(Request request, tcp::socket& socket, const AnswerShape& shape) {
     if (queued.load() >= options.maxQueuedRequests) {
         Response busy;
         sendStatusError(busy, 503);
-        co_return busy;
+        co_return Sent{wireBytes(std::move(busy), shape), 0, false};
     }
     ++queued;
     auto executor = co_await net::this_coro::executor;
-    Response response = co_await net::async_initiate<decltype(use_awaitable), void(Response)>(
-        [this, executor](auto handler, Request request) {
-            net::post(workers, [this, executor, handler = std::move(handler), request = std::move(request)]() mutable {
+    int fd = socket.native_handle();
+    Sent answer = co_await net::async_initiate<decltype(use_awaitable), void(Sent)>(
+        [this, executor, fd, shape](auto handler, Request request) {
+            net::post(workers, [this, executor, fd, shape, handler = std::move(handler),
+                                request = std::move(request)]() mutable {
                 Response response;
                 router.dispatch(request, response);
                 --queued;
-                net::post(executor, [handler = std::move(handler), response = std::move(response)]() mutable {
-                    handler(std::move(response));
+                Sent answer{wireBytes(std::move(response), shape)};
+                sendWithoutWaiting(fd, answer);
+                net::post(executor, [handler = std::move(handler), answer = std::move(answer)]() mutable {
+                    handler(std::move(answer));
                 });
             });
         },
         use_awaitable, std::move(request));
-    co_return response;
+    co_return answer;
+}
+
+awaitable<bool> HttpHost::Engine::sendRest(beast::tcp_stream& stream, const Sent& answer) {
+    if (answer.sent >= answer.bytes.size()) co_return true;
+    stream.expires_after(options.writeTimeout);
+    beast::error_code ec;
+    co_await net::async_write(stream, net::buffer(answer.bytes.data() + answer.sent, answer.bytes.size() - answer.sent),
+                              net::redirect_error(use_awaitable, ec));
+    co_return !ec;
 }
 
 awaitable<bool> HttpHost::Engine::answer(beast::tcp_stream& stream, Response response, unsigned version,

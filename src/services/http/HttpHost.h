@@ -51,8 +51,6 @@ public:
     std::uint16_t port() const { return port_; }
     /// Where this host reaches the listener (loopback when bound to every address).
     std::string localUrl() const;
-    /// Connections open at this moment.
-    std::size_t openConnections() const;
 
 private:
     struct Engine;

@@ -6,6 +6,8 @@
 #include "game/scenes/LoginScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/WinnerScene.h"
+#include "game/social/FacebookFriendsMenu.h"
+#include "platform/engine/ui/InputField.h"
 #include "game/screens/WinnerControllerScript.h"
 #include "game/state/StaticStrings.h"
 #include "game/state/GameManager.h"
@@ -99,6 +101,33 @@ TEST_F(FrontDoorLanguage, TheEnglishLoginScreenKeepsItsCaptions) {
     show(kLoginScene);
     EXPECT_EQ(caption("GuestLoginButton").text, "Play as guest");
     EXPECT_EQ(run.scene().findIncludingInactive("ArabicCaption"), nullptr);
+}
+
+FacebookFriendsMenu* friendsMenu(engine::Scene& scene) {
+    for (const auto& object : scene.objects())
+        if (auto* menu = object->getComponent<FacebookFriendsMenu>()) return menu;
+    return nullptr;
+}
+
+TEST_F(FrontDoorLanguage, AnArabicFriendIsFoundByTheNameAsTypedAndNamedInTheArabicQuestion) {
+    run.preferences().setString("Language", "Arabic");
+    registerMenuScene(run.engine.scenes());
+    show(kMenuScene);
+    FacebookFriendsMenu* friends = friendsMenu(run.scene());
+    ASSERT_NE(friends, nullptr);
+    const std::string ahmed = arabic(u8"أحمد");
+    friends->addPlayFabFriends({"A1", "B2"}, {ahmed, "Bob"}, {});
+    ASSERT_EQ(friends->friendsObjects.size(), 2u);
+
+    ASSERT_NE(friends->filterInputField, nullptr);
+    friends->filterInputField->setText(ahmed);
+    friends->FilterFriends();
+    EXPECT_TRUE(friends->friendsObjects[0]->activeSelf());
+    EXPECT_FALSE(friends->friendsObjects[1]->activeSelf());
+
+    friends->RemoveFriend("A1", ahmed, friends->friendsObjects[0]);
+    ASSERT_NE(friends->confirmDialogText, nullptr);
+    EXPECT_EQ(readingOrder(friends->confirmDialogText->text), arabic(u8"إزالة أحمد من أصدقائك؟"));
 }
 
 /// The labels of the winner screen's phrase buttons, in list order.

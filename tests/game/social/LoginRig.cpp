@@ -84,7 +84,11 @@ engine::GameObject* LoginRig::object(const std::string& name) const {
 void LoginRig::press(const std::string& name) {
     engine::GameObject* target = object(name);
     ASSERT_TRUE(target) << name << " does not show";
-    engine::Rect r = engine::ui::screenRectOf(*target, engine::screenOf(*engine_));
+    press(*target);
+}
+
+void LoginRig::press(const engine::GameObject& target) {
+    engine::Rect r = engine::ui::screenRectOf(target, engine::screenOf(*engine_));
     engine::Vector3 centre{r.x + r.width / 2, r.y + r.height / 2};
     input_->queue(engine::InputEvent::pointerDown(centre));
     input_->queue(engine::InputEvent::pointerUp(centre));

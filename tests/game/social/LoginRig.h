@@ -59,6 +59,8 @@ class LoginRig : public ::testing::Test {
 
     /// Presses the active object of that name (its centre) with the pointer.
     void press(const std::string& name);
+    /// Presses that object (its centre) with the pointer.
+    void press(const engine::GameObject& target);
     /// Presses the text field, types `text` into it (after clearing it) and takes the focus away.
     void type(const std::string& field, const std::string& text);
     /// The active object of that name, or null.

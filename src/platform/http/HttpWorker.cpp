@@ -1,10 +1,10 @@
-#include "platform/social/SocialTransport.h"
+#include "platform/http/HttpWorker.h"
 
 #include <curl/curl.h>
 
 #include <stdexcept>
 
-namespace pool::platform::social {
+namespace pool::platform::http {
 
 namespace {
 
@@ -23,7 +23,7 @@ int keepGoing(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-SocialTransport::SocialTransport(std::string baseUrl, long timeoutSeconds)
+HttpWorker::HttpWorker(std::string baseUrl, long timeoutSeconds)
     : baseUrl_(std::move(baseUrl)), timeoutSeconds_(timeoutSeconds) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -32,7 +32,7 @@ SocialTransport::SocialTransport(std::string baseUrl, long timeoutSeconds)
     worker_ = std::thread([this] { run(); });
 }
 
-SocialTransport::~SocialTransport() {
+HttpWorker::~HttpWorker() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -44,7 +44,7 @@ SocialTransport::~SocialTransport() {
     curl_global_cleanup();
 }
 
-void SocialTransport::enqueue(Job job) {
+void HttpWorker::enqueue(Job job) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
@@ -53,7 +53,7 @@ void SocialTransport::enqueue(Job job) {
     wake_.notify_one();
 }
 
-void SocialTransport::run() {
+void HttpWorker::run() {
     for (;;) {
         Job job;
         {
@@ -67,7 +67,7 @@ void SocialTransport::run() {
     }
 }
 
-SocialAnswer SocialTransport::request(const std::string& method, const std::string& path, const std::string& body,
+HttpWorkerAnswer HttpWorker::request(const std::string& method, const std::string& path, const std::string& body,
                                       const std::string& accessToken) {
     auto* curl = static_cast<CURL*>(curl_);
     std::string url = baseUrl_ + path;
@@ -79,7 +79,7 @@ SocialAnswer SocialTransport::request(const std::string& method, const std::stri
         headers = curl_slist_append(headers, "Content-Type: application/json");
         headers = curl_slist_append(headers, "Expect:");
     }
-    SocialAnswer answer;
+    HttpWorkerAnswer answer;
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -108,4 +108,4 @@ SocialAnswer SocialTransport::request(const std::string& method, const std::stri
     return answer;
 }
 
-}  // namespace pool::platform::social
+}  // namespace pool::platform::http

@@ -1,5 +1,5 @@
 #pragma once
-// The social client's I/O: one worker thread running queued requests in order, each a GET or a
+// A service client's I/O: one worker thread running queued requests in order, each a GET or a
 // POST of JSON made with libcurl on one reused handle, with the access token as a bearer header.
 
 #include <atomic>
@@ -10,30 +10,30 @@
 #include <string>
 #include <thread>
 
-namespace pool::platform::social {
+namespace pool::platform::http {
 
 /// What one request brought back.
-struct SocialAnswer {
+struct HttpWorkerAnswer {
     long status = 0;  // 0 when no answer arrived
     std::string body;
     std::string transportError;  // set when status is 0
 };
 
-class SocialTransport {
+class HttpWorker {
 public:
     using Job = std::function<void()>;
 
-    SocialTransport(std::string baseUrl, long timeoutSeconds);
+    HttpWorker(std::string baseUrl, long timeoutSeconds);
     /// Stops the worker: the request in progress is cut short and those not started are dropped.
-    ~SocialTransport();
-    SocialTransport(const SocialTransport&) = delete;
-    SocialTransport& operator=(const SocialTransport&) = delete;
+    ~HttpWorker();
+    HttpWorker(const HttpWorker&) = delete;
+    HttpWorker& operator=(const HttpWorker&) = delete;
 
     /// Safe from any thread; jobs run on the worker in the order given.
     void enqueue(Job job);
 
     /// GET (no body) or POST (JSON body) of a path under the base address. Worker only.
-    SocialAnswer request(const std::string& method, const std::string& path, const std::string& body,
+    HttpWorkerAnswer request(const std::string& method, const std::string& path, const std::string& body,
                          const std::string& accessToken);
 
 private:
@@ -49,4 +49,4 @@ private:
     std::thread worker_;
 };
 
-}  // namespace pool::platform::social
+}  // namespace pool::platform::http

@@ -1,0 +1,131 @@
+// The cue shop and the chat-pack shop in the real menu, against a real back-end: buying with
+// enough and with too few coins, owning for good, the cue in use stored and reaching the match,
+// a pack's phrases in the winner screen's phrase menu, and a failed write.
+
+#include "ShopsAdsFixture.h"
+
+#include "game/screens/ShotClock.h"
+#include "game/shop/ChatShopController.h"
+#include "game/shop/CueShopController.h"
+#include "platform/engine/ui/Button.h"
+
+namespace pool::game {
+namespace {
+
+class ShopTest : public ShopsAdsFixture {
+  protected:
+    void openShop(int coins) {
+        signIn(coins);
+        loadMenu();
+        tap("MenuRoot/MenuCanvas/MenuEntries/ShopButton");
+        ASSERT_TRUE(find("MenuRoot/ShopCanvas")->activeInHierarchy());
+    }
+    std::string cueLabel(int index) { return textAt("CueShop/Cue" + std::to_string(index) + "/BuyButton/Text"); }
+    void pressCue(int index) { tap("CueShop/Cue" + std::to_string(index) + "/BuyButton"); }
+    ChatShopController* pack(int index) {
+        auto* list = find("ChatPacksList")->getComponent<AddChatBubbles>();
+        return list->items()[index];
+    }
+};
+
+TEST_F(ShopTest, ACuePricedAtTheBalanceIsBoughtForGoodAndPutToUseByASecondPress) {
+    openShop(500);
+    EXPECT_EQ(cueLabel(0), "Using");
+    EXPECT_EQ(cueLabel(3), "Buy");
+    EXPECT_EQ(textAt("CueShop/Cue3/PriceText"), "500");
+    EXPECT_EQ(textAt("CueShop/Cue1/PriceText"), "25");
+
+    pressCue(3);
+    GameManager& gm = GameManager::Instance();
+    EXPECT_EQ(gm.coinsCount, 0);
+    EXPECT_EQ(gm.ownedCues, "'0';'3'");
+    EXPECT_EQ(cueLabel(3), "Use");  // bought, not yet in use
+    EXPECT_EQ(gm.cueIndex, 0);
+    ASSERT_TRUE(runUntil([&] { return storedData()["Cues"] == "'0';'3'"; }));
+    EXPECT_EQ(storedData()["Coins"], "0");
+    EXPECT_EQ(textAt("ShopCoinsPanel/CoinsTextShop"), "0");
+
+    pressCue(3);
+    EXPECT_EQ(cueLabel(3), "Using");
+    EXPECT_EQ(cueLabel(0), "Use");
+    EXPECT_EQ(gm.cueIndex, 3);
+    EXPECT_EQ(gm.cuePower, 2);
+    EXPECT_EQ(gm.cueAim, 1);
+    EXPECT_EQ(gm.cueTime, 3);
+    ASSERT_TRUE(runUntil([&] { return storedData()["UsedCue"] == "'3';'2';'1';'3'"; }));
+    // The match gives the player the cue's extra seconds on his clock.
+    EXPECT_EQ(shotClockLength(1, false, gm.playerTime, gm.cueTime, gm.opponentCueTime), 63.0f);
+
+    // Owned for good: the shop built anew shows it, and a press puts cue 0 back to use.
+    loadMenu();
+    tap("MenuRoot/MenuCanvas/MenuEntries/ShopButton");
+    EXPECT_EQ(cueLabel(3), "Using");
+    pressCue(0);
+    EXPECT_EQ(cueLabel(0), "Using");
+    EXPECT_EQ(cueLabel(3), "Use");
+    EXPECT_EQ(gm.coinsCount, 0);
+}
+
+TEST_F(ShopTest, TooFewCoinsShowTheDialogAndChangeNothing) {
+    openShop(499);
+    pressCue(3);
+    GameManager& gm = GameManager::Instance();
+    EXPECT_TRUE(gm.dialog->activeInHierarchy());
+    EXPECT_EQ(gm.coinsCount, 499);
+    EXPECT_EQ(gm.ownedCues, "'0'");
+    EXPECT_EQ(cueLabel(3), "Buy");
+    runFrames(30);
+    EXPECT_EQ(storedData().count("Cues"), 0u);
+}
+
+TEST_F(ShopTest, AFailedWriteLosesNoCoinsAndOwnsNothing) {
+    openShop(600);
+    playfab->backend().logout();  // every later write is refused
+    pressCue(3);
+    GameManager& gm = GameManager::Instance();
+    ASSERT_TRUE(runUntil([&] { return gm.coinsCount == 600; }));  // undone when the write fails
+    EXPECT_EQ(gm.ownedCues, "'0'");
+    EXPECT_EQ(cueLabel(3), "Buy");
+
+    tap("MenuRoot/ShopCanvas/ChatPacksTabButton");
+    tap("ChatPack0/BuyButton");
+    ASSERT_TRUE(runUntil([&] { return pack(0)->button->interactable; }));
+    EXPECT_EQ(gm.coinsCount, 600);
+    EXPECT_EQ(gm.ownedChats, "");
+}
+
+TEST_F(ShopTest, ChatPacksShowTheirPhrasesAndABoughtPackIsOwned) {
+    openShop(100);
+    tap("MenuRoot/ShopCanvas/ChatPacksTabButton");
+    auto* rematch = pack(0);
+    ASSERT_NE(rematch, nullptr);
+    EXPECT_EQ(rematch->chatName->text, "Rematch");
+    EXPECT_EQ(rematch->priceText->text, "100");
+    EXPECT_EQ(pack(7)->priceText->text, "100 000");
+    int shownBubbles = 0;
+    for (auto* bubble : rematch->bubbles) shownBubbles += bubble->activeSelf();
+    EXPECT_EQ(shownBubbles, 4);
+    for (int i = 1; i < 8; ++i) {
+        int shown = 0;
+        for (auto* bubble : pack(i)->bubbles) shown += bubble->activeSelf();
+        EXPECT_EQ(shown, 6) << "pack " << i;
+    }
+    EXPECT_EQ(textAt("ChatPack2/Bubble0"), ":)");
+
+    tap("ChatPack1/BuyButton");  // 500: too expensive
+    EXPECT_TRUE(GameManager::Instance().dialog->activeInHierarchy());
+    EXPECT_TRUE(pack(1)->button->interactable);
+
+    tapObject(rematch->button->gameObject());
+    GameManager& gm = GameManager::Instance();
+    EXPECT_EQ(gm.coinsCount, 0);
+    EXPECT_EQ(gm.ownedChats, ";'0'");
+    EXPECT_FALSE(rematch->button->interactable);
+    EXPECT_EQ(rematch->buttonText->text, "Owned");
+    ASSERT_TRUE(runUntil([&] { return storedData()["Chats"] == ";'0'"; }));
+    EXPECT_TRUE(gm.ownsChatPack(0));
+    EXPECT_FALSE(gm.ownsChatPack(1));
+}
+
+}  // namespace
+}  // namespace pool::game
