@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     int racks = breaksOnly && argc >= 3 ? std::max(1, std::atoi(argv[2])) : 15;
     std::vector<double> breaks;
     for (int seed = 1; seed <= racks; ++seed) breaks.push_back(breakToRest(static_cast<std::uint32_t>(seed)));
-    std::printf("strongest break to rest: median %.1f ms CPU over %zu racks (target < 20 ms)\n", median(breaks),
+    std::printf("strongest break to rest: median %.1f ms CPU over %zu racks (target < 8 ms)\n", median(breaks),
                 breaks.size());
     if (breaksOnly) return 0;
     std::printf("1920x1080 frame of the match scene, software renderer: median %.2f ms (target < 8 ms)\n",

@@ -34,6 +34,7 @@ constexpr float kRowGap = 14;
 constexpr Vector3 kRowAvatar{96, 96};
 constexpr Vector3 kRowButton{230, 80};
 constexpr float kDialogSeconds = 0.25f;
+constexpr float kTopBarHeight = 130;  // the menu's bar of name and coins
 const Color kTitle = Color::fromBytes(255, 236, 170);
 const Color kRowTop = Color::fromBytes(30, 58, 46, 240);
 const Color kRowBottom = Color::fromBytes(14, 32, 24, 240);
@@ -55,14 +56,18 @@ class FriendsScreenBuilder {
 
     void build() {
         GameObject& screen = ui_.fill("FriendsMenu", m_.root);
-        ui_.tint(screen, Color::fromBytes(4, 14, 10, 170));
+        // The felt over the menu below the top bar, so the player's name and coins stay in sight.
+        auto* area = screen.getComponent<ui::RectTransform>();
+        if (area) area->sizeDelta = {0, -kTopBarHeight};
+        if (area) area->pivot = {0.5f, 0};
+        ui_.picture(screen, frontDoorBackground());
         // The controller stays active (it registers when the menu starts); it shows and hides the screen.
         friends_ = &m_.scene.createObject("FacebookFriendsMenu", &m_.root).addComponent<FacebookFriendsMenu>();
         friends_->friendsMenu = &screen;
         friends_->mainMenu = &m_.menuScreen.gameObject();
         Transform& s = screen.transform();
-        ui_.label("FriendsTitle", s, {{0.5f, 1}, {0.5f, 1}, {0, -150}, {1000, 90}}, "Friends", 64, kTitle, true);
-        friends_->filterInputField = &ui_.inputField("FriendsSearch", s, {{0.5f, 1}, {0.5f, 1}, {0, -235}, {900, 84}},
+        ui_.label("FriendsTitle", s, {{0.5f, 1}, {0.5f, 1}, {0, -20}, {1000, 90}}, "Friends", 64, kTitle, true);
+        friends_->filterInputField = &ui_.inputField("FriendsSearch", s, {{0.5f, 1}, {0.5f, 1}, {0, -110}, {900, 84}},
                                                      "Search by name");
         buildList(s);
         buildTemplates(s);
@@ -96,7 +101,7 @@ class FriendsScreenBuilder {
         ui_.panel(row.gameObject(), kRowTop, kRowBottom, 22);
         auto& avatar = ui_.element("FriendAvatar", row.transform(), fromLeft(20, kRowAvatar));
         ui_.picture(avatar.gameObject(), Texture::fromImage(screens::roundPicture(assets::avatarPicture(3))));
-        auto& label = ui_.label("FriendName", row.transform(), fromLeft(140, {560, 70}), "", 40, Color::white(), true);
+        auto& label = ui_.label("FriendName", row.transform(), fromLeft(140, {380, 70}), "", 40, Color::white(), true);
         label.alignment = ui::Text::Alignment::MiddleLeft;
         label.wrap = false;
         return row.gameObject();
@@ -105,10 +110,10 @@ class FriendsScreenBuilder {
     void buildTemplates(Transform& s) {
         GameObject& player = rowBase("FriendRowTemplate", s);
         auto& script = player.addComponent<PlayFabFriendScript>();
-        auto& marker = ui_.element("StatusIndicator", player.transform(), fromLeft(720, {30, 30}));
+        auto& marker = ui_.element("StatusIndicator", player.transform(), fromLeft(530, {30, 30}));
         script.statusIndicator = &ui_.picture(marker.gameObject(), dot(48));
         script.statusIndicator->color = kUnknownPresence;
-        script.statusIndicatorText = &ui_.label("StatusText", player.transform(), fromLeft(765, {200, 60}), "", 32, kMuted);
+        script.statusIndicatorText = &ui_.label("StatusText", player.transform(), fromLeft(575, {150, 60}), "", 32, kMuted);
         script.statusIndicatorText->alignment = ui::Text::Alignment::MiddleLeft;
         Transform& p = player.transform();
         ui_.button("InviteFriendButton", p, fromRight(520, kRowButton), "Challenge", ButtonStyle::Primary, {});

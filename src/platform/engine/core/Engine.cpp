@@ -31,15 +31,23 @@ void Engine::startPendingComponents() {
 void Engine::tickSchedulers(Scheduler::Phase phase) {
     const auto components = scenes_->sharedAwakeComponents();
     for (Component* c : *components)
-        if (!c->destroyed_) c->scheduler_.tick(phase);
+        if (!c->destroyed_ && !c->scheduler_.idleIn(phase)) c->scheduler_.tick(phase);
+}
+
+// A list taken at `version` holds only active, enabled components; while nothing has changed
+// since (every activation, enabling, parenting and destruction changes the version) that still
+// holds, and only after a change is each one asked again.
+bool Engine::stillActive(const Component& c, std::uint64_t version) const {
+    return version == componentListsVersion_ || c.isActiveAndEnabled();
 }
 
 void Engine::runFixedSteps() {
     while (time_.consumeFixedStep()) {
         time_.setInFixedStep(true);
         const auto components = scenes_->sharedActiveComponents();
+        const std::uint64_t version = componentListsVersion_;
         for (Component* c : *components)
-            if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+            if (c->started_ && stillActive(*c, version)) c->fixedUpdate();
         tickSchedulers(Scheduler::Phase::FixedUpdate);
         for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime());
         time_.setInFixedStep(false);
@@ -60,12 +68,14 @@ void Engine::runFrame() {
     runFixedSteps();
 
     const auto updated = scenes_->sharedActiveComponents();
+    std::uint64_t version = componentListsVersion_;
     for (Component* c : *updated)
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
+        if (c->started_ && stillActive(*c, version)) c->update();
     tickSchedulers(Scheduler::Phase::Update);
     const auto lateUpdated = scenes_->sharedActiveComponents();
+    version = componentListsVersion_;
     for (Component* c : *lateUpdated)
-        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+        if (c->started_ && stillActive(*c, version)) c->lateUpdate();
 
     for (auto& s : systems_) s->animate(*this, time_.deltaTime());
     for (auto& s : systems_) s->draw(*this);

@@ -71,6 +71,7 @@ private:
     void startPendingComponents();
     void runFixedSteps();
     void tickSchedulers(Scheduler::Phase phase);
+    bool stillActive(const Component& c, std::uint64_t version) const;
 
     std::unique_ptr<Clock> clock_;
     Time time_;

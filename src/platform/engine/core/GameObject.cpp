@@ -54,6 +54,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     component->scheduler_.setTime(&scene_->engine().time());
     components_.push_back(std::move(component));
+    forgetLookups();
     scene_->engine().componentListsChanged();
     wakeIfActive(*components_.back());
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace pool::engine {
@@ -63,6 +65,8 @@ private:
     void attach(std::unique_ptr<Component> component);
     bool wakeIfActive(Component& component);
     void propagateActivation(bool nowActive);
+    /// After a component joins or is destroyed: the remembered lookups may be wrong.
+    void forgetLookups() { lookups_.clear(); }
 
     Scene* scene_;
     std::uint64_t id_;
@@ -73,6 +77,9 @@ private:
     bool destroyed_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // getComponent's answers by type (null included): the frame loop and the game ask the same
+    // objects for the same components every frame, and each search casts every component.
+    mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
 };
 
 template <typename T, typename... Args>
@@ -91,9 +98,17 @@ T& GameObject::addComponent(Args&&... args) {
 
 template <typename T>
 T* GameObject::getComponent() const {
+    const std::type_info* type = &typeid(T);
+    for (const auto& [known, found] : lookups_)
+        if (known == type) return static_cast<T*>(found);
+    T* result = nullptr;
     for (auto& c : components_)
-        if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyed_) return typed;
-    return nullptr;
+        if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyed_) {
+            result = typed;
+            break;
+        }
+    lookups_.emplace_back(type, result);
+    return result;
 }
 
 template <typename T>

@@ -84,6 +84,7 @@ void Scene::markDestroyed(GameObject& object) {
     object.destroyed_ = true;
     engine_->componentListsChanged();
     for (auto& c : object.components_) c->destroyed_ = true;
+    object.forgetLookups();
     for (Transform* child : object.transform().children()) markDestroyed(child->gameObject());
 }
 
@@ -97,6 +98,7 @@ void Scene::destroy(Component& component) {
     if (component.destroyed_) return;
     component.destroyed_ = true;
     engine_->componentListsChanged();
+    if (component.owner_) component.owner_->forgetLookups();
     destroyedComponents_.push_back(&component);
     pendingDestroy_ = true;
 }
@@ -175,6 +177,7 @@ bool Scene::flushDestroyed() {
                 if (c->enabled_ && c->owner_->activeInHierarchy()) c->onDisable();
                 c->onDestroy();
             }
+            c->owner_->forgetLookups();
             auto& list = c->owner_->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
         }

@@ -85,8 +85,7 @@ bool Scheduler::advance(Routine::Handle h, Phase phase) {
 }
 
 void Scheduler::tick(Phase phase) {
-    // Most components hold nothing; the frame loop ticks every one of them several times a frame.
-    if (routines_.empty() && (phase != Phase::Update || invokes_.empty())) return;
+    if (idleIn(phase)) return;
     ticking_ = true;
     if (phase == Phase::Update) runDueCalls();
     // Routines started during this tick join at the back and are not resumed until the next one.

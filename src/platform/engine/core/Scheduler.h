@@ -52,6 +52,8 @@ public:
     bool isPending(const std::string& key) const;
     /// Whether any call is still to run.
     bool anyPending() const { return !invokes_.empty(); }
+    /// Nothing to do in this phase (most components hold no routine and no call).
+    bool idleIn(Phase phase) const { return routines_.empty() && (phase != Phase::Update || invokes_.empty()); }
 
     /// Resumes the routines whose wait is over at this phase; runs due calls at the Update phase.
     void tick(Phase phase);

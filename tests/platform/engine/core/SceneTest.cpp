@@ -125,6 +125,23 @@ TEST(SceneTest, ACopyCanBeCopiedAgainWithItsComponents) {
     EXPECT_EQ(copyOfCopy.getComponent<Tagged>()->value, 8);
 }
 
+TEST(SceneTest, LookupsFollowComponentsThatComeAndGo) {
+    Engine engine;
+    Scene& scene = engine.scenes().activeScene();
+    GameObject& ball = scene.createObject("Ball");
+    EXPECT_EQ(ball.getComponent<Tagged>(), nullptr);
+    Tagged& first = ball.addComponent<Tagged>();
+    EXPECT_EQ(ball.getComponent<Tagged>(), &first);
+    EXPECT_EQ(ball.getComponent<Component>(), &first);
+    scene.destroy(first);
+    EXPECT_EQ(ball.getComponent<Tagged>(), nullptr);
+    engine.runFrame();
+    Tagged& second = ball.addComponent<Tagged>();
+    EXPECT_EQ(ball.getComponent<Tagged>(), &second);
+    scene.destroy(ball);
+    EXPECT_EQ(ball.getComponent<Tagged>(), nullptr);
+}
+
 TEST(SceneTest, DestroyingAParentTakesItsChildrenAndComponentsCanGoAlone) {
     Engine engine;
     Scene& scene = engine.scenes().activeScene();
