@@ -53,6 +53,8 @@ void ShotPerformer::perform(const PlayerShot& shot) {
         const float angle = shot.angle ? *shot.angle : directionDegrees(ball, *shot.aimAt);
         cue_->cue->transform().setPosition({ball.x, ball.y, cue_->cue->transform().position().z});
         cue_->cue->transform().setRotation(Quaternion::fromEulerZ(angle));
+        // Online the other device turns its cue with this one, as a drag would have it do.
+        if (!GameManager::Instance().offlineMode) cue_->sendCueRotation();
         cue_->drawTargetLines();
     });
     queueWait(1);
@@ -123,6 +125,15 @@ void ShotPerformer::queuePocketCall(int pocket) {
         log::warn("no pocket button {} in the scene; calling the pocket directly", pocket);
         GameManager::Instance().calledPocketID = pocket;
         GameManager::Instance().calledPocket = true;
+    });
+    queueWait(3);
+}
+
+void ShotPerformer::pressPocketButton(int pocket) {
+    queueCall([this, pocket] {
+        const auto& buttons = cue_->callPocketsButtons;
+        GameObject* button = pocket >= 1 && pocket <= static_cast<int>(buttons.size()) ? buttons[pocket - 1] : nullptr;
+        if (button) queuePress(button->transform().position());
     });
     queueWait(3);
 }

@@ -28,6 +28,8 @@ public:
 
     /// Queues the steps of `shot`.
     void perform(const PlayerShot& shot);
+    /// Queues a press on pocket button `pocket` (1..6) that the turn start already shows (online).
+    void pressPocketButton(int pocket);
     /// Runs the next step (call once a frame); false when none is left.
     bool step();
     bool busy() const { return !actions_.empty(); }

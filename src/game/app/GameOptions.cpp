@@ -14,6 +14,12 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
     app.add_option("--scenario", o.scenario, "Play the shots of a JSON scenario file and print the events");
     app.add_flag("--demo", o.demo, "Play an offline match by itself until its banner, printing the events");
+    app.add_flag("--online", o.online,
+                 "With --demo: log in (the stored login, else a guest), press the table's button and play "
+                 "whatever online match comes, printing the events");
+    app.add_option("--table", o.table, "With --demo --online: the table to play at (1 to 8)")->check(CLI::Range(1, 8));
+    app.add_option("--rematch", o.rematches, "With --demo --online: ask for this many rematches")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--vs-computer", o.vsComputer,
                    "Play an offline match against the computer at level 1 (weakest) to 3; with --demo or "
                    "--headless the demo player takes player 1 and the events are printed")
@@ -52,7 +58,8 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         parsed.exitCode = app.exit(e);
     }
-    if (o.screenshot && !o.frames) o.frames = 1;  // a screenshot is of the first frame unless told
+    if (o.screenshot && !o.frames) o.frames = 1;
+    if (o.demo && o.online && !o.login) o.login = "guest";  // a stored login still replays first  // a screenshot is of the first frame unless told
     return parsed;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Scene.h"
 
+#include <utility>
+
 namespace pool::game {
 
 using namespace engine;
@@ -23,12 +25,28 @@ void MatchDriver::start() {
         report_->error(problem);
         finish();
     };
-    const GameManager& gm = GameManager::Instance();
-    report_->turn(gm.offlinePlayerTurn, gm.hasCueInHand);
+    report_->turn(cue_->shooterNumber(), GameManager::Instance().hasCueInHand);
 }
 
 bool MatchDriver::myTurn() const {
     return onlyPlayer == 0 || GameManager::Instance().offlinePlayerTurn == onlyPlayer;
+}
+
+// The turn start asked for a pocket (online): the buttons are up and the controls wait for the call.
+bool MatchDriver::pocketCallAsked() const {
+    if (GameManager::Instance().calledPocket || !cue_->isServer) return false;
+    for (GameObject* button : cue_->callPocketsButtons)
+        if (button && button->activeSelf()) return true;
+    return false;
+}
+
+// The shot is planned now and its pocket called; the rest of it follows once the controls show.
+void MatchDriver::answerPocketCall() {
+    pendingShot_ = shots_();
+    const int pocket = pendingShot_ && pendingShot_->callPocket ? *pendingShot_->callPocket : 1;
+    if (pendingShot_) pendingShot_->callPocket.reset();
+    performer_->pressPocketButton(pocket);
+    callAnsweredAt_ = time().time();
 }
 
 void MatchDriver::update() {
@@ -36,8 +54,10 @@ void MatchDriver::update() {
     const GameManager& gm = GameManager::Instance();
     switch (phase_) {
         case Phase::WaitTurn: {
+            if (performer_->step()) return;  // a pocket being called
+            if (pocketCallAsked() && time().time() - callAnsweredAt_ > 1.0f) return answerPocketCall();
             if (!myTurn() || !ShotPerformer::readyToShoot(*cue_)) return;
-            std::optional<ScenarioShot> shot = shots_();
+            std::optional<ScenarioShot> shot = pendingShot_ ? std::exchange(pendingShot_, std::nullopt) : shots_();
             if (!shot) {
                 finish();
                 return;
@@ -68,7 +88,7 @@ void MatchDriver::update() {
 }
 
 void MatchDriver::onStrike(int steps, float angleDegrees, Vector3 spin) {
-    report_->strike(GameManager::Instance().offlinePlayerTurn, steps, angleDegrees, spin);
+    report_->strike(cue_->shooterNumber(), steps, angleDegrees, spin);
 }
 
 void MatchDriver::onShotJudged(int cushionContacts, const std::string& foul) {
@@ -77,11 +97,19 @@ void MatchDriver::onShotJudged(int cushionContacts, const std::string& foul) {
 }
 
 void MatchDriver::onBanner(bool shooterWon) {
-    const int shooter = GameManager::Instance().offlinePlayerTurn;
+    const int shooter = cue_->shooterNumber();
     winner_ = shooterWon ? shooter : 3 - shooter;
     report_->banner(winner_);
     finish();
 }
+
+void MatchDriver::onOpponentLeft() {
+    winner_ = cue_->localPlayer;
+    report_->banner(winner_);
+    finish();
+}
+
+void MatchDriver::onRest() { report_->rest(ballsNow()); }
 
 void MatchDriver::finish() {
     if (finished_) return;
@@ -89,7 +117,9 @@ void MatchDriver::finish() {
     phase_ = Phase::Done;
 }
 
-void MatchDriver::reportBalls() {
+void MatchDriver::reportBalls() { report_->balls(ballsNow()); }
+
+std::vector<ReportedBall> MatchDriver::ballsNow() const {
     std::vector<ReportedBall> balls;
     const auto& all = GameManager::Instance().balls;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -99,7 +129,7 @@ void MatchDriver::reportBalls() {
         const bool potted = !ball->activeSelf() || (sensor && !sensor->ballActive);
         balls.push_back({static_cast<int>(i), potted, ball->transform().position()});
     }
-    report_->balls(balls);
+    return balls;
 }
 
 }  // namespace pool::game

@@ -44,13 +44,20 @@ public:
     void onTurn(int player, bool cueBallInHand) override { report_->turn(player, cueBallInHand); }
     void onGroups(int player, bool solids) override { report_->groups(player, solids); }
     void onBanner(bool shooterWon) override;
+    void onRest() override;
+    void onFoulReceived(const std::string& foul) override { report_->foul(foul); }
+    void onOpponentLeft() override;
 
     /// The closing line: every ball's state.
     void reportBalls();
+    /// Every ball as the report shows it.
+    std::vector<ReportedBall> ballsNow() const;
 
 private:
     enum class Phase { WaitTurn, Acting, InMotion, Done };
     bool myTurn() const;
+    bool pocketCallAsked() const;
+    void answerPocketCall();
     void finish();
 
     MatchReport* report_;
@@ -60,6 +67,8 @@ private:
     Phase phase_ = Phase::WaitTurn;
     float shotStartedAt_ = 0;
     int shotsPlayed_ = 0;
+    std::optional<ScenarioShot> pendingShot_;  // planned while its pocket was called (online)
+    float callAnsweredAt_ = -1000;
     int winner_ = 0;
     bool finished_ = false;
 };

@@ -53,6 +53,25 @@ void MatchReport::balls(const std::vector<ReportedBall>& balls) {
     line(json{{"event", "balls"}, {"balls", list}}.dump());
 }
 
+void MatchReport::rest(const std::vector<ReportedBall>& balls) {
+    auto fine = [](float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5; };
+    json list = json::array();
+    for (const auto& b : balls) {
+        json entry{{"ball", b.number}, {"potted", b.potted}};
+        if (!b.potted) entry["position"] = {fine(b.position.x), fine(b.position.y)};
+        list.push_back(entry);
+    }
+    line(json{{"event", "rest"}, {"balls", list}}.dump());
+}
+
+void MatchReport::match(int table, int player, int coins) {
+    line(json{{"event", "match"}, {"table", table}, {"player", player}, {"coins", coins}}.dump());
+}
+
+void MatchReport::result(bool won, int coins) {
+    line(json{{"event", "result"}, {"won", won}, {"coins", coins}}.dump());
+}
+
 void MatchReport::error(const std::string& text) {
     ++errors_;
     line(json{{"event", "error"}, {"text", text}}.dump());

@@ -32,6 +32,12 @@ public:
     void groups(int player, bool solids);
     void banner(int winner);
     void balls(const std::vector<ReportedBall>& balls);
+    /// Every ball at rest after a shot, finer than `balls` so that two devices compare closely.
+    void rest(const std::vector<ReportedBall>& balls);
+    /// An online match starts: the table, this device's player number and its coins after the stake.
+    void match(int table, int player, int coins);
+    /// The winner screen: whether this device's player won and the coins after the payout.
+    void result(bool won, int coins);
     void error(const std::string& text);
     /// How many error lines were written: a run with any fails.
     int errors() const { return errors_; }

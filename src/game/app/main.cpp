@@ -2,6 +2,7 @@
 #include "game/app/FrontDoor.h"
 #include "game/app/GameOptions.h"
 #include "game/app/MatchCommand.h"
+#include "game/app/OnlineDemo.h"
 #include "game/app/ShopsAndAdsServices.h"
 #include "game/app/PhysicsDemoScene.h"
 #include "game/app/PressInTurn.h"
@@ -50,6 +51,12 @@ int main(int argc, char** argv) {
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
     engine.addSystem<pool::game::StopOnSignals>();
     if (!pool::game::setUpDrawing(engine, options)) return 2;
+    if (options.demo && options.online) {
+        pool::game::OnlineDemoOptions online{options.table, options.rematches,
+                                             options.headless || options.screenshot.has_value()};
+        int code = pool::game::playOnlineDemo(engine, online, std::cout, options.frames);
+        return code != 0 ? code : pool::game::drawingExitCode(engine, options);
+    }
     if (options.demo || (options.vsComputer > 0 && options.headless)) {
         pool::game::DemoSettings demo{options.seed, options.frames, options.vsComputer, options.demoLevel};
         int code = pool::game::playDemo(engine, demo, std::cout).exitCode;

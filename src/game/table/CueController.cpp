@@ -44,6 +44,7 @@ void CueController::start() {
     changeCueImage(gm.roomOwner ? gm.cueIndex : gm.opponentCueIndex);
     if (gm.offlineMode && chatButton) chatButton->setActive(false);
     if (!gm.offlineMode) addCoins(-gm.payoutCoins);  // the stake
+    gm.calledPocket = true;  // the break needs no call, whatever the last match left
     if (audioController) gm.audioSources = audioController->getComponents<AudioSource>();
     audioSources = gameObject().getComponents<AudioSource>();
     gm.iWon = gm.iLost = false;

@@ -202,7 +202,9 @@ private:
     void handleEvent(MatchEvent code, const EventPayload& content);
     void onOpponentBallStates(BallStates states);
     void applyBallStates(const BallStates& states);
-    void endReplayOnShooterStates();
+    void potIfFallen(engine::GameObject& ball, engine::Vector3 shooterPosition);
+    bool endReplayOnShooterStates();
+    void reportRest(bool shotEnded);
     void onOpponentFoul(const std::string& message);
     void onOpponentResult(bool opponentWon);
     void onOpponentPocketCall(int pocket);

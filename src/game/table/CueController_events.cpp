@@ -3,6 +3,7 @@
 #include "game/table/CueController.h"
 
 #include "game/net/MatchEvents.h"
+#include "game/rules/LockZPosition.h"
 #include "game/screens/GameControllerScript.h"
 #include "game/screens/PhotonChatListener2.h"
 #include "game/state/GameManager.h"
@@ -10,6 +11,8 @@
 #include "game/table/MatchObserver.h"
 #include "game/table/SpinController.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/SpriteRenderer.h"
 
@@ -116,14 +119,14 @@ void CueController::handleEvent(MatchEvent code, const EventPayload& content) {
             return;
         case MatchEvent::YourTurn:
             if (auto at = payloadAs<Vector3>(raw, content)) {
-                endReplayOnShooterStates();
+                reportRest(endReplayOnShooterStates());
                 if (cue) cue->transform().setPosition(*at);
                 startRoutine(setMyTurn(true));
             }
             return;
         case MatchEvent::KeepWatching:
             if (auto at = payloadAs<Vector3>(raw, content)) {
-                endReplayOnShooterStates();
+                reportRest(endReplayOnShooterStates());
                 if (cue) cue->transform().setPosition(*at);
                 setOpponentTurn();
             }
@@ -177,11 +180,32 @@ void CueController::onOpponentBallStates(BallStates states) {
     ballsInMovement = true;
 }
 
+// A ball that dropped into a pocket between two arrays on the shooter's table never crosses a
+// pocket here: it is potted in the nearest pocket before it takes the shooter's state, so that
+// the rules of this device count the same pots.
+void CueController::potIfFallen(GameObject& ball, Vector3 shooterPosition) {
+    auto* sensor = ball.getComponent<LockZPosition>();
+    if (!sensor || !sensor->ballActive || sensor->poted || !ball.activeInHierarchy()) return;
+    const Vector3 here = ball.transform().position();
+    if (shooterPosition.z <= here.z + radius) return;
+    Collider* nearest = nullptr;
+    float best = 0;
+    for (int k = 1; k <= 6; ++k) {
+        GameObject* pocket = scene().find("Pot" + std::to_string(k));
+        auto* trigger = pocket ? pocket->getComponent<Collider>() : nullptr;
+        if (!trigger) continue;
+        const float d = Vector3::distance(pocket->transform().position(), here);
+        if (!nearest || d < best) nearest = trigger, best = d;
+    }
+    if (nearest) sensor->onTriggerEnter(*nearest);
+}
+
 void CueController::applyBallStates(const BallStates& states) {
     const auto& balls = GameManager::Instance().balls;
     for (std::size_t i = 0; i < balls.size() && 3 * i + 2 < states.size(); ++i) {
         auto* body = balls[i] ? balls[i]->getComponent<Rigidbody>() : nullptr;
         if (!body) continue;
+        potIfFallen(*balls[i], states[3 * i]);
         body->setVelocity(states[3 * i + 1]);
         body->setAngularVelocity(states[3 * i + 2]);
         body->setPosition(states[3 * i]);
@@ -190,14 +214,19 @@ void CueController::applyBallStates(const BallStates& states) {
 
 // The hand-off (or the verdict) arrives while the replay may still hold arrays behind the shooter:
 // the balls take the shooter's last states, so both tables stand alike for the next shot.
-void CueController::endReplayOnShooterStates() {
+bool CueController::endReplayOnShooterStates() {
+    const bool shot = replay.shotPending();
     if (auto last = replay.finish()) applyBallStates(*last);
-    if (observer) observer->onRest();
+    return shot;
+}
+
+void CueController::reportRest(bool shotEnded) {
+    if (shotEnded && observer) observer->onRest();
 }
 
 void CueController::onOpponentFoul(const std::string& message) {
     GameManager& gm = GameManager::Instance();
-    endReplayOnShooterStates();
+    const bool shotEnded = endReplayOnShooterStates();
     if (observer) observer->onFoulReceived(message);
     showCueBallInHand();
     gm.hasCueInHand = true;
@@ -208,6 +237,7 @@ void CueController::onOpponentFoul(const std::string& message) {
     } else if (message == StaticStrings::potedCueBall) {
         getNewWhiteBallPosition(true);
     }
+    reportRest(shotEnded);  // with the cue ball back where the shooter's referee put it
     showCueBallInHand();
     screenMessage(opponentFoulText(message, gm.nameOpponent.value_or("")));
     gm.faultMessage.clear();
@@ -215,7 +245,7 @@ void CueController::onOpponentFoul(const std::string& message) {
 
 void CueController::onOpponentResult(bool opponentWon) {
     GameManager& gm = GameManager::Instance();
-    endReplayOnShooterStates();
+    reportRest(endReplayOnShooterStates());
     HideAllControllers();
     playGameSound(3);
     showBanner(opponentWon);

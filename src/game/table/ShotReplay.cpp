@@ -13,6 +13,7 @@ void ShotReplay::onStrike(engine::Vector3 impulse, engine::Vector3 point) {
     point_ = point;
     firstShotDone_ = false;
     buffer_.clear();
+    shotPending_ = true;
 }
 
 bool ShotReplay::onBallStates(BallStates states) {
@@ -52,6 +53,7 @@ std::optional<BallStates> ShotReplay::finish() {
     std::optional<BallStates> last;
     if (!buffer_.empty()) last = std::move(buffer_.back());
     clear();
+    shotPending_ = false;
     return last;
 }
 

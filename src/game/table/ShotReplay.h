@@ -50,6 +50,8 @@ public:
     void clear();
     /// Ends the replay now: the newest array not yet applied (the shooter's last states), if any.
     std::optional<BallStates> finish();
+    /// A strike arrived since the last finish(): there is a shot to end.
+    bool shotPending() const { return shotPending_; }
 
 private:
     std::deque<BallStates> buffer_;
@@ -59,6 +61,7 @@ private:
     bool startMovement_ = false;
     bool firstShotDone_ = false;
     bool canCount_ = false;
+    bool shotPending_ = false;
 };
 
 }  // namespace pool::game

@@ -1,0 +1,170 @@
+#include "game/app/OnlineDemo.h"
+
+#include "game/ai/ShotChoice.h"
+#include "game/app/MatchDriver.h"
+#include "game/app/MatchReport.h"
+#include "game/state/GameManager.h"
+#include "game/table/CueController.h"
+#include "platform/engine/app/FramePacer.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/input/InputSystem.h"
+#include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/ui/RectTransform.h"
+
+#include <memory>
+
+namespace pool::game {
+
+using namespace engine;
+
+namespace {
+
+constexpr int kDemoShotLimit = 400;
+// Exact aim, and a cue ball in hand is put where a straight shot is open: the other device sees it placed.
+const PlannerSkill kDemoSkill{.placesCueBall = true};
+// On the virtual clock the match runs this many times faster than real time: as fast as the room
+// service's rate limit (240 frames a second per player) comfortably allows for the ball states.
+constexpr double kFramesPerRealSecond = 60.0 * 8;
+constexpr float kPressEverySeconds = 1.0f;   // a person's pace between two presses of a screen
+constexpr float kWinnerScreenSeconds = 4.0f;  // looks at the winner screen before going on
+constexpr float kSearchAgainSeconds = 3.0f;   // after the match-making screen closed
+
+/// Presses the middle of a shown screen element through the input system, as a finger would.
+bool press(Engine& engine, const Scene& scene, const char* name) {
+    GameObject* element = scene.find(name);
+    auto* input = engine.system<InputSystem>();
+    if (!element || !element->activeInHierarchy() || !input) return false;
+    const Rect r = ui::screenRectOf(*element, screenOf(engine));
+    const Vector3 at{r.x + r.width / 2, r.y + r.height / 2};
+    input->queue(InputEvent::pointerDown(at));
+    input->queue(InputEvent::pointerUp(at));
+    return true;
+}
+
+/// Follows the scenes from the persistent scene and acts in each as the player would.
+class OnlineDemoPlayer : public Component {
+  public:
+    OnlineDemoPlayer(const OnlineDemoOptions& options, std::ostream& out) : options_(options), report_(out) {}
+
+    bool done() const { return done_; }
+
+    void update() override {
+        Scene& scene = engine().scenes().activeScene();
+        if (&scene != scene_) {
+            scene_ = &scene;
+            sceneStartedAt_ = time().time();
+            lastPressAt_ = -kPressEverySeconds;
+            resultShown_ = false;
+            onSceneStarted(scene);
+        }
+        const std::string& name = scene.name();
+        if (name == "GameScene") inMatch();
+        if (name == "Menu") inMenu(scene);
+        if (name == "WinnerScene") inWinnerScreen(scene);
+    }
+
+  private:
+    void onSceneStarted(Scene& scene) {
+        if (scene.name() != "GameScene") return;
+        ++matches_;
+        matchLineDue_ = true;
+        auto shot = std::make_shared<int>(0);
+        Engine* e = &engine();
+        driver_ = &scene.createObject("DemoPlayer").addComponent<MatchDriver>(report_, [shot, e]() -> std::optional<ScenarioShot> {
+            if (*shot >= kDemoShotLimit) return std::nullopt;
+            return choosePlayerShot(kDemoSkill, e->random(), (*shot)++);
+        });
+        driver_->secondsPerShot = 600;  // the other device's replay and the network come first
+    }
+
+    // Once the cue has started the stake is paid: the match line shows the coins after it.
+    void inMatch() {
+        const GameManager& gm = GameManager::Instance();
+        if (!matchLineDue_ || !gm.cueController) return;
+        matchLineDue_ = false;
+        report_.match(gm.tableNumber, gm.cueController->localPlayer, gm.coinsCount);
+    }
+
+    bool mayPress() {
+        if (time().time() - lastPressAt_ < kPressEverySeconds) return false;
+        lastPressAt_ = time().time();
+        return true;
+    }
+
+    void inMenu(Scene& scene) {
+        if (leftForMenu_) return finish();
+        if (searching_) {
+            // A search the screen gave up (the opponent could not play) starts again.
+            GameObject* screen = GameManager::Instance().MatchPlayersCanvas;
+            if (screen && screen->activeInHierarchy()) searchShownAt_ = time().time();
+            if (time().time() - searchShownAt_ > kSearchAgainSeconds) searching_ = false;
+            return;
+        }
+        if (!mayPress()) return;
+        GameObject* tables = scene.findIncludingInactive("TablesCanvas");
+        if (tables && tables->activeInHierarchy()) {
+            const std::string card = "Table" + std::to_string(options_.table);
+            if (press(engine(), scene, card.c_str())) {
+                searching_ = true;
+                searchShownAt_ = time().time();
+            }
+            return;
+        }
+        press(engine(), scene, "PlayOnlineButton");
+    }
+
+    void inWinnerScreen(Scene& scene) {
+        searching_ = false;
+        if (!resultShown_) {
+            resultShown_ = true;
+            report_.result(GameManager::Instance().iWon, GameManager::Instance().coinsCount);
+        }
+        if (time().time() - sceneStartedAt_ < kWinnerScreenSeconds || !mayPress()) return;
+        GameObject* rematch = scene.findIncludingInactive("RematchButton");
+        const bool wantRematch = matches_ <= options_.rematches;
+        if (wantRematch && rematch && rematch->activeInHierarchy()) {
+            press(engine(), scene, "RematchButton");
+            return;
+        }
+        if (!wantRematch || !rematch || !rematch->activeInHierarchy()) {
+            if (press(engine(), scene, "MenuButton")) leftForMenu_ = true;
+        }
+    }
+
+    void finish() {
+        if (done_) return;
+        done_ = true;
+        engine().quit();
+    }
+
+    OnlineDemoOptions options_;
+    MatchReport report_;
+    MatchDriver* driver_ = nullptr;
+    Scene* scene_ = nullptr;
+    float sceneStartedAt_ = 0;
+    float lastPressAt_ = 0;
+    float searchShownAt_ = 0;
+    bool matchLineDue_ = false;
+    int matches_ = 0;
+    bool searching_ = false;
+    bool resultShown_ = false;
+    bool leftForMenu_ = false;
+    bool done_ = false;
+};
+
+}  // namespace
+
+int playOnlineDemo(Engine& engine, const OnlineDemoOptions& options, std::ostream& out, std::optional<int> frameLimit) {
+    auto& player = engine.scenes().persistentScene().createObject("OnlineDemo").addComponent<OnlineDemoPlayer>(options, out);
+    if (options.virtualClock) engine.addSystem<FramePacer>(kFramesPerRealSecond);
+    engine.scenes().loadScene("LoginSplash");
+    const int frames = engine.run(frameLimit.value_or(-1));
+    log::info("online demo: {} frames", frames);
+    if (player.done()) return 0;
+    MatchReport(out).error("the online demo did not finish");
+    return 1;
+}
+
+}  // namespace pool::game
