@@ -76,6 +76,7 @@ void FacebookManager::AuthCallback(const std::optional<platform::social::SocialS
     if (!session) return;  // cancelled or closed: the login screen stays as it was
     accessToken_ = session->accessToken;
     socialUserId_ = session->userId;
+    shareSessionWithSocialNetwork();
     GameManager::Instance().facebookIDMy = socialUserId_;
     if (auto* storage = engine().system<engine::StorageSystem>()) {
         storage->credentials().storePassword(kSocialSession, log::Secret(socialUserId_ + "\n" + accessToken_));
@@ -95,6 +96,7 @@ void FacebookManager::replaySocialSession() {
         accessToken_ = stored->accessToken;
         socialUserId_ = stored->userId;
     }
+    shareSessionWithSocialNetwork();
     GameManager::Instance().facebookIDMy = socialUserId_;
     firstNameArrived_ = false;
     callApiToGetName();
