@@ -154,6 +154,7 @@ class FacebookManager : public engine::Component {
     std::string socialUserId_;
     AliveGuard alive_;
     bool firstNameArrived_ = false;
+    int signInAttempt_ = 0;  // the sign-in whose answer counts
 };
 
 }  // namespace pool::game

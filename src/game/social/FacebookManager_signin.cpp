@@ -53,8 +53,10 @@ void FacebookManager::FBLogin() {
         if (playFabManager) playFabManager->JoinRoomAndStartGame();
         return;
     }
+    const int attempt = ++signInAttempt_;
     bool started = signInClient().signIn(alive_.wrap(
-        [this](const std::optional<platform::social::SocialSession>& session, const std::string& why) {
+        [this, attempt](const std::optional<platform::social::SocialSession>& session, const std::string& why) {
+            if (attempt != signInAttempt_) return log::info("social: a sign-in the player cancelled came back; ignored");
             if (!session) log::info("social: no sign-in: {}", why);
             AuthCallback(session);
         }));
@@ -67,6 +69,7 @@ void FacebookManager::IDLogin() {
 }
 
 void FacebookManager::cancelSocialSignIn() {
+    ++signInAttempt_;  // whatever the waiting sign-in brings back is dropped
     if (signIn_) signIn_->cancel();
     setActive(socialWaitDialog, false);
 }

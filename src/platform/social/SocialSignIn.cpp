@@ -270,6 +270,8 @@ bool SocialSignIn::signIn(Done done) {
             bool ours = target.starts_with(kCallbackPath) && fields["state"] == state;
             if (!ours) {
                 sendPage(client, 404, "Not here", "This address only takes the sign-in's answer.");
+            } else if (impl->cancelled) {
+                sendPage(client, 200, "Sign-in cancelled", "The game stopped waiting. You can close this page.");
             } else if (fields.count("code")) {
                 sendPage(client, 200, "Signed in", "You can close this page and go back to the game.");
                 code = fields["code"];
@@ -282,7 +284,7 @@ bool SocialSignIn::signIn(Done done) {
         }
         ::close(listenFd);
         if (impl->cancelled) why = "the sign-in was cancelled";
-        if (!code || impl->stopping) return finish(std::nullopt, why);
+        if (!code || impl->stopping || impl->cancelled) return finish(std::nullopt, why);
         std::string form = "grant_type=authorization_code&code=" + urlEncoded(*code) +
                            "&redirect_uri=" + urlEncoded(redirectUri) + "&client_id=" + urlEncoded(impl->config.clientId) +
                            "&code_verifier=" + urlEncoded(verifier);

@@ -84,8 +84,10 @@ TEST_F(GuestLoginTest, TheTraceShowsTheWayToTheMenuWithoutTheCustomIdOrTheToken)
     startGame();
     press("GuestLoginButton");
     ASSERT_TRUE(reachesMenu());
+    ASSERT_TRUE(runUntil([this] { return traceText.str().find(R"({"state":"connected","step":"chat"})") != std::string::npos; }));
     std::string trace = traceText.str();
-    for (const char* step : {R"("step":"login")", R"("step":"token")", R"("state":"lobby")", R"("step":"playerData")"})
+    for (const char* step : {R"("step":"login")", R"("step":"token")", R"("state":"lobby")", R"("step":"playerData")",
+                             R"({"name":"Menu","step":"scene"})"})
         EXPECT_NE(trace.find(step), std::string::npos) << step << "\n" << trace;
     EXPECT_EQ(trace.find(storedGuestId()), std::string::npos);
     EXPECT_EQ(trace.find(playFab()->authToken), std::string::npos);

@@ -1,6 +1,6 @@
 #include "LoginRig.h"
 
-#include "game/scenes/MenuScene.h"
+#include "game/app/FrontDoor.h"
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/input/InputSystem.h"
 #include "platform/engine/render/Screen.h"
@@ -45,8 +45,7 @@ void LoginRig::startGame() {
     engine::addEngineSystems(*engine_, engine::EngineSetup{.mode = engine::EngineSetup::Mode::Headless,
                                                            .storage = engine::StoragePaths::under(device_.path())});
     input_ = engine_->system<engine::InputSystem>();
-    registerLoginScene(engine_->scenes(), settings);
-    registerMenuScene(engine_->scenes());
+    registerFrontDoor(*engine_, settings);
     engine_->scenes().registerScene("GameScene", [this](engine::Scene&) { ++gameSceneLoads; });
     engine_->scenes().loadScene(std::string(kLoginScene));
     engine_->runFrame();
