@@ -150,6 +150,7 @@ void InitMenuScript::switchUser() {
         storage->preferences().deleteAll();
         storage->preferences().save();
         storage->credentials().deletePassword("password");
+        storage->credentials().deletePassword("unique_identifier");
         storage->credentials().deletePassword(FacebookManager::kSocialSessionKey);
     }
     if (pm) return pm->switchUser();

@@ -117,6 +117,11 @@ engine::StorageSystem& LoginRig::storage() { return *engine_->system<engine::Sto
 
 std::string LoginRig::preference(const std::string& key) { return storage().preferences().getString(key, "<none>"); }
 
+std::string LoginRig::storedGuestId() {
+    auto id = storage().credentials().password("unique_identifier");
+    return id ? id->reveal() : "<none>";
+}
+
 std::map<std::string, std::string> LoginRig::userDataOf(const std::string& playerId) {
     std::map<std::string, std::string> flat;
     if (!other_->isLoggedIn()) {
