@@ -69,7 +69,7 @@ report() {
 }
 
 for mode in headless offscreen; do
-  if [[ $mode == headless ]]; then view=(--headless); else view=(--screenshot "$work/shot.png"); fi
+  if [[ $mode == headless ]]; then view=(--headless); else view=(--screenshot "$work/shot.png" --scene LoginSplash); fi
   : >"$work/guest1"; : >"$work/guest2"; : >"$work/email1"; : >"$work/email2"
   for ((i = 0; i < runs; i++)); do
     rm -rf "$work/device"
