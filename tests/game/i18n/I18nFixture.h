@@ -43,6 +43,7 @@ inline std::filesystem::path freshConfigHome() {
     std::filesystem::create_directories(root / "config");
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);  // painted pictures stay out of the user's cache
     return root;
 }
 
