@@ -3,8 +3,16 @@
 // sixteen balls racked as in a match, with the cue ball struck into the rack.
 
 #include <cmath>
+#include <ctime>
 
 namespace pool::bench {
+
+/// CPU seconds this process has used.
+inline double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 struct Point {
     float x, y, z;

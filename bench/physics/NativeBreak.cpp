@@ -14,12 +14,6 @@ namespace pool::bench {
 
 namespace {
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 btVector3 bt(Point p) { return {p.x, p.y, p.z}; }
 
 // The engine combines bounce by the lower and friction by the higher of a pair; the same here.

@@ -30,12 +30,6 @@ using namespace pool::bench;
 
 namespace {
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 Vector3 v3(Point p) { return {p.x, p.y, p.z}; }
 
 /// The physics world with a stopwatch on its step.

@@ -31,7 +31,8 @@ void setFullScreen(engine::Engine& engine, bool on) {
 }  // namespace
 
 void AdMobObjectController::awake() {
-    if (admobAdsObject) engine().scenes().dontDestroyOnLoad(*admobAdsObject);
+    // The scene may set admobAdsObject after the component woke: its own object is the default.
+    engine().scenes().dontDestroyOnLoad(admobAdsObject ? *admobAdsObject : gameObject());
     GameManager::Instance().adsScript = this;
 }
 

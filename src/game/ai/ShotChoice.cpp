@@ -4,6 +4,7 @@
 #include "game/rules/LockZPosition.h"
 #include "game/rules/RefereeRules.h"
 #include "game/scenes/GameSceneLayout.h"
+#include "game/screens/CallPocketButtonController.h"
 #include "game/state/GameManager.h"
 #include "game/table/AimMath.h"
 #include "platform/engine/core/GameObject.h"
@@ -70,7 +71,7 @@ std::optional<PlayerShot> choosePlayerShot(const PlannerSkill& skill, engine::Ra
     if (shotIndex % 4 == 3) shot.spin = {0, -0.6f, 0};    // now and then a little draw
     // A careful player holds the cue ball back on the 8, so that it does not follow it in.
     if (planned.target == 8 && skill.placesCueBall) shot.spin = {0, -0.6f, 0};
-    if (planned.pocket > 0 && (gm.callPocketAll || (gm.callPocketBlack && groupDone))) shot.callPocket = planned.pocket;
+    if (planned.pocket > 0 && pocketCallRequired(gm)) shot.callPocket = planned.pocket;
     return shot;
 }
 

@@ -199,8 +199,8 @@ std::optional<Vector3> placeCueBall(const std::vector<PlannerBall>& balls, const
 }
 
 PlannedShot planShot(Vector3 cueBall, const std::vector<PlannerBall>& balls, const TableGeometry& table) {
-    const auto shots = scoredShots(cueBall, balls, table);
-    return shots.empty() ? safety(cueBall, balls) : shots.front().shot;
+    const auto shots = openShots(cueBall, balls, table);
+    return shots.empty() ? safety(cueBall, balls) : shots.front();
 }
 
 PlannedShot planShot(Vector3 cueBall, const std::vector<PlannerBall>& balls, const TableGeometry& table,

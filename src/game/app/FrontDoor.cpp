@@ -1,6 +1,7 @@
 #include "game/app/FrontDoor.h"
 
 #include "game/scenes/MenuScene.h"
+#include "game/state/StaticStrings.h"
 #include "platform/engine/core/Engine.h"
 
 namespace pool::game {
@@ -29,6 +30,7 @@ class SceneTrace : public engine::Component {
 FrontDoorSettings frontDoorSettings(const GameOptions& options, FlowTrace* trace, const char* environmentPassword) {
     FrontDoorSettings out;
     ServiceAddresses& s = out.login.services;
+    s = serviceAddressesOf(StaticStrings::deployment());
     if (options.backendUrl) {
         if (!isServiceUrl(*options.backendUrl)) out.error = "--backend-url must be an http or https URL";
         s.backendUrl = *options.backendUrl;

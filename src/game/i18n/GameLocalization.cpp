@@ -46,6 +46,17 @@ void showLocalizedSentence(engine::ui::Text& text, const engine::Engine& engine,
         TextFixer::show(text, english);  // a name in it may still be Arabic
 }
 
+void showNameSentence(engine::ui::Text& text, const engine::Engine& engine, std::string_view name,
+                      std::string_view englishSentence) {
+    std::string_view rest = englishSentence.starts_with(name) ? englishSentence.substr(name.size()) : englishSentence;
+    auto* localization = engine.system<i18n::Localization>();
+    std::string arabic = localization ? localization->translate(rest, kArabic) : std::string(rest);
+    if (isArabic(engine) && arabic != rest)
+        TextFixer::setArabicText(text, std::string(name) + " " + arabic);
+    else
+        TextFixer::show(text, englishSentence);
+}
+
 std::string tableStakeText(const engine::Engine& engine, long long fee) {
     std::string stake = shortCoinText(fee), prize = shortCoinText(2 * fee);
     if (!isArabic(engine)) return "Stake " + stake + "  ·  Win " + prize;

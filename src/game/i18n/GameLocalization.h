@@ -28,6 +28,12 @@ std::string localizedLine(const engine::Engine& engine, std::string_view english
 void showLocalizedSentence(engine::ui::Text& text, const engine::Engine& engine, std::string_view english,
                            std::string_view arabic);
 
+/// Puts a sentence that starts with a player's name ("Sam sent you coins") into a text: as it is in
+/// English; in Arabic the name followed by the Arabic of the rest of the sentence from the phrase
+/// tables, through the text fixer (as it is when the tables do not know the rest).
+void showNameSentence(engine::ui::Text& text, const engine::Engine& engine, std::string_view name,
+                      std::string_view englishSentence);
+
 /// The stake line of a table card: the entry fee and the prize.
 std::string tableStakeText(const engine::Engine& engine, long long fee);
 

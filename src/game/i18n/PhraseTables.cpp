@@ -74,6 +74,12 @@ const i18n::Localization::Table& arabicPhrases() {
             {"You need more coins to play at this table.", "تحتاج إلى المزيد من العملات للعب على هذه الطاولة."},
             {"OK", "حسنا"},
 
+            {"Signing in", "جار تسجيل الدخول"},
+            {"Finish signing in on the page that opened in your browser.",
+             "أكمل تسجيل الدخول في الصفحة التي فتحت في متصفحك."},
+            {"Sign in with Social again to go on.", "سجل الدخول بحسابك الاجتماعي مرة أخرى للمتابعة."},
+            {"The game server cannot be reached.", "لا يمكن الوصول إلى خادم اللعبة."},
+            {"The room service cannot be reached.", "لا يمكن الوصول إلى خدمة الغرف."},
             {"Email sent to your address. Check your inbox", "أرسلنا رسالة إلى بريدك. تفقد صندوق الوارد"},
             {"Account with specified email doesn't exist", "لا يوجد حساب بهذا البريد الإلكتروني"},
 
@@ -116,6 +122,15 @@ const i18n::Localization::Table& arabicPhrases() {
             {"Message from a friend", "رسالة من صديق"},
             {"Online", "متصل"},
             {"Offline", "غير متصل"},
+
+            // Private messages and the invitation dialog: the rest of a sentence after a name.
+            {" invited you to game", "دعاك إلى مباراة"},
+            {" can't play right now", "لا يستطيع اللعب الآن"},
+            {" accepted your invitation", "قبل دعوتك"},
+            {" sent you coins", "أرسل لك عملات"},
+            {" need some coins!", "يحتاج إلى بعض العملات!"},
+            {" rejected your request.", "رفض طلبك."},
+            {" want to add you to Friends", "يريد إضافتك إلى الأصدقاء"},
 
             // "Menu": the cue shop and the chat-pack shop (their controllers set the labels that
             // change, from the same words).

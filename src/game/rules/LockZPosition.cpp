@@ -92,7 +92,7 @@ void LockZPosition::onCollisionEnter(const Collision& collision) {
     const bool cushion = hasBallTag(tag) && otherTag == "bumper";
     if (cushion) {
         play(2, l1Speed(rigid->velocity()) * 0.125f);
-        if (gm.firstBallTouched) ++gm.ballTouchedBand;
+        recordCushionContact(gm, tag, isCueBall());
     }
     if (hasBallTag(tag) && hasBallTag(otherTag)) {
         if (ballActive && !audioSources.empty()) {
@@ -104,15 +104,7 @@ void LockZPosition::onCollisionEnter(const Collision& collision) {
             play(0, 0.6f);
         }
     }
-    if (!isCueBall()) {
-        // The cushion count was made above; only the break's list of cushion balls is left.
-        if (cushion) {
-            auto& tags = gm.ballTouchBeforeStrike;
-            if (std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.push_back(tag);
-        }
-        return;
-    }
-    handleCueBallContact(otherTag);
+    if (isCueBall()) handleCueBallContact(otherTag);
 }
 
 void LockZPosition::handleCueBallContact(const std::string& otherTag) {

@@ -22,6 +22,7 @@ namespace {
 constexpr float kButtonRadius = 26;
 constexpr float kFieldRadius = 14;
 constexpr int kFieldFontSize = 34;
+constexpr int kFullSizePanelPixels = 120'000;  // larger panels are drawn at half size
 const Color kShade = Color::fromBytes(4, 10, 8, 170);
 const Color kDialogTop = Color::fromBytes(34, 52, 74);
 const Color kDialogBottom = Color::fromBytes(16, 24, 38);
@@ -71,7 +72,11 @@ GameObject& FrontDoorUi::fill(const std::string& name, Transform& parent) {
 std::shared_ptr<Texture> FrontDoorUi::panelTexture(int width, int height, Color top, Color bottom, float radius) {
     PanelKey key{width, height, packed(top), packed(bottom), static_cast<int>(radius)};
     auto& slot = panels_[key];
-    if (!slot) slot = Texture::fromImage(screens::panelPicture(width, height, top, bottom, radius));
+    if (slot) return slot;
+    // Large panels are drawn at half size and scaled up: a gradient loses nothing, and the
+    // screens are ready in a fraction of the time.
+    const int scale = width * height > kFullSizePanelPixels ? 2 : 1;
+    slot = Texture::fromImage(screens::panelPicture(width / scale, height / scale, top, bottom, radius / scale));
     return slot;
 }
 

@@ -261,27 +261,27 @@ class LoginBuilder {
         Transform& p = ui_.dialog("ConnectionLostDialog", root.transform(), {1100, 700}, "ConnectionLostTitle",
                                   "Connection lost");
         controller.dialog = &p.parent()->gameObject();
-        controller.messageText = &ui_.label("ConnectionLostMessage", p, at({0, 160}, {980, 130}), "", 36,
+        controller.messageText = &ui_.label("ConnectionLostMessage", p, at({0, 165}, {980, 120}), "", 36,
                                             Color::white());
         controller.messageText->wrap = true;
-        ui_.label("PlayOfflineText", p, at({0, 50}, {980, 60}), "Play offline on this device", 34, kInfoColor);
+        ui_.label("PlayOfflineText", p, at({0, 70}, {980, 56}), "Play offline on this device", 34, kInfoColor);
         auto offline = [](int level) {
             return [level] {
                 if (auto* c = GameManager::Instance().connectionLost) c->playOffline(level);
             };
         };
-        ui_.button("OfflineTwoPlayersButton", p, at({-380, -50}, {300, 90}), "Two players", ButtonStyle::Primary,
+        ui_.button("OfflineTwoPlayersButton", p, at({-250, -15}, {420, 90}), "Two players", ButtonStyle::Primary,
                    offline(0));
-        ui_.button("OfflineComputer1Button", p, at({-60, -50}, {300, 90}), "Computer: easy", ButtonStyle::Secondary,
-                   offline(1));
-        ui_.button("OfflineComputer2Button", p, at({260, -50}, {300, 90}), "Computer: medium", ButtonStyle::Secondary,
-                   offline(2));
-        ui_.button("OfflineComputer3Button", p, at({260, -160}, {300, 90}), "Computer: hard", ButtonStyle::Secondary,
-                   offline(3));
-        ui_.button("RetryButton", p, at({-220, -270}, {340, 90}), "Try again", ButtonStyle::Gold, [] {
+        ui_.label("AgainstComputerText", p, at({250, -15}, {420, 56}), "Against the computer", 32, kInfoColor);
+        const char* levels[] = {"Easy", "Medium", "Hard"};
+        for (int level = 1; level <= 3; ++level)
+            ui_.button("OfflineComputer" + std::to_string(level) + "Button", p,
+                       at({-330.0f + 330 * (level - 1), -120}, {290, 86}), levels[level - 1], ButtonStyle::Secondary,
+                       offline(level));
+        ui_.button("RetryButton", p, at({-220, -255}, {340, 90}), "Try again", ButtonStyle::Gold, [] {
             if (auto* c = GameManager::Instance().connectionLost) c->retry();
         });
-        ui_.button("QuitButton", p, at({220, -270}, {340, 90}), "Quit", ButtonStyle::Danger, [] {
+        ui_.button("QuitButton", p, at({220, -255}, {340, 90}), "Quit", ButtonStyle::Danger, [] {
             if (auto* c = GameManager::Instance().connectionLost) c->closeApp();
         });
     }

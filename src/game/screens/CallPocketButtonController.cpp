@@ -3,6 +3,7 @@
 #include "game/net/MatchEvents.h"
 #include "game/rules/RefereeRules.h"
 #include "game/state/GameManager.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/render/SpriteRenderer.h"
@@ -38,6 +39,14 @@ void CallPocketButtonController::choosePocket() {
         button->setActive(false);
     }
     raiseMatchEvent(MatchEvent::PocketCalled, potNumber - 1);
+}
+
+void showPocketButtons(std::span<engine::GameObject* const> buttons) {
+    for (engine::GameObject* button : buttons) {
+        if (!button) continue;
+        button->setActive(true);
+        if (auto* anim = button->getComponent<engine::Animator>()) anim->play("CallPocketShowAnimation");
+    }
 }
 
 bool pocketCallRequired(const GameManagerData& state) {

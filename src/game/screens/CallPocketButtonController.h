@@ -6,6 +6,7 @@
 #include "platform/engine/core/Component.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace pool::game {
@@ -27,6 +28,9 @@ class CallPocketButtonController : public engine::Component {
     /// Chooses this button's pocket for the coming shot.
     void choosePocket();
 };
+
+/// Brings up every pocket-call button, animated, for the player to choose a pocket.
+void showPocketButtons(std::span<engine::GameObject* const> buttons);
 
 /// Whether the turn that starts now must call a pocket: every turn where every ball is called,
 /// and once the player's group is cleared where the 8 ball is called.

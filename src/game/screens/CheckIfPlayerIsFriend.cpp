@@ -1,5 +1,7 @@
 #include "game/screens/CheckIfPlayerIsFriend.h"
 
+#include "game/net/MatchRoom.h"
+#include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -16,9 +18,19 @@ void CheckIfPlayerIsFriend::start() {
         hideFriendEntry(friendButton, menuPanel);
         return;
     }
-    // Online the friends list of the back-end decides; its client is not part of the game yet.
-    log::info("small menu: the friends list is not available, the add-friend entry stays");
+    PlayFabManager* pm = gm.playfabManager;
+    const auto opponent = opponentRoomName();
+    if (!pm || !opponent) return log::info("small menu: no opponent to look for among the friends");
+    pm->backend().getFriendsList(
+        true,
+        alive_.wrap([this, id = *opponent](const std::vector<platform::backend::FriendInfo>& friends) {
+            for (const auto& f : friends)
+                if (f.playerId == id) return hideFriendEntry(friendButton, menuPanel);
+        }),
+        [](const platform::backend::BackendError& e) { log::info("small menu: the friends list: {}", e.message); });
 }
+
+void CheckIfPlayerIsFriend::onDestroy() { alive_.end(); }
 
 void hideFriendEntry(GameObject* friendButton, GameObject* menuPanel) {
     if (friendButton) friendButton->setActive(false);

@@ -217,10 +217,10 @@ void GameControllerScript::say(const std::string& message) {
 }
 
 void GameControllerScript::showMessage(const std::string& message) {
-    float elapsed = time().time() - messageTime;
+    const float delay = messageDelay(time().time(), messageTime);
     // The scene's first message shows at once, however soon after the start of the game.
-    if (anyMessageShown_ && elapsed <= kMessageSpacing) {
-        startRoutine(showMessageWithDelay(message, kMessageSpacing - elapsed));
+    if (anyMessageShown_ && delay > 0) {
+        startRoutine(showMessageWithDelay(message, delay));
         return;
     }
     putIntoBubble(message);

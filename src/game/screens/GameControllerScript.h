@@ -24,8 +24,6 @@ class ShotPowerScript;
 
 class GameControllerScript : public engine::Component {
   public:
-    /// Seconds between two messages in the bubble.
-    static constexpr float kMessageSpacing = 6.0f;
     /// Seconds a message stays up.
     static constexpr float kMessageShown = 5.0f;
     /// Seconds between two steps of the waiting-for-opponent countdown.

@@ -119,10 +119,18 @@ void InitMenuScript::showFacebookFriends() {
     if (StaticStrings::showAdOnFriendsScene) showFullScreenAd();
     log::debug("menu: the friends list opens here");
 }
-void InitMenuScript::RewardInvitePanel() { log::debug("menu: the invitation rewards open here"); }
-void InitMenuScript::GetFbFriendsList() { log::debug("menu: the social friends open here"); }
-void InitMenuScript::InviteFBFriend() { log::debug("menu: the social invitations open here"); }
-void InitMenuScript::showInboxRewards() { log::debug("menu: the inbox opens here"); }
+void InitMenuScript::RewardInvitePanel() {
+    if (PlayFabManager* pm = GameManager::Instance().playfabManager) pm->openRewardInvite();
+}
+void InitMenuScript::GetFbFriendsList() {
+    if (PlayFabManager* pm = GameManager::Instance().playfabManager) pm->GetFacebookFriends();
+}
+void InitMenuScript::InviteFBFriend() {
+    if (PlayFabManager* pm = GameManager::Instance().playfabManager) pm->inviteFriends();
+}
+void InitMenuScript::showInboxRewards() {
+    if (PlayFabManager* pm = GameManager::Instance().playfabManager) pm->GetFacebookFriends();
+}
 void InitMenuScript::ShowRewardedAd() { showRewardedVideo(); }
 void InitMenuScript::showAdStore() {
     if (StaticStrings::showAdOnStoreScene) showFullScreenAd();
@@ -142,6 +150,7 @@ void InitMenuScript::switchUser() {
         storage->preferences().deleteAll();
         storage->preferences().save();
         storage->credentials().deletePassword("password");
+        storage->credentials().deletePassword("unique_identifier");
         storage->credentials().deletePassword(FacebookManager::kSocialSessionKey);
     }
     if (pm) return pm->switchUser();

@@ -1,4 +1,4 @@
-#include "game/i18n/TextFixer.h"
+#include "game/i18n/GameLocalization.h"
 #include "game/screens/PhotonChatListener2.h"
 
 #include "game/net/MatchRoom.h"
@@ -26,7 +26,8 @@ void PhotonChatListener2::showInvitationDialog(const std::string& name, const st
     senderID = id;
     roomName = room;
     type = "invited";
-    if (text) TextFixer::show(*text, GameManager::Instance().nameOpponent.value_or("") + " want to add you to Friends");
+    const std::string opponent = GameManager::Instance().nameOpponent.value_or("");
+    if (text) showNameSentence(*text, engine(), opponent, opponent + " want to add you to Friends");
     if (animator) animator->play("InvitationDialogShow");
 }
 

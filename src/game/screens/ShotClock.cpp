@@ -19,7 +19,7 @@ ClockStep runShotClock(float fill, float dt, float length, bool warned, int cloc
 
 float messageDelay(float now, float lastMessageTime) {
     const float elapsed = now - lastMessageTime;
-    return elapsed <= 6.0f ? 6.0f - elapsed : 0.0f;
+    return elapsed <= kMessageSpacing ? kMessageSpacing - elapsed : 0.0f;
 }
 
 }  // namespace pool::game

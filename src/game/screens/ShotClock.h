@@ -18,7 +18,10 @@ struct ClockStep {
 /// a quarter, and for clock 2 only offline.
 ClockStep runShotClock(float fill, float dt, float length, bool warned, int clock, bool offline);
 
-/// Seconds a message waits so that it shows 6 seconds after the previous one; 0 shows it now.
+/// Nearest two messages of the bubble follow each other, in seconds.
+inline constexpr float kMessageSpacing = 6.0f;
+
+/// Seconds a message waits so that it shows kMessageSpacing after the previous one; 0 shows it now.
 float messageDelay(float now, float lastMessageTime);
 
 }  // namespace pool::game

@@ -3,6 +3,7 @@
 #include "game/screens/WinnerControllerScript.h"
 
 #include "game/ads/ShowAd.h"
+#include "platform/social/SocialPlatform.h"
 #include "game/screens/YouWinMessageChangeSprite.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
@@ -72,9 +73,7 @@ void WinnerControllerScript::startWinnerScreen() {
     if (gm.payoutCoins > gm.coinsCount && rematchButton) rematchButton->setActive(false);
     if (reardShareText) reardShareText->text = "+" + std::to_string(StaticStrings::rewardCoinsForShareViaFacebook);
     if constexpr (StaticStrings::showAdOnGameOverScene) showFullScreenAd();
-    // The share pays through the social network's part, which is not in this build: the control
-    // stays hidden rather than half there.
-    if (shareButton) shareButton->setActive(false);
+    if (shareButton && preference(*this, "LoggedType", "") != "Facebook") shareButton->setActive(false);
     rematchRequest = false;
     sentRematch = false;
     if (gm.iWon) {
@@ -205,7 +204,13 @@ void WinnerControllerScript::loadMenuScene() {
 
 void WinnerControllerScript::share() {
     if (preference(*this, "LoggedType", "") != "Facebook") return;
-    log::info("winner screen: sharing needs the social network's part, which this build does not have");
+    auto* social = engine().system<platform::social::SocialPlatform>();
+    if (!social) return log::info("winner screen: no social network to share with");
+    platform::social::ShareParams link{StaticStrings::facebookShareLinkAndroid(),
+                                       std::string(StaticStrings::facebookShareLinkTitle), ""};
+    social->shareLink(link, [alive = std::weak_ptr<int>(shareAlive_), this](const platform::social::ShareResult& r) {
+        if (alive.lock()) ShareCallback({r.cancelled, r.error, r.postId});
+    });
 }
 
 void WinnerControllerScript::ShareCallback(const ShareResult& result) {

@@ -8,6 +8,7 @@
 #include "game/net/MatchRoom.h"
 #include "platform/engine/core/Component.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ class WinnerControllerScript : public engine::Component {
     void playSound(std::size_t index);
 
     int phraseButtons_ = 0;
+    std::shared_ptr<int> shareAlive_ = std::make_shared<int>(0);  // a share's answer after the scene is gone does nothing
 };
 
 

@@ -3,6 +3,7 @@
 #include "game/ads/ShowAd.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/render/SpriteRenderer.h"
@@ -20,6 +21,16 @@ void YouWinMessageChangeSprite::changeSprite() {
     } else {
         log::warn("result banner: '{}' has no picture to change", gameObject().name());
     }
+}
+
+void YouWinMessageChangeSprite::show(bool lost) {
+    gameObject().setActive(true);
+    if (lost) changeSprite();
+    if (auto* animator = getComponent<Animator>()) {
+        animator->play("YouWinMessageAnimation");
+        return;
+    }
+    log::warn("result banner: '{}' has no animation; the match does not end by itself", gameObject().name());
 }
 
 void YouWinMessageChangeSprite::loadWinnerScene() {

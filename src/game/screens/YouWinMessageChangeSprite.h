@@ -17,6 +17,8 @@ class YouWinMessageChangeSprite : public engine::Component {
 
     /// Shows the loser picture instead of the winner's.
     void changeSprite();
+    /// Puts the banner up: the loser picture when `lost`, and its animation, whose end leaves.
+    void show(bool lost);
     /// Bound to the end of "YouWinMessageAnimation": online the end screen, offline the menu.
     void loadWinnerScene();
 

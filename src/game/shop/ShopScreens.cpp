@@ -23,7 +23,7 @@ namespace {
 
 constexpr Vector3 kCueItem{440, 250};
 constexpr int kCueColumns = 4;
-constexpr Vector3 kPackItem{880, 200};
+constexpr Vector3 kPackItem{880, 190};
 constexpr Vector3 kBuyButton{170, 66};
 constexpr float kMark = 24;
 const Color kItemTop = Color::fromBytes(34, 52, 74, 245);
@@ -40,14 +40,14 @@ class ShopBuilder {
 
     void build() {
         GameObject& shop = ui_.fill("ShopCanvas", menu_.root);
-        ui_.tint(shop, Color::fromBytes(4, 14, 10, 235));
+        ui_.tint(shop, Color::fromBytes(4, 14, 10, 250));
         Transform& s = shop.transform();
         ui_.label("ShopTitle", s, topLeft({40, -30}, {600, 90}), "Shop", 64, Color::fromBytes(255, 236, 170), true)
             .alignment = Align::MiddleLeft;
         buildCoins(s);
         GameObject& cues = ui_.element("CueShop", s, {{0.5f, 1}, {0.5f, 1}, {0, -200}, {kCueItem.x * kCueColumns, 760}})
                                .gameObject();
-        GameObject& packs = ui_.element("ChatShop", s, {{0.5f, 1}, {0.5f, 1}, {0, -200}, {kPackItem.x * 2, 800}})
+        GameObject& packs = ui_.element("ChatShop", s, {{0.5f, 1}, {0.5f, 1}, {0, -190}, {kPackItem.x * 2, 760}})
                                 .gameObject();
         buildCues(cues.transform());
         buildPacks(packs.transform());
@@ -147,16 +147,16 @@ class ShopBuilder {
         GameObject& item = ui_.element("ChatPackTemplate", page, topLeft({0, 0}, kPackItem - Vector3{20, 16})).gameObject();
         ui_.panel(item, kItemTop, kItemBottom, 24);
         Transform& t = item.transform();
-        ui_.label("ChatName", t, topLeft({24, -12}, {360, 56}), "", 38, Color::white(), true).alignment = Align::MiddleLeft;
-        auto& coin = ui_.element("PriceCoin", t, topLeft({24, -76}, {44, 44}));
+        ui_.label("ChatName", t, topLeft({24, -8}, {300, 52}), "", 36, Color::white(), true).alignment = Align::MiddleLeft;
+        auto& coin = ui_.element("PriceCoin", t, topLeft({24, -64}, {40, 40}));
         ui_.picture(coin.gameObject(), Texture::fromImage(screens::coinPicture(64))).raycastTarget = false;
-        ui_.label("PriceText", t, topLeft({76, -70}, {240, 56}), "", 34, kCoinsColor, true).alignment = Align::MiddleLeft;
-        ui_.button("BuyButton", t, {{0, 0}, {0, 0}, {24, 16}, kBuyButton}, "Buy", ButtonStyle::Primary, {});
+        ui_.label("PriceText", t, topLeft({72, -60}, {240, 48}), "", 30, kCoinsColor, true).alignment = Align::MiddleLeft;
+        ui_.button("BuyButton", t, {{0, 0}, {0, 0}, {24, 12}, {kBuyButton.x, 58}}, "Buy", ButtonStyle::Primary, {});
         for (int j = 0; j < 6; ++j) {
-            float x = 340 + static_cast<float>(j % 2) * 256, y = -14 - static_cast<float>(j / 2) * 58;
-            auto& bubble = ui_.element("Bubble" + std::to_string(j), t, topLeft({x, y}, {246, 50}));
+            float x = 330 + static_cast<float>(j % 2) * 262, y = -12 - static_cast<float>(j / 2) * 54;
+            auto& bubble = ui_.element("Bubble" + std::to_string(j), t, topLeft({x, y}, {254, 48}));
             ui_.panel(bubble.gameObject(), Color::fromBytes(250, 250, 246), Color::fromBytes(226, 228, 222), 22);
-            ui_.label("Text", bubble.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {236, 46}}, "", 22, kBubbleText)
+            ui_.label("Text", bubble.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {246, 44}}, "", 20, kBubbleText)
                 .truncate = true;
         }
         item.addComponent<ChatShopController>();

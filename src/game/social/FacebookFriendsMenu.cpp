@@ -282,23 +282,23 @@ void FacebookFriendsMenu::closeCoinsPanel() {
     setShown(requestLabel, false);
 }
 
-void FacebookFriendsMenu::SendCoins() {
+void FacebookFriendsMenu::leaveForCoins() {
     hideFriends();
     GameManager& gm = GameManager::Instance();
     gm.inviteFriendActivated = true;
     closeCoinsPanel();
     gm.challengedFriendID = selectedFriend;
+}
+
+void FacebookFriendsMenu::SendCoins() {
+    leaveForCoins();
     if (!playFabManager) return;
     playFabManager->sendCoinsToFriends(selectedFriend, "50;");
     playFabManager->setPlayerCoinRequestedRegisteredTime(selectedFriend, "sentTo");
 }
 
 void FacebookFriendsMenu::AskForCoins() {
-    hideFriends();
-    GameManager& gm = GameManager::Instance();
-    gm.inviteFriendActivated = true;
-    closeCoinsPanel();
-    gm.challengedFriendID = selectedFriend;
+    leaveForCoins();
     if (!playFabManager) return;
     playFabManager->askCoinsFromFriends(selectedFriend, "50;");
     playFabManager->setPlayerCoinRequestedRegisteredTime(selectedFriend, "requestFrom");

@@ -107,6 +107,8 @@ class FacebookFriendsMenu : public engine::Component {
     /// A social-network friend's invite button (the social network's invitation).
     void inviteSocialFriend(const std::string& id);
     void closeCoinsPanel();
+    /// What a gift and a request both do first: the screen and the panel close.
+    void leaveForCoins();
 
     std::vector<engine::DownloadHandle> downloads_;
     unsigned generation_ = 0;  // one per opening

@@ -25,6 +25,7 @@ void FacebookManager::awake() {
     if (!gm.logged) {
         // Our social network needs no set-up of its own: it is ready at once.
         gm.logged = true;
+        initSocialNetwork();
         InitCallback();
     }
 }

@@ -23,6 +23,7 @@ class Text;
 }  // namespace pool::engine
 
 #include "platform/social/SocialSignIn.h"
+#include "platform/social/SocialTypes.h"
 
 #include <functional>
 
@@ -123,6 +124,20 @@ class FacebookManager : public engine::Component {
 
     /// The table selection's random search for the current table.
     void startRandomGame();
+
+    // The social network beyond the sign-in (FacebookManager_social.cpp).
+    /// Registers the shown/hidden callback with the social network.
+    void initSocialNetwork();
+    /// The social network's screen covers the game (false) or uncovers it (true): the
+    /// simulation stops, and resumes at time scale 2.0.
+    void onGameShown(bool gameShown);
+    /// Hands the current session's token to the social network's client.
+    void shareSessionWithSocialNetwork();
+    /// A bulk invitation whose answer is only logged.
+    void getFBFriends();
+    void HandleResult(const platform::social::AppRequestResult& result);
+    /// Destroys this component's object at once (user switch, log-out).
+    void destroy();
     /// The social-network friends who do not play yet: one invite row each on the friends screen.
     void getFacebookInvitableFriends();
 
@@ -139,6 +154,7 @@ class FacebookManager : public engine::Component {
     std::string socialUserId_;
     AliveGuard alive_;
     bool firstNameArrived_ = false;
+    int signInAttempt_ = 0;  // the sign-in whose answer counts
 };
 
 }  // namespace pool::game

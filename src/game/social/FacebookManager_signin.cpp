@@ -53,8 +53,10 @@ void FacebookManager::FBLogin() {
         if (playFabManager) playFabManager->JoinRoomAndStartGame();
         return;
     }
+    const int attempt = ++signInAttempt_;
     bool started = signInClient().signIn(alive_.wrap(
-        [this](const std::optional<platform::social::SocialSession>& session, const std::string& why) {
+        [this, attempt](const std::optional<platform::social::SocialSession>& session, const std::string& why) {
+            if (attempt != signInAttempt_) return log::info("social: a sign-in the player cancelled came back; ignored");
             if (!session) log::info("social: no sign-in: {}", why);
             AuthCallback(session);
         }));
@@ -67,6 +69,7 @@ void FacebookManager::IDLogin() {
 }
 
 void FacebookManager::cancelSocialSignIn() {
+    ++signInAttempt_;  // whatever the waiting sign-in brings back is dropped
     if (signIn_) signIn_->cancel();
     setActive(socialWaitDialog, false);
 }
@@ -76,6 +79,7 @@ void FacebookManager::AuthCallback(const std::optional<platform::social::SocialS
     if (!session) return;  // cancelled or closed: the login screen stays as it was
     accessToken_ = session->accessToken;
     socialUserId_ = session->userId;
+    shareSessionWithSocialNetwork();
     GameManager::Instance().facebookIDMy = socialUserId_;
     if (auto* storage = engine().system<engine::StorageSystem>()) {
         storage->credentials().storePassword(kSocialSession, log::Secret(socialUserId_ + "\n" + accessToken_));
@@ -95,6 +99,7 @@ void FacebookManager::replaySocialSession() {
         accessToken_ = stored->accessToken;
         socialUserId_ = stored->userId;
     }
+    shareSessionWithSocialNetwork();
     GameManager::Instance().facebookIDMy = socialUserId_;
     firstNameArrived_ = false;
     callApiToGetName();

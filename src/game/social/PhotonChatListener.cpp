@@ -1,3 +1,4 @@
+#include "game/i18n/GameLocalization.h"
 #include "game/social/PhotonChatListener.h"
 
 #include "game/screens/ControlAvatars.h"
@@ -86,7 +87,7 @@ void PhotonChatListener::showInvitationDialog(int kind, const std::string& name,
             break;
         default: return;
     }
-    if (text) text->text = message;
+    if (text) showNameSentence(*text, engine(), name, message);
     if (payoutCoinsText) payoutCoinsText->text = payout;
     if (animator) animator->play("InvitationDialogShow");
 }

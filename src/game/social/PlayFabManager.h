@@ -246,6 +246,8 @@ class PlayFabManager : public engine::Component,
     void showConnectionLost(const std::string& why);
     void connectRooms();
     std::string guestName();
+    /// The guest's custom id, made and kept on the first guest login of the device.
+    std::string guestCustomId();
     engine::StorageSystem* storage() const;
     void traceLogin(const char* kind, bool ok, const std::string& detail = {});
 

@@ -73,13 +73,7 @@ void showLabel(engine::ui::Text* label, const std::string& text) {
 // The three logins
 
 void PlayFabManager::Login() {
-    engine::Preferences& prefs = storage()->preferences();
-    std::string customId = prefs.getString(kUniqueIdentifier);
-    if (customId.empty()) {
-        customId = newGuid();
-        prefs.setString(kUniqueIdentifier, customId);
-        prefs.save();
-    }
+    const std::string customId = guestCustomId();
     traceStep(trace, "login", {{"kind", std::string("guest")}, {"result", std::string("started")}});
     backend_->loginWithCustomId(
         customId, true, whileAlive([this](const LoginResult& r) { afterGuestLogin(r); }),
@@ -100,6 +94,27 @@ void PlayFabManager::afterGuestLogin(const LoginResult& result) {
     storeLoggedType(LoginKind::Guest);
     showLoadingCanvas();
     GetPhotonToken();
+}
+
+std::string PlayFabManager::guestCustomId() {
+    // The id is the guest account's only credential: it is kept with the password in the
+    // protected storage, not in the plain preferences (an id an older version left there moves).
+    engine::StorageSystem& store = *storage();
+    engine::Preferences& prefs = store.preferences();
+    if (auto kept = store.credentials().password(kUniqueIdentifier)) return kept->reveal();
+    std::string customId = prefs.getString(kUniqueIdentifier);
+    if (customId.empty()) customId = newGuid();
+    if (!store.credentials().storePassword(kUniqueIdentifier, log::Secret(customId))) {
+        // Nowhere safer to keep it: the preferences still keep the account from being lost.
+        prefs.setString(kUniqueIdentifier, customId);
+        prefs.save();
+        return customId;
+    }
+    if (prefs.hasKey(kUniqueIdentifier)) {
+        prefs.deleteKey(kUniqueIdentifier);
+        prefs.save();
+    }
+    return customId;
 }
 
 std::string PlayFabManager::guestName() {

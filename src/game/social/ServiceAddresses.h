@@ -31,4 +31,8 @@ struct ServiceAddresses {
 /// Whether the text is an http or https URL with a host (what the back-end and social URLs must be).
 bool isServiceUrl(std::string_view text);
 
+struct DeploymentSettings;
+/// The addresses a deployment names (their form is checked when it is read).
+ServiceAddresses serviceAddressesOf(const DeploymentSettings& deployment);
+
 }  // namespace pool::game

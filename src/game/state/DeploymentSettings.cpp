@@ -95,6 +95,10 @@ const std::vector<SettingRule>& settingRules() {
          "an Android store page address of 54 characters"},
         {"facebookShareLinkAppStore", &DeploymentSettings::facebookShareLinkAppStore, isAppStoreLinkForm,
          "an iOS App Store page address of 56 characters"},
+        {"backendUrl", &DeploymentSettings::backendUrl, isServiceUrlForm, "an http:// or https:// address"},
+        {"socialUrl", &DeploymentSettings::socialUrl, isServiceUrlForm, "an http:// or https:// address"},
+        {"roomsAddress", &DeploymentSettings::roomsAddress, isHostPortForm, "HOST:PORT with a port of 1 to 65535"},
+        {"chatAddress", &DeploymentSettings::chatAddress, isHostPortForm, "HOST:PORT with a port of 1 to 65535"},
     };
     return rules;
 }
@@ -135,6 +139,25 @@ std::optional<std::string> environment(const char* name) {
 }
 
 }  // namespace
+
+bool isServiceUrlForm(std::string_view value) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (!value.starts_with(scheme)) continue;
+        std::string_view rest = value.substr(scheme.size());
+        return !rest.empty() && rest.front() != '/' && rest.find_first_of(" \t\r\n") == std::string_view::npos;
+    }
+    return false;
+}
+
+bool isHostPortForm(std::string_view value) {
+    const std::size_t colon = value.rfind(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == value.size() || colon + 6 < value.size())
+        return false;
+    const std::string_view host = value.substr(0, colon), port = value.substr(colon + 1);
+    if (host.find_first_of(" \t/:") != std::string_view::npos || !allOf(port, isDigit)) return false;
+    const long number = std::strtol(std::string(port).c_str(), nullptr, 10);
+    return number >= 1 && number <= 65535;
+}
 
 bool isTitleIdForm(std::string_view value) {
     return value.size() == 4 && allOf(value, isUpperHexDigit);

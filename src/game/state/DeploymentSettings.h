@@ -23,6 +23,11 @@ struct DeploymentSettings {
     std::string adMobRewardedVideoID = "ca-app-pub-0000000000000000/0000000003";  // rewarded video unit
     std::string facebookShareLinkAndroid = "https://play.google.com/store/apps/details?id=dev.pool";
     std::string facebookShareLinkAppStore = "https://apps.apple.com/us/app/pool-billiard/id1000000001";
+    // Where the services are: pool-server's default loopback ports.
+    std::string backendUrl = "http://127.0.0.1:8080";  // back-end, HTTP
+    std::string socialUrl = "http://127.0.0.1:8081";   // social network, HTTP
+    std::string roomsAddress = "127.0.0.1:5056";       // room service, TCP
+    std::string chatAddress = "127.0.0.1:5057";        // chat service, UDP
 };
 
 /// Settings read from one source, with a line for every value that was refused.
@@ -37,6 +42,8 @@ bool isAppIdForm(std::string_view value);                   // 8-4-4-4-12 hex gr
 bool isAdUnitForm(std::string_view value, int unitDigits);  // "ca-app-pub-" 16 digits "/" unit digits
 bool isAndroidStoreLinkForm(std::string_view value);        // the app's store page, 54 characters
 bool isAppStoreLinkForm(std::string_view value);            // the app's store page, 56 characters
+bool isServiceUrlForm(std::string_view value);              // http:// or https:// and a host, no blanks
+bool isHostPortForm(std::string_view value);                // HOST:PORT, a port of 1 to 65535
 
 /// Parses a deployment file's text; `origin` names it in the problems. Values of the wrong form,
 /// of the wrong type and unknown keys are refused (logged, the default kept); a text that is not

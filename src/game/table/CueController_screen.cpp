@@ -34,10 +34,11 @@ void CueController::stopClockSound() {
 
 void CueController::showBanner(bool lost) {
     if (!youWonMessage) return;
-    youWonMessage->setActive(true);
-    if (lost)
-        if (auto* banner = youWonMessage->getComponent<YouWinMessageChangeSprite>()) banner->changeSprite();
-    if (auto* anim = youWonMessage->getComponent<Animator>()) anim->play("YouWinMessageAnimation");
+    if (auto* banner = youWonMessage->getComponent<YouWinMessageChangeSprite>()) {
+        banner->show(lost);
+        return;
+    }
+    log::error("CueController: the result banner has no YouWinMessageChangeSprite; it stays hidden");
 }
 
 }  // namespace pool::game

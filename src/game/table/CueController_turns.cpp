@@ -4,6 +4,7 @@
 #include "game/net/MatchEvents.h"
 #include "game/rules/RefereeRules.h"
 #include "game/rules/ShotRecord.h"
+#include "game/screens/CallPocketButtonController.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
 #include "game/table/MatchObserver.h"
@@ -40,7 +41,7 @@ Routine CueController::setMyTurn(bool showTurnMessage) {
     canShowControllers = true;
     hideCalledPockets();
     gm.calledPocket = true;
-    if (gm.callPocketAll || (gm.callPocketBlack && groupCleared(gm.ownSolids, gm.solidPoted, gm.stripedPoted))) {
+    if (pocketCallRequired(gm)) {
         gm.calledPocket = false;
         canShowControllers = false;
         callPocket();
@@ -120,11 +121,7 @@ void CueController::showLines() {
 
 void CueController::callPocket() {
     screenMessage(std::string(StaticStrings::callPocket));
-    for (GameObject* button : callPocketsButtons) {
-        if (!button) continue;
-        button->setActive(true);
-        if (auto* anim = button->getComponent<Animator>()) anim->play("CallPocketShowAnimation");
-    }
+    showPocketButtons(callPocketsButtons);
 }
 
 void CueController::hidePocketButtons() {

@@ -45,7 +45,9 @@ void SpawnBallsScript::makeObjectBalls() {
     GameManager& gm = GameManager::Instance();
     const float diameter = 2 * colliderRadius(*ballTemplate);
     const Vector3 apex = ballTemplate->transform().position();
-    std::vector<RackSlot> slots = initialRackSlots();
+    // The slots are drawn from the engine's random source, only on the device that racks.
+    std::array<RackSlot, 15> slots{};
+    if (gm.roomOwner) slots = chooseRackSlots(engine().random());
     std::vector<Vector3> rack(15);
     for (int k = 1; k <= 15; ++k) {
         GameObject& ball = scene().instantiate(*ballTemplate, apex);
@@ -63,11 +65,8 @@ void SpawnBallsScript::makeObjectBalls() {
             ball.setActive(false);
             continue;
         }
-        const int n = static_cast<int>(slots.size());
-        const int i = rackSlotIndex(k, n, [this](int limit) { return engine().random().range(0, limit); });
-        rack[k - 1] = rackSlotPosition(slots[i], apex, diameter);
+        rack[k - 1] = rackSlotPosition(slots[k - 1], apex, diameter);
         ball.transform().setPosition(rack[k - 1]);
-        slots.erase(slots.begin() + i);
     }
     ballTemplate->setActive(false);
     if (gm.roomOwner && !gm.offlineMode) raiseMatchEvent(MatchEvent::Rack, rack);

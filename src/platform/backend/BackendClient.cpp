@@ -105,6 +105,11 @@ void BackendClient::call(std::string_view route, std::string body, bool needsSes
         }
         if (needsSession && ticket.empty()) return fail({0, "NotLoggedIn", "log in before this call", 0});
         HttpAnswer answer = transport_->post(route, body, ticket);
+        if (needsSession && answer.status == 401) {
+            // The ticket ran out: the stored sign-in once more, then the same call again.
+            std::string renewed = renewTicket(ticket);
+            if (!renewed.empty()) answer = transport_->post(route, body, renewed);
+        }
         if (answer.status != 200) return fail(errorOf(answer));
         try {
             T value = parse(answer.body);
@@ -117,18 +122,50 @@ void BackendClient::call(std::string_view route, std::string body, bool needsSes
     });
 }
 
-void BackendClient::signIn(std::string_view route, std::string body, Success<LoginResult> onSuccess, Failure onError) {
+void BackendClient::signIn(std::string_view route, std::string body, Success<LoginResult> onSuccess, Failure onError,
+                           std::pair<std::string, std::string> renewal) {
+    if (renewal.first.empty()) renewal = {std::string(route), body};
     // The session is kept on the worker, before any later call of the queue runs.
-    std::function<LoginResult(const std::string&)> parse = [session = session_](const std::string& text) {
+    std::function<LoginResult(const std::string&)> parse = [session = session_,
+                                                            renewal = std::move(renewal)](const std::string& text) {
         auto answer = parseObject(text);
         LoginResult result{answer.at(f::kPlayerId).get<std::string>(), answer.value(f::kNewlyCreated, false)};
         std::string ticket = answer.at(f::kSessionTicket).get<std::string>();
         std::lock_guard lock(session->mutex);
         session->playerId = result.playerId;
         session->ticket = std::move(ticket);
+        session->signInRoute = renewal.first;
+        session->signInBody = renewal.second;
         return result;
     };
     call<LoginResult>(route, std::move(body), false, std::move(parse), std::move(onSuccess), std::move(onError));
+}
+
+std::string BackendClient::renewTicket(const std::string& refusedTicket) {
+    std::string route, body, playerId;
+    {
+        std::lock_guard lock(session_->mutex);
+        if (session_->ticket != refusedTicket) return session_->ticket;  // renewed by an earlier call
+        route = session_->signInRoute;
+        body = session_->signInBody;
+        playerId = session_->playerId;
+    }
+    if (route.empty()) return {};
+    HttpAnswer answer = transport_->post(route, body, "");
+    if (answer.status != 200) {
+        log::warn("backend: the session ran out and signing in again failed (HTTP {})", answer.status);
+        return {};
+    }
+    auto parsed = json::parse(answer.body, nullptr, false);
+    if (!parsed.is_object() || parsed.value(f::kPlayerId, std::string()) != playerId ||
+        !parsed.contains(f::kSessionTicket) || !parsed[f::kSessionTicket].is_string()) {
+        log::warn("backend: signing in again gave another player or no ticket; the call fails");
+        return {};
+    }
+    std::lock_guard lock(session_->mutex);
+    session_->ticket = parsed[f::kSessionTicket].get<std::string>();
+    log::info("backend: the session ran out; signed in again");
+    return session_->ticket;
 }
 
 void BackendClient::plain(std::string_view route, std::string body, Done onSuccess, Failure onError) {
@@ -157,7 +194,10 @@ void BackendClient::registerUser(const std::string& email, const std::string& pa
                  {f::kEmail, email},
                  {f::kPassword, password},
                  {f::kRequireBothUsernameAndEmail, requireBothUsernameAndEmail}};
-    signIn(api::route::kRegisterUser, body.dump(), std::move(onSuccess), std::move(onError));
+    // The new account's session is renewed by an e-mail login (registering again would be refused).
+    json login = {{f::kTitleId, config_.titleId}, {f::kEmail, email}, {f::kPassword, password}};
+    signIn(api::route::kRegisterUser, body.dump(), std::move(onSuccess), std::move(onError),
+           {std::string(api::route::kLoginWithEmail), login.dump()});
 }
 
 void BackendClient::loginWithSocialToken(const std::string& accessToken, bool createAccount,
@@ -228,6 +268,8 @@ void BackendClient::logout() {
         std::lock_guard lock(session->mutex);
         session->playerId.clear();
         session->ticket.clear();
+        session->signInRoute.clear();
+        session->signInBody.clear();
     });
 }
 

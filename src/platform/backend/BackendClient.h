@@ -107,11 +107,19 @@ private:
         mutable std::mutex mutex;
         std::string playerId;
         std::string ticket;
+        // The sign-in that made the ticket, run again (once per refused call) when the ticket
+        // has expired. Kept in memory only.
+        std::string signInRoute;
+        std::string signInBody;
     };
+    /// On the worker: signs in again with the stored sign-in; the new ticket, or empty.
+    std::string renewTicket(const std::string& refusedTicket);
     template <typename T>
     void call(std::string_view route, std::string body, bool needsSession, std::function<T(const std::string&)> parse,
               Success<T> onSuccess, Failure onError);
-    void signIn(std::string_view route, std::string body, Success<LoginResult> onSuccess, Failure onError);
+    /// A sign-in call; `renewal` is the call that renews its session later (the same by default).
+    void signIn(std::string_view route, std::string body, Success<LoginResult> onSuccess, Failure onError,
+                std::pair<std::string, std::string> renewal = {});
     void plain(std::string_view route, std::string body, Done onSuccess, Failure onError);
 
     BackendClientConfig config_;

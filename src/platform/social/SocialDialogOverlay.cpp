@@ -183,7 +183,10 @@ void SocialDialogOverlay::send() {
     if (answered_ || !pickerAnswer_ || picked_.empty()) return;
     answered_ = true;
     auto answer = std::move(pickerAnswer_);
-    answer(false, std::vector<std::string>(picked_.begin(), picked_.end()));
+    std::vector<std::string> inListOrder;
+    for (const auto& row : rows_)
+        if (picked_.contains(row.id)) inListOrder.push_back(row.id);
+    answer(false, inListOrder);
     finish();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/MainThreadQueue.h"
 #include "protocol/social/SocialProtocol.h"
+#include "protocol/social/UrlEncoding.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -24,6 +25,7 @@
 namespace pool::platform::social {
 
 namespace oauth = pool::protocol::social::oauth;
+using pool::protocol::social::urlEncoded;
 
 namespace {
 
@@ -47,21 +49,6 @@ std::string challengeOf(const std::string& verifier) {
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size());
     return base64Url(digest, sizeof digest);
-}
-
-std::string urlEncoded(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 std::string urlDecoded(std::string_view text) {
@@ -270,6 +257,8 @@ bool SocialSignIn::signIn(Done done) {
             bool ours = target.starts_with(kCallbackPath) && fields["state"] == state;
             if (!ours) {
                 sendPage(client, 404, "Not here", "This address only takes the sign-in's answer.");
+            } else if (impl->cancelled) {
+                sendPage(client, 200, "Sign-in cancelled", "The game stopped waiting. You can close this page.");
             } else if (fields.count("code")) {
                 sendPage(client, 200, "Signed in", "You can close this page and go back to the game.");
                 code = fields["code"];
@@ -282,7 +271,7 @@ bool SocialSignIn::signIn(Done done) {
         }
         ::close(listenFd);
         if (impl->cancelled) why = "the sign-in was cancelled";
-        if (!code || impl->stopping) return finish(std::nullopt, why);
+        if (!code || impl->stopping || impl->cancelled) return finish(std::nullopt, why);
         std::string form = "grant_type=authorization_code&code=" + urlEncoded(*code) +
                            "&redirect_uri=" + urlEncoded(redirectUri) + "&client_id=" + urlEncoded(impl->config.clientId) +
                            "&code_verifier=" + urlEncoded(verifier);

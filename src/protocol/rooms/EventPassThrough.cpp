@@ -11,10 +11,13 @@ namespace pool::protocol::rooms {
 
 namespace {
 
+constexpr unsigned char kFixArray2 = 0x92;
 constexpr unsigned char kFixArray3 = 0x93;
 constexpr unsigned char kFixArray4 = 0x94;
 constexpr unsigned char kRaiseEventType = 9;
 constexpr unsigned char kEventReceivedType = 73;
+constexpr unsigned char kPingType = 10;
+constexpr unsigned char kPongType = 74;
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
@@ -120,6 +123,25 @@ bool valueWithin(Cursor& c, const WireLimits& limits) {
     }
 }
 
+// Writes the frame's length into the prefix reserved at `prefixAt`.
+void closeFrame(std::string& out, std::size_t prefixAt) {
+    std::size_t length = out.size() - prefixAt - kFrameHeaderBytes;
+    for (std::size_t i = 0; i < kFrameHeaderBytes; ++i)
+        out[prefixAt + i] = static_cast<char>((length >> (8 * (kFrameHeaderBytes - 1 - i))) & 0xff);
+}
+
+// msgpack's shortest form of a uint32, as the codec's packer writes it.
+void appendUint(std::string& out, std::uint32_t v) {
+    auto put = [&](unsigned char marker, int bytes) {
+        out.push_back(static_cast<char>(marker));
+        for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    if (v <= 0x7f) out.push_back(static_cast<char>(v));
+    else if (v <= 0xff) put(0xcc, 1);
+    else if (v <= 0xffff) put(0xcd, 2);
+    else put(0xce, 4);
+}
+
 // msgpack's shortest form of an int32, as the codec's packer writes it.
 void appendInt(std::string& out, std::int32_t v) {
     auto put = [&](unsigned char marker, std::uint32_t bits, int bytes) {
@@ -169,9 +191,28 @@ void appendEventReceived(std::string& out, std::int32_t sender, const RawEvent& 
     if (event.code > 0x7f) out.push_back(static_cast<char>(0xcc));
     out.push_back(static_cast<char>(event.code));
     out.append(event.payload);
-    std::size_t length = out.size() - prefixAt - kFrameHeaderBytes;
-    for (std::size_t i = 0; i < kFrameHeaderBytes; ++i)
-        out[prefixAt + i] = static_cast<char>((length >> (8 * (kFrameHeaderBytes - 1 - i))) & 0xff);
+    closeFrame(out, prefixAt);
+}
+
+std::optional<std::uint32_t> readPing(std::string_view body) {
+    Cursor c(body);
+    if (!c.has(3) || c.byte() != kFixArray2 || c.byte() != kPingType) return std::nullopt;
+    unsigned char m = c.byte();
+    std::size_t bytes = m == 0xcc ? 1 : m == 0xcd ? 2 : m == 0xce ? 4 : 0;
+    if (bytes == 0 && m > 0x7f) return std::nullopt;
+    if (!c.has(bytes)) return std::nullopt;
+    auto token = static_cast<std::uint32_t>(bytes == 0 ? m : c.uint(bytes));
+    if (c.has(1)) return std::nullopt;
+    return token;
+}
+
+void appendPong(std::string& out, std::uint32_t token) {
+    std::size_t prefixAt = out.size();
+    out.append(kFrameHeaderBytes, '\0');
+    out.push_back(static_cast<char>(kFixArray2));
+    out.push_back(static_cast<char>(kPongType));
+    appendUint(out, token);
+    closeFrame(out, prefixAt);
 }
 
 }  // namespace pool::protocol::rooms

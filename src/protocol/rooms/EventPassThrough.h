@@ -1,7 +1,8 @@
 #pragma once
-// The relay's fast path: a RaiseEvent is checked and its payload passed on as the sender's bytes,
-// without building the value and encoding it again. Only frames it is sure of take this path;
-// anything else goes to the full decoder, which gives the verdict and the error.
+// The relay's fast path for the frames a match sends all the time: a RaiseEvent is checked and its
+// payload passed on as the sender's bytes, without building the value and encoding it again, and a
+// keep-alive Ping is answered without the codec. Only frames it is sure of take this path; anything
+// else goes to the full decoder, which gives the verdict and the error.
 
 #include "WireLimits.h"
 
@@ -25,5 +26,11 @@ std::optional<RawEvent> readRawEvent(std::string_view body, const WireLimits& li
 
 /// Appends the whole EventReceived frame, length prefix included, that relays `event` from `sender`.
 void appendEventReceived(std::string& out, std::int32_t sender, const RawEvent& event);
+
+/// The token when `body` is a Ping with its token in the usual encoding; nothing for any other body.
+std::optional<std::uint32_t> readPing(std::string_view body);
+
+/// Appends the whole Pong frame, length prefix included, that answers the token.
+void appendPong(std::string& out, std::uint32_t token);
 
 }  // namespace pool::protocol::rooms

@@ -35,6 +35,7 @@ struct BackendService::Running {
           store(database),
           hasher(options.settings.passwordHash),
           tokens(options.serverSecret) {
+        store.reportAddressLookAlikes();
         host.bind();
         std::string base = options.settings.publicUrl.empty() ? host.localUrl() : options.settings.publicUrl;
         while (!base.empty() && base.back() == '/') base.pop_back();

@@ -75,21 +75,6 @@ bool idTaken(Connection& c, const std::string& id) {
     return c.query("SELECT 1 FROM accounts WHERE player_id = ?1 OR display_name = ?1 COLLATE NOCASE", id).next();
 }
 
-// Accounts whose stored address has the normal form of an older account's: they keep their
-// data, but e-mail logins of that address reach the older account.
-void reportAddressLookAlikes(storage::Database& db) {
-    auto ids = db.read([](Connection& c) {
-        std::vector<std::string> list;
-        auto q = c.query("SELECT player_id FROM accounts WHERE email IS NOT NULL AND email_key IS NULL");
-        while (q.next()) list.push_back(q.text(0));
-        return list;
-    });
-    for (const auto& id : ids)
-        spdlog::warn("backend: account {} has the e-mail address of an older account but for blanks or case; "
-                     "e-mail logins of that address reach the older one",
-                     id);
-}
-
 // Inserts an account under a fresh id. New accounts show their own id as display name, the
 // identity the game relies on before it sets the name itself.
 std::string insertAccount(Connection& c, const PlayerIdSource& ids, std::int64_t now) {
@@ -106,7 +91,19 @@ std::string insertAccount(Connection& c, const PlayerIdSource& ids, std::int64_t
 
 SqliteBackendStore::SqliteBackendStore(storage::Database& database) : db_(database) {
     db_.migrate("backend", {{1, kSchemaV1}, {2, kSchemaV2}});
-    reportAddressLookAlikes(db_);
+}
+
+void SqliteBackendStore::reportAddressLookAlikes() {
+    auto ids = db_.read([](Connection& c) {
+        std::vector<std::string> list;
+        auto q = c.query("SELECT player_id FROM accounts WHERE email IS NOT NULL AND email_key IS NULL");
+        while (q.next()) list.push_back(q.text(0));
+        return list;
+    });
+    for (const auto& id : ids)
+        spdlog::warn("backend: account {} has the e-mail address of an older account but for blanks or case; "
+                     "e-mail logins of that address reach the older one",
+                     id);
 }
 
 std::optional<AccountLogin> SqliteBackendStore::loginWithUniqueColumn(const char* column, const std::string& value,

@@ -22,6 +22,10 @@ public:
                                                   const PlayerIdSource& ids, std::int64_t now) override;
     std::optional<EmailCredentials> emailCredentials(const std::string& email) override;
     std::optional<std::int64_t> realtimeGeneration(const std::string& playerId) override;
+
+    /// Names, in a warning line each, the accounts whose stored address has the normal form of
+    /// an older account's: they keep their data, but e-mail logins of that address reach the older.
+    void reportAddressLookAlikes();
     bool accountExists(const std::string& playerId) override;
     StoreResult setDisplayName(const std::string& playerId, const std::string& displayName) override;
 

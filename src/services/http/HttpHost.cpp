@@ -163,9 +163,12 @@ struct HttpHost::Engine {
     std::atomic<std::size_t> queued = 0;
     net::thread_pool workers;
     // Declared after what the connections use, so it is destroyed (with them) first.
-    net::io_context io;
+    net::io_context io{1};
     tcp::acceptor acceptor{io};
-    std::vector<std::thread> ioThreads;
+    // One thread: a connection's coroutine and its stream's timer handlers then never run at the
+    // same time (with more, each connection would need a strand). It only parses and writes;
+    // the handlers run on `workers`.
+    std::thread ioThread;
 };
 
 HttpHost::HttpHost(HttpHostOptions options)
@@ -190,17 +193,16 @@ void HttpHost::bind() {
 }
 
 void HttpHost::start() {
-    if (!engine_->ioThreads.empty()) return;
+    if (engine_->ioThread.joinable()) return;
     if (port_ == 0) bind();
     net::co_spawn(engine_->io, engine_->acceptLoop(), net::detached);
-    for (unsigned i = 0; i < std::max(1u, options_.ioThreads); ++i)
-        engine_->ioThreads.emplace_back([this] { engine_->io.run(); });
+    engine_->ioThread = std::thread([this] { engine_->io.run(); });
 }
 
 void HttpHost::stop() {
-    if (!engine_ || engine_->ioThreads.empty()) return;
+    if (!engine_ || !engine_->ioThread.joinable()) return;
     engine_->io.stop();
-    for (auto& thread : engine_->ioThreads) thread.join();
+    engine_->ioThread.join();
     // Handlers still running finish; what they post back is dropped with the io_context, which
     // closes every connection.
     engine_->workers.join();
@@ -313,7 +315,7 @@ awaitable<int> HttpHost::Engine::readRequest(beast::tcp_stream& stream, beast::f
 
 // Runs the route on the handler pool (it may block), which also sends as much of the answer as
 // the socket takes at once: the client has it without waiting for an I/O thread to wake. The
-// connection's coroutine then resumes on its I/O thread and sends what is left.
+// connection's coroutine then resumes on the I/O thread and sends what is left.
 awaitable<Sent> HttpHost::Engine::runHandler(Request request, tcp::socket& socket, const AnswerShape& shape) {
     if (queued.load() >= options.maxQueuedRequests) {
         Response busy;

@@ -1,6 +1,6 @@
 #pragma once
 // One HTTP/1.1 listener of a service, the same for every service (back-end, reset page, social
-// stand-in, ads). Connections are coroutines on a few I/O threads, so an open connection costs
+// stand-in, ads). Connections are coroutines on one I/O thread, so an open connection costs
 // memory, not a thread; handlers run on a pool of their own because they may block (database,
 // password hashes). Every request has a header limit, a body limit on the bytes as sent and
 // after decoding, and one deadline from its first byte to its last; idle keep-alive connections
@@ -26,7 +26,6 @@ struct HttpHostOptions {
     std::chrono::milliseconds requestTimeout{10'000};  // from a request's first byte to its last
     std::chrono::milliseconds idleTimeout{5'000};  // a keep-alive connection waiting for a request
     std::chrono::milliseconds writeTimeout{10'000};  // for the answer to leave
-    unsigned ioThreads = 2;
     std::size_t maxConnections = 20'000;  // further connections are closed at once
     std::size_t maxQueuedRequests = 4'096;  // past this many waiting for a handler thread: 503
 };

@@ -114,11 +114,21 @@ asio::awaitable<void> Session::drainUntilClosed(ReadBuffer& buffer) {
 }
 
 bool Session::handleBody(std::string_view body, Clock::time_point now) {
-    // The frame of a match: an event for the others of the room, passed on as it came.
+    // The frames of a match: an event for the others of the room, passed on as it came, and the
+    // keep-alive, answered without the codec.
     if (membership_) {
         if (auto event = proto::readRawEvent(body, context_.config.wire)) {
             if (!allowFrame(now)) return false;
             relayRaw(*event);
+            return !closing_;
+        }
+    }
+    if (authenticated_) {
+        if (auto token = proto::readPing(body)) {
+            if (!allowFrame(now)) return false;
+            frameScratch_.clear();
+            proto::appendPong(frameScratch_, *token);
+            deliver(frameScratch_);
             return !closing_;
         }
     }
@@ -142,9 +152,9 @@ bool Session::allowFrame(Clock::time_point now) {
 }
 
 void Session::relayRaw(const proto::RawEvent& event) {
-    relayScratch_.clear();
-    proto::appendEventReceived(relayScratch_, membership_.actor, event);
-    context_.lobby.relay(*this, *membership_.room, relayScratch_);
+    frameScratch_.clear();
+    proto::appendEventReceived(frameScratch_, membership_.actor, event);
+    context_.lobby.relay(*this, *membership_.room, frameScratch_);
 }
 
 asio::awaitable<void> Session::watchdog() {

@@ -113,7 +113,7 @@ private:
     Membership membership_;
     bool closed_ = false;
     bool released_ = false;
-    std::string relayScratch_;  // the relayed frame being built; keeps its capacity
+    std::string frameScratch_;  // a relayed frame or a pong being built; keeps its capacity
     std::string writing_;       // the bytes of the flush in progress; keeps its capacity
 
     // The outgoing queue, filled from any thread.

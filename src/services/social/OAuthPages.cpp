@@ -1,6 +1,7 @@
 #include "services/social/OAuthPages.h"
 
 #include "protocol/social/SocialProtocol.h"
+#include "protocol/social/UrlEncoding.h"
 #include "services/auth/SecretTokens.h"
 #include "services/http/HttpError.h"
 #include "services/http/JsonRoutes.h"
@@ -15,6 +16,7 @@
 namespace pool::services::social {
 
 namespace oauth = pool::protocol::social::oauth;
+using pool::protocol::social::urlEncoded;
 using nlohmann::json;
 
 namespace {
@@ -31,21 +33,6 @@ std::string htmlEscaped(const std::string& text) {
             case '"': out += "&quot;"; break;
             case '\'': out += "&#39;"; break;
             default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string urlEncoded(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
         }
     }
     return out;

@@ -1,6 +1,6 @@
 // libFuzzer target of the room frame decoder. The first input byte picks how the rest is cut into
 // reads; every frame body that comes out is decoded, and what decodes must re-encode to a frame that
-// decodes to the same bytes again. A body the relay's pass-through takes must decode to the same event.
+// decodes to the same bytes again. A body the relay's pass-through takes must decode to the same event or ping.
 //   rooms_frame_fuzz -max_len=4096 SEEDS_DIR   (SEEDS_DIR from rooms_fuzz_seeds)
 #include "protocol/rooms/EventPassThrough.h"
 #include "protocol/rooms/FrameDecoder.h"
@@ -14,7 +14,18 @@ namespace proto = pool::protocol::rooms;
 
 namespace {
 
+void checkPing(std::string_view body, const proto::WireLimits& limits) {
+    auto token = proto::readPing(body);
+    if (!token) return;
+    auto decoded = proto::decodeBody(body, limits);
+    if (!decoded || std::get<proto::Ping>(*decoded.message).token != *token) std::abort();
+    std::string pong;
+    proto::appendPong(pong, *token);
+    if (pong != proto::encodeFrame(proto::Pong{*token})) std::abort();
+}
+
 void checkPassThrough(std::string_view body, const proto::WireLimits& limits) {
+    checkPing(body, limits);
     auto event = proto::readRawEvent(body, limits);
     if (!event) return;
     auto decoded = proto::decodeBody(body, limits);

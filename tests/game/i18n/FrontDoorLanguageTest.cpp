@@ -7,6 +7,7 @@
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/WinnerScene.h"
 #include "game/social/FacebookFriendsMenu.h"
+#include "game/social/PhotonChatListener.h"
 #include "platform/engine/ui/InputField.h"
 #include "game/screens/WinnerControllerScript.h"
 #include "game/state/StaticStrings.h"
@@ -128,6 +129,28 @@ TEST_F(FrontDoorLanguage, AnArabicFriendIsFoundByTheNameAsTypedAndNamedInTheArab
     friends->RemoveFriend("A1", ahmed, friends->friendsObjects[0]);
     ASSERT_NE(friends->confirmDialogText, nullptr);
     EXPECT_EQ(readingOrder(friends->confirmDialogText->text), arabic(u8"إزالة أحمد من أصدقائك؟"));
+}
+
+PhotonChatListener* invitationDialog(engine::Scene& scene) {
+    for (const auto& object : scene.objects())
+        if (auto* dialog = object->getComponent<PhotonChatListener>()) return dialog;
+    return nullptr;
+}
+
+TEST_F(FrontDoorLanguage, TheInvitationDialogSaysItsSentenceInTheLanguageWithTheNameFirst) {
+    registerMenuScene(run.engine.scenes());
+    show(kMenuScene);
+    PhotonChatListener* dialog = invitationDialog(run.scene());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->text, nullptr);
+    dialog->showInvitationDialog(PhotonChatListener::CoinsSent, "Sam", "S1", "50");
+    EXPECT_EQ(dialog->text->text, "Sam sent you coins");
+
+    toggleLanguage(run.engine);
+    dialog->showInvitationDialog(PhotonChatListener::CoinsSent, "Sam", "S1", "50");
+    // The name stands first, at the right: on screen the Arabic words come left of it.
+    EXPECT_EQ(dialog->text->text, text::shapeArabicLine(arabic(u8"Sam أرسل لك عملات"), {false, false}));
+    EXPECT_TRUE(dialog->text->text.ends_with("Sam"));
 }
 
 /// The labels of the winner screen's phrase buttons, in list order.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,11 +37,13 @@ inline std::string readingOrder(std::string_view visual) {
 /// The test's own config folder, made empty, as XDG_CONFIG_HOME (and XDG_DATA_HOME) of this process.
 inline std::filesystem::path freshConfigHome() {
     auto root = std::filesystem::path(::testing::TempDir()) /
-                ("i18n_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("i18n_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                 std::to_string(::getpid()));  // several runs of the suite may share the folder
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "config");
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);  // painted pictures stay out of the user's cache
     return root;
 }
 

@@ -3,6 +3,7 @@
 
 #include "MatchScreenFixture.h"
 #include "game/screens/CallPocketButtonController.h"
+#include "game/state/StaticStrings.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/render/SpriteRenderer.h"
 
@@ -37,15 +38,12 @@ TEST(PocketCallRequired, FollowsTheTableAndWhetherTheGroupIsCleared) {
 
 class CallPocketButtonTest : public MatchScreenFixture {
   protected:
-    /// What the cue controller does when it asks for a call: the message, every button up, shown
-    /// animated. The bubble is up while the player chooses.
+    /// What the cue controller does when it asks for a call: the message, and the buttons up.
+    /// The bubble is up while the player chooses.
     void askForCall() {
         GameManager::Instance().calledPocket = false;
-        controller->showMessage("Call Pocket");
-        for (engine::GameObject* button : screen.callPocketsButtons) {
-            button->setActive(true);
-            button->getComponent<engine::Animator>()->play("CallPocketShowAnimation");
-        }
+        controller->showMessage(std::string(StaticStrings::callPocket));
+        showPocketButtons(screen.callPocketsButtons);
         runSeconds(0.5f);
     }
     void hideMarkers() {

@@ -35,11 +35,8 @@ class MatchMenuTest : public MatchScreenFixture {
         EXPECT_EQ(gm.faultMessage, "");
         EXPECT_TRUE(gm.iWon) << "the result is kept";
     }
-    void showBanner(bool lost) {
-        screen.youWonMessage->setActive(true);
-        if (lost) screen.youWonMessage->getComponent<YouWinMessageChangeSprite>()->changeSprite();
-        screen.youWonMessage->getComponent<engine::Animator>()->play("YouWinMessageAnimation");
-    }
+    /// What the cue controller does at the end of the match.
+    void showBanner(bool lost) { screen.youWonMessage->getComponent<YouWinMessageChangeSprite>()->show(lost); }
     engine::Vector3 menuScale() { return screen.smallMenu->transform().localScale(); }
 };
 

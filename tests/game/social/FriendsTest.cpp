@@ -232,7 +232,7 @@ TEST_F(FriendsTest, ACoinRequestIsAnsweredAndItsAnswerShown) {
 TEST_F(FriendsTest, ASecondCopyOfTheAccountTakesTheChatOverForGood) {
     FriendDevice copy(server.backendUrl(), testing::kTestTitleId, server.server().port("chat"));
     friends.clear();
-    ASSERT_TRUE(copy.logIn(preference("unique_identifier"), myName));
+    ASSERT_TRUE(copy.logIn(storedGuestId(), myName));
     ASSERT_EQ(copy.id, me);
     ASSERT_TRUE(copy.goOnline([this] { frame(); }));
     EXPECT_TRUE(copy.until([this] { return !playFab()->chatClient->canChat(); }, [this] { frame(); }));

@@ -19,8 +19,9 @@ TEST_F(GuestLoginTest, AFirstStartMakesTheDeviceIdAndNameAndReachesTheMenuWithTh
     press("GuestLoginButton");
     ASSERT_TRUE(reachesMenu());
 
-    const std::string id = preference("unique_identifier");
+    const std::string id = storedGuestId();
     EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"))) << id;
+    EXPECT_EQ(preference("unique_identifier"), "<none>") << "the account's only credential is not kept in the clear";
     const std::string name = preference("GuestPlayerName");
     EXPECT_TRUE(std::regex_match(name, std::regex("Guest[0-8]{6}"))) << name;
     EXPECT_EQ(preference("LoggedType"), "Guest");
@@ -63,7 +64,7 @@ TEST_F(GuestLoginTest, ASecondStartReplaysTheGuestLoginWithTheSameIdAndNameAndGr
     startGame();
     press("GuestLoginButton");
     ASSERT_TRUE(reachesMenu());
-    const std::string id = preference("unique_identifier");
+    const std::string id = storedGuestId();
     const std::string name = preference("GuestPlayerName");
     const std::string playerId = playFab()->PlayFabId;
 
@@ -71,7 +72,7 @@ TEST_F(GuestLoginTest, ASecondStartReplaysTheGuestLoginWithTheSameIdAndNameAndGr
     EXPECT_TRUE(shows("SplashCanvas")) << "a stored login shows the loading screen";
     EXPECT_FALSE(shows("LoginCanvas"));
     ASSERT_TRUE(reachesMenu());
-    EXPECT_EQ(preference("unique_identifier"), id);
+    EXPECT_EQ(storedGuestId(), id);
     EXPECT_EQ(preference("GuestPlayerName"), name);
     EXPECT_EQ(playFab()->PlayFabId, playerId);
     EXPECT_EQ(userDataOf(playerId)["PlayerName"], name);
@@ -83,11 +84,37 @@ TEST_F(GuestLoginTest, TheTraceShowsTheWayToTheMenuWithoutTheCustomIdOrTheToken)
     startGame();
     press("GuestLoginButton");
     ASSERT_TRUE(reachesMenu());
+    ASSERT_TRUE(runUntil([this] { return traceText.str().find(R"({"state":"connected","step":"chat"})") != std::string::npos; }));
     std::string trace = traceText.str();
-    for (const char* step : {R"("step":"login")", R"("step":"token")", R"("state":"lobby")", R"("step":"playerData")"})
+    for (const char* step : {R"("step":"login")", R"("step":"token")", R"("state":"lobby")", R"("step":"playerData")",
+                             R"({"name":"Menu","step":"scene"})"})
         EXPECT_NE(trace.find(step), std::string::npos) << step << "\n" << trace;
-    EXPECT_EQ(trace.find(preference("unique_identifier")), std::string::npos);
+    EXPECT_EQ(trace.find(storedGuestId()), std::string::npos);
     EXPECT_EQ(trace.find(playFab()->authToken), std::string::npos);
+}
+
+TEST_F(GuestLoginTest, AnIdAnOlderVersionKeptInThePreferencesMovesToTheProtectedStorage) {
+    startGame();
+    press("GuestLoginButton");
+    ASSERT_TRUE(reachesMenu());
+    const std::string id = storedGuestId();
+    const std::string playerId = playFab()->PlayFabId;
+    quitGame();
+
+    // The device as an older version left it: the id among the plain preferences.
+    startGame();
+    storage().credentials().deletePassword("unique_identifier");
+    storage().preferences().setString("unique_identifier", id);
+    storage().preferences().save();
+    startGame();
+    ASSERT_TRUE(reachesMenu());
+    EXPECT_EQ(playFab()->PlayFabId, playerId);
+    EXPECT_EQ(storedGuestId(), id);
+    EXPECT_EQ(preference("unique_identifier"), "<none>");
+
+    press("LogOutButton");
+    ASSERT_TRUE(runUntil([this] { return inScene("LoginSplash"); }));
+    EXPECT_EQ(storedGuestId(), "<none>");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "LoginRig.h"
 
-#include "game/scenes/MenuScene.h"
+#include "game/app/FrontDoor.h"
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/input/InputSystem.h"
 #include "platform/engine/render/Screen.h"
@@ -45,8 +45,7 @@ void LoginRig::startGame() {
     engine::addEngineSystems(*engine_, engine::EngineSetup{.mode = engine::EngineSetup::Mode::Headless,
                                                            .storage = engine::StoragePaths::under(device_.path())});
     input_ = engine_->system<engine::InputSystem>();
-    registerLoginScene(engine_->scenes(), settings);
-    registerMenuScene(engine_->scenes());
+    registerFrontDoor(*engine_, settings);
     engine_->scenes().registerScene("GameScene", [this](engine::Scene&) { ++gameSceneLoads; });
     engine_->scenes().loadScene(std::string(kLoginScene));
     engine_->runFrame();
@@ -117,6 +116,11 @@ std::string LoginRig::textOf(const std::string& name) const {
 engine::StorageSystem& LoginRig::storage() { return *engine_->system<engine::StorageSystem>(); }
 
 std::string LoginRig::preference(const std::string& key) { return storage().preferences().getString(key, "<none>"); }
+
+std::string LoginRig::storedGuestId() {
+    auto id = storage().credentials().password("unique_identifier");
+    return id ? id->reveal() : "<none>";
+}
 
 std::map<std::string, std::string> LoginRig::userDataOf(const std::string& playerId) {
     std::map<std::string, std::string> flat;

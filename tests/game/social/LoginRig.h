@@ -73,6 +73,8 @@ class LoginRig : public ::testing::Test {
     engine::StorageSystem& storage();
     PlayFabManager* playFab() const { return GameManager::Instance().playfabManager; }
     std::string preference(const std::string& key);
+    /// The guest's custom id as the device keeps it ("<none>" when it keeps none).
+    std::string storedGuestId();
 
     /// A client of the back-end of its own, logged in as nobody yet (another device).
     platform::backend::BackendClient& otherDevice() { return *other_; }

@@ -34,6 +34,10 @@ const FormCase kForms[] = {
     {"adMobiOSID", &DeploymentSettings::adMobiOSID, 39, iosAdUnit},
     {"facebookShareLinkAndroid", &DeploymentSettings::facebookShareLinkAndroid, 54, isAndroidStoreLinkForm},
     {"facebookShareLinkAppStore", &DeploymentSettings::facebookShareLinkAppStore, 56, isAppStoreLinkForm},
+    {"backendUrl", &DeploymentSettings::backendUrl, 21, isServiceUrlForm},
+    {"socialUrl", &DeploymentSettings::socialUrl, 21, isServiceUrlForm},
+    {"roomsAddress", &DeploymentSettings::roomsAddress, 14, isHostPortForm},
+    {"chatAddress", &DeploymentSettings::chatAddress, 14, isHostPortForm},
 };
 
 // Another deployment's values, each of the right form.
@@ -46,6 +50,10 @@ const DeploymentSettings kOther = [] {
     s.adMobiOSID = "ca-app-pub-1234567890123456/12345678901";
     s.facebookShareLinkAndroid = "https://play.google.com/store/apps/details?id=com.pl00";
     s.facebookShareLinkAppStore = "https://itunes.apple.com/us/app/poolbilliar/id1234567890";
+    s.backendUrl = "https://api.pool.example";
+    s.socialUrl = "http://10.0.0.7:9000";
+    s.roomsAddress = "rooms.pool.example:7000";
+    s.chatAddress = "10.0.0.8:7001";
     return s;
 }();
 
@@ -142,6 +150,18 @@ TEST(DeploymentForms, RefuseValuesOfTheWrongForm) {
         {isAppStoreLinkForm, "https://apps.apple.com/us/app/pool-billiard/id100000000x"},
         {isAppStoreLinkForm, "https://apps.apple.com/us/app/pool billiard/id1000000001"},
         {isAppStoreLinkForm, "https://apps.apple.com/us/app/pool-billiard/id100000001"},
+        {isServiceUrlForm, "ftp://127.0.0.1:8080"},
+        {isServiceUrlForm, "127.0.0.1:8080"},
+        {isServiceUrlForm, "http://"},
+        {isServiceUrlForm, "http:///path"},
+        {isServiceUrlForm, "http://host name"},
+        {isHostPortForm, "127.0.0.1"},
+        {isHostPortForm, ":5056"},
+        {isHostPortForm, "127.0.0.1:"},
+        {isHostPortForm, "127.0.0.1:0"},
+        {isHostPortForm, "127.0.0.1:65536"},
+        {isHostPortForm, "127.0.0.1:50x6"},
+        {isHostPortForm, "host/x:5056"},
     };
     for (const auto& [hasForm, value] : wrong) EXPECT_FALSE(hasForm(value)) << value;
 }

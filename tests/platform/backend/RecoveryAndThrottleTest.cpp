@@ -88,7 +88,7 @@ TEST_F(RecoveryTest, RecoveryMailHoldsALinkWhosePageSetsANewPassword) {
     ASSERT_TRUE(done);
     EXPECT_EQ(done->status, 200);
 
-    // The old session ended with the reset.
+    // The old session ended with the reset, and signing in again with the old password fails.
     auto stale = player.userData(registered.value->playerId);
     ASSERT_FALSE(stale.ok());
     EXPECT_EQ(stale.error->httpStatus, 401);

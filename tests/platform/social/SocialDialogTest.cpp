@@ -47,6 +47,8 @@ TEST_F(SocialDialogTest, PickedFriendsAreSentAndTheGameIsCoveredMeanwhile) {
     EXPECT_FALSE(dialog->sendButton()->interactable);  // nobody picked yet
 
     h.tap(*dialog->rowOf(dave.id));
+    h.runFrames(20);  // the friends' pictures arrive
+    h.picture("recipient-picker");
     h.tap(*dialog->rowOf(carla.id));
     h.tap(*dialog->rowOf(carla.id));  // a second press unpicks
     EXPECT_EQ(dialog->picked(), (std::set<std::string>{dave.id}));
@@ -100,6 +102,7 @@ TEST_F(SocialDialogTest, TheShareDialogPostsOrCancels) {
                             [&](const ShareResult& r) { result = r; });
         auto* dialog = waitForDialog();
         ASSERT_NE(dialog, nullptr);
+        if (post) h.picture("share-dialog");
         h.tap((post ? dialog->sendButton() : dialog->cancelButton())->gameObject());
         ASSERT_TRUE(h.runUntil([&] { return result.has_value(); }));
         EXPECT_EQ(result->cancelled, !post);

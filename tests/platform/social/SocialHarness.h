@@ -6,6 +6,8 @@
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/input/InputSystem.h"
+#include "platform/engine/render/Png.h"
+#include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/social/SocialPlatform.h"
@@ -20,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -35,7 +38,11 @@ struct StandInUser {
 class SocialHarness {
 public:
     explicit SocialHarness(const std::function<void(services::ServerConfig&)>& adjust = {}) : server(adjust) {
-        engine::addEngineSystems(engine, engine::EngineSetup{.mode = engine::EngineSetup::Mode::Headless});
+        // $POOL_TEST_PICTURES names a folder for pictures of the dialogs; the tests draw nothing otherwise.
+        picturesFolder = std::getenv("POOL_TEST_PICTURES") ? std::getenv("POOL_TEST_PICTURES") : "";
+        engine::addEngineSystems(engine, engine::EngineSetup{.mode = picturesFolder.empty()
+                                                                          ? engine::EngineSetup::Mode::Headless
+                                                                          : engine::EngineSetup::Mode::Offscreen});
         social = &engine.addSystem<platform::social::SocialPlatform>(
             engine, platform::social::SocialClientConfig{server.socialUrl(), 15});
         engine.scenes().registerScene("Empty", [](engine::Scene&) {});
@@ -97,7 +104,17 @@ public:
         engine.runFrame();
     }
 
+    /// Writes the next frame to <folder>/<name>.png when a pictures folder is named.
+    void picture(const std::string& name) {
+        auto* render = engine.system<engine::RenderSystem>();
+        if (picturesFolder.empty() || !render) return;
+        std::string path = picturesFolder + "/" + name + ".png";
+        render->captureNextFrame([path](const engine::Image& frame) { engine::savePng(frame, path); });
+        engine.runFrame();
+    }
+
     TestPoolServer server;
+    std::string picturesFolder;
     engine::Engine engine;
     platform::social::SocialPlatform* social = nullptr;
 

@@ -154,3 +154,25 @@ TEST(EventPassThrough, NeverTakesABodyTheDecoderRefuses) {
     }
     EXPECT_GT(taken, 1000) << "the mutations leave many bodies valid, so the check means something";
 }
+
+TEST(EventPassThrough, AnswersPingsAsTheCodecWould) {
+    const std::uint32_t tokens[] = {0, 1, 127, 128, 255, 256, 65535, 65536, std::numeric_limits<std::uint32_t>::max()};
+    for (std::uint32_t token : tokens) {
+        auto read = proto::readPing(bodyOf(proto::Ping{token}));
+        ASSERT_TRUE(read) << token;
+        EXPECT_EQ(*read, token);
+        std::string out = "kept";
+        proto::appendPong(out, token);
+        EXPECT_EQ(out, "kept" + encodeFrame(proto::Pong{token})) << token;
+    }
+    const std::pair<const char*, std::string> others[] = {
+        {"a token as uint64", raw({0x92, 0x0a, 0xcf, 0, 0, 0, 0, 0, 0, 0, 1})},
+        {"a negative token", raw({0x92, 0x0a, 0xff})},
+        {"no token", raw({0x91, 0x0a})},
+        {"a short token", raw({0x92, 0x0a, 0xcd, 0x01})},
+        {"a trailing byte", bodyOf(proto::Ping{7}) + raw({0xc0})},
+        {"a pong", bodyOf(proto::Pong{7})},
+        {"an event", bodyOf(proto::RaiseEvent{5, std::int32_t{7}})},
+    };
+    for (const auto& [name, body] : others) EXPECT_FALSE(proto::readPing(body)) << name;
+}

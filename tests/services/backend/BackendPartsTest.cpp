@@ -11,11 +11,14 @@
 #include "support/TestPoolServer.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <cctype>
 
 #include <atomic>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace pool::services::backend {
@@ -261,6 +264,14 @@ INSERT INTO accounts VALUES ('00000000000000C3', 300, 'Carl', NULL, ' carl@examp
     EXPECT_FALSE(store.createEmailAccount("carl@example.com", "hash-x", newPlayerId, 400)) << "and is taken";
     EXPECT_TRUE(store.accountExists("00000000000000B2")) << "the look-alike keeps its account";
     EXPECT_EQ(store.realtimeGeneration("00000000000000B2"), 0);
+
+    std::ostringstream log;
+    auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::ostream_sink_mt>(log)));
+    store.reportAddressLookAlikes();
+    spdlog::set_default_logger(previous);
+    EXPECT_NE(log.str().find("00000000000000B2"), std::string::npos) << "the operator is told which account";
+    EXPECT_EQ(log.str().find("00000000000000A1"), std::string::npos);
 }
 
 TEST_F(StoreTest, SessionsExpire) {

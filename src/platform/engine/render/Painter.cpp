@@ -6,6 +6,7 @@
 #include "platform/engine/core/Log.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <tuple>
@@ -108,6 +109,15 @@ std::optional<SDL_Rect> sourcePixels(const Texture& texture, const TextureDraw& 
     return source;
 }
 
+/// The colour of every pixel when they are all alike.
+std::optional<SDL_Color> uniformColor(const Image& image) {
+    const auto& bytes = image.bytes();
+    if (bytes.empty()) return std::nullopt;
+    for (std::size_t i = 4; i < bytes.size(); i += 4)
+        if (std::memcmp(&bytes[i], bytes.data(), 4) != 0) return std::nullopt;
+    return SDL_Color{bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
 /// The copy a draw needs (its tint still white).
 CopyKey copyKey(const TextureDraw& how, SDL_Rect source, SDL_Rect dest) {
     CopyKey key{source, dest.w, dest.h};
@@ -205,7 +215,10 @@ SDL_Texture* Painter::prepare(const Texture& texture) {
         uploadPixels(upload->texture, texture.image());
         upload->version = texture.version();
         upload->dropCopies();
-        if (software_) std::tie(upload->opaqueTop, upload->opaqueBottom) = opaqueRows(texture.image());
+        if (software_) {
+            std::tie(upload->opaqueTop, upload->opaqueBottom) = opaqueRows(texture.image());
+            upload->uniform = uniformColor(texture.image());
+        }
     }
     return upload->texture;
 }
@@ -213,6 +226,7 @@ SDL_Texture* Painter::prepare(const Texture& texture) {
 void Painter::drawTexture(const Texture& texture, const TextureDraw& how) {
     SDL_Texture* t = prepare(texture);
     if (!t || how.dest.empty()) return;
+    if (software_ && drawUniform(texture, how)) return;
     if (software_ && drawInSoftware(texture, t, how)) return;
     SDL_Color tint = toSdl(how.tint);
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
@@ -225,6 +239,23 @@ void Painter::drawTexture(const Texture& texture, const TextureDraw& how) {
     int flip = (how.flipX ? SDL_FLIP_HORIZONTAL : 0) | (how.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, t, how.source.empty() ? nullptr : &source, &dest, how.angle, &centre,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+// SDL's software renderer scales a tinted picture through a temporary one of the drawn size,
+// which for a screen-wide overlay is tens of megabytes a frame; one colour needs only a fill.
+bool Painter::drawUniform(const Texture& texture, const TextureDraw& how) {
+    const auto& uniform = texture.upload_->uniform;
+    if (!uniform || !unturned(how.angle)) return false;
+    const Color tint = how.tint;
+    const Color color{uniform->r / 255.0f * tint.r, uniform->g / 255.0f * tint.g, uniform->b / 255.0f * tint.b,
+                      uniform->a / 255.0f * tint.a};
+    if (color.a <= 0) return true;
+    const Screen size = outputSize();
+    const float x0 = std::max(how.dest.x, 0.0f), y0 = std::max(how.dest.y, 0.0f);
+    const float x1 = std::min(how.dest.xMax(), static_cast<float>(size.width));
+    const float y1 = std::min(how.dest.yMax(), static_cast<float>(size.height));
+    if (x1 > x0 && y1 > y0) fillRect({x0, y0, x1 - x0, y1 - y0}, color);
+    return true;
 }
 
 bool Painter::drawInSoftware(const Texture& texture, SDL_Texture* t, const TextureDraw& how) {

@@ -79,6 +79,8 @@ class Painter {
     // What SDL's software renderer draws slowly, drawn another way with the same look; false
     // when the way does not apply (and nothing was drawn).
     bool drawInSoftware(const Texture& texture, SDL_Texture* sdlTexture, const TextureDraw& how);
+    /// A picture of one colour drawn as a filled rectangle cut to the target; false for others.
+    bool drawUniform(const Texture& texture, const TextureDraw& how);
     void copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* sdlTexture, SDL_Rect source,
                                  SDL_Rect dest);
     const PreparedCopy* preparedCopy(const Texture& texture, SDL_Texture* sdlTexture, const CopyKey& key);

@@ -140,6 +140,28 @@ TEST_F(SoftwareDrawingTest, ATurnedPictureHeldStillLooksTheSameFromItsKeptCopy) 
     }
 }
 
+TEST_F(SoftwareDrawingTest, APlainPictureStretchedFarPastTheTargetCoversJustItsRectangle) {
+    ASSERT_TRUE(surface.ok());
+    // A dimming overlay sized for any screen, and one that covers the left part only.
+    auto square = Texture::fromImage(Image(4, 4, Color::white()));
+    const Color dim = Color::black().withAlpha(0.6f);
+    for (int frame = 0; frame < 3; ++frame) {  // fading overlays are drawn afresh every frame
+        painter().clear(kBackground);
+        draw(*square, {-4000, -3000, 8000, 6000}, dim);
+        EXPECT_THAT(pixel(0, 0), ColorNear(over(dim, kBackground)));
+        EXPECT_THAT(pixel(127, 95), ColorNear(over(dim, kBackground)));
+    }
+    painter().clear(kBackground);
+    draw(*square, {-4000, 10, 4040, 20}, Color::red());
+    EXPECT_THAT(pixel(39, 15), ColorNear(Color::red()));
+    EXPECT_THAT(pixel(41, 15), ColorNear(kBackground));
+    EXPECT_THAT(pixel(20, 31), ColorNear(kBackground));
+    // Wholly outside: nothing changes.
+    painter().clear(kBackground);
+    draw(*square, {-9000, -9000, 5120, 4096}, Color::red());
+    EXPECT_THAT(pixel(0, 0), ColorNear(kBackground));
+}
+
 TEST_F(SoftwareDrawingTest, ATranslucentFillBlendsAndStaysInsideTheClip) {
     const Color veil = Color::white().withAlpha(0.5f);
     painter().setClip(Rect{0, 0, 100, 96});

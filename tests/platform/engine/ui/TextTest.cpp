@@ -126,6 +126,19 @@ TEST_F(TextTest, ALatinNameInAnArabicLineIsDrawnAsItIsAlone) {
     EXPECT_TRUE(std::equal(inkName.begin(), inkName.end(), inkLine.begin()));
 }
 
+TEST_F(TextTest, AMixedLineIsDrawnAsWideAsItMeasures) {
+    // Arabic words, blanks and digits in runs of three fonts and both directions: no blank is lost.
+    FontLibrary& fonts = ui.fonts();
+    FontFace* face = fonts.face("DejaVu Sans", 40);
+    ASSERT_NE(face, nullptr);
+    for (const char* line : {"\xD8\xAF\xD9\x82 \xD9\xA1\xD9\xA5 \xD8\xAD\xD8\xA9", "\xD8\xAF\xD9\x82 15 Ahmed",
+                             "(\xD9\x85\xD8\xB9\xD9\x86)"}) {
+        SCOPED_TRACE(line);
+        engine::Image image = fonts.render(*face, line);
+        EXPECT_NEAR(image.width(), fonts.measure(*face, line), 3);
+    }
+}
+
 TEST_F(TextTest, TheDefaultFamilyIsFoundThroughFontconfig) {
     std::string file = ui.fonts().findFile("DejaVu Sans", false);
     EXPECT_NE(file.find("DejaVuSans"), std::string::npos) << file;

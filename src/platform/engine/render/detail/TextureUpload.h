@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct Texture::Upload {
     /// Rows [opaqueTop, opaqueBottom) are the longest run in which every pixel is opaque: drawn
     /// without blending, they are only copied.
     int opaqueTop = 0, opaqueBottom = 0;
+    /// The one colour of a picture whose pixels are all alike (a plain square stretched over the
+    /// screen): drawn as a filled rectangle, never scaled through a picture of the drawn size.
+    std::optional<SDL_Color> uniform;
     std::vector<PreparedCopy> copies;  // of this version, software renderer only
     /// Recent draws that found no copy, with their frames: a way of drawing held for two frames
     /// gets a copy, one that changes every frame (a fade, a turn, a growing size) is drawn
