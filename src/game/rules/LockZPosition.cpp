@@ -104,7 +104,9 @@ void LockZPosition::onCollisionEnter(const Collision& collision) {
             play(0, 0.6f);
         }
     }
-    if (isCueBall()) handleCueBallContact(otherTag);
+    // A cue ball that has dropped into a pocket touches balls at the pocket's mouth from below:
+    // that is no contact on the table, and counting it would hide the potted cue ball's foul.
+    if (isCueBall() && ballActive) handleCueBallContact(otherTag);
 }
 
 void LockZPosition::handleCueBallContact(const std::string& otherTag) {

@@ -255,5 +255,15 @@ TEST(MatchDemo, AWholeOfflineMatchReachesTheBanner) {
     EXPECT_NE(out.str().find("\"event\":\"balls\""), std::string::npos);
 }
 
+// Once the potted cue ball, falling, touched a ball resting at the pocket's mouth: that counted as
+// the first contact, the cue ball stayed in the pocket, and no later shot could be played.
+TEST(MatchDemo, APottedCueBallTouchingABallAtThePocketsMouthStillComesBack) {
+    engine::Engine engine;
+    engine::addEngineSystems(engine, engine::EngineSetup{});
+    std::ostringstream out;
+    EXPECT_EQ(playDemo(engine, DemoSettings{.seed = 5, .computerLevel = 1, .demoLevel = 3}, out).exitCode, 0) << out.str();
+    EXPECT_NE(out.str().find("\"event\":\"banner\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pool::game
