@@ -34,8 +34,6 @@ constexpr float kVsY = 140;
 constexpr float kPotY = -250;
 constexpr float kMoveSeconds = 0.6f;
 constexpr int kAvatarPool = 16;
-const Color kScreenTop = Color::fromBytes(18, 58, 40);
-const Color kScreenBottom = Color::fromBytes(6, 26, 18);
 const Color kFrameTop = Color::fromBytes(44, 66, 96);
 const Color kFrameBottom = Color::fromBytes(20, 30, 48);
 const Color kGold = Color::fromBytes(255, 214, 90);
@@ -50,7 +48,7 @@ class MatchMakingBuilder {
 
     void build() {
         GameObject& screen = ui_.fill("MatchPlayersCanvas", menu_.root);
-        ui_.panel(screen, kScreenTop, kScreenBottom, 0);
+        ui_.picture(screen, frontDoorBackground());
         Transform& s = screen.transform();
         ui_.label("MatchTitle", s, {{0.5f, 1}, {0.5f, 1}, {0, -50}, {1200, 90}}, "Finding an opponent", 58, kGold, true);
 

@@ -29,7 +29,6 @@ constexpr float kPanelX = 520, kPanelY = 60;
 constexpr float kAvatarSize = 260;
 constexpr Vector3 kControlSize{330, 100};
 constexpr float kWinnerSeconds = 1.4f;
-const Color kBackTop = Color::fromBytes(18, 58, 40);
 const Color kBackBottom = Color::fromBytes(6, 26, 18);
 const Color kPanelTop = Color::fromBytes(44, 66, 96);
 const Color kPanelBottom = Color::fromBytes(20, 30, 48);
@@ -49,7 +48,7 @@ class WinnerBuilder {
         camera.addComponent<Camera>().backgroundColor = kBackBottom;
         GameObject& canvas = ui_.canvas("WinnerCanvas", 10);
         GameObject& back = ui_.fill("Background", canvas.transform());
-        ui_.panel(back, kBackTop, kBackBottom, 0);
+        ui_.picture(back, frontDoorBackground());
         Transform& c = canvas.transform();
         GameObject& controller = scene_.createObject("WinnerController");
         for (auto sound : {assets::GameSound::Win, assets::GameSound::Loss})
@@ -73,7 +72,7 @@ class WinnerBuilder {
         image = &ui_.picture(picture.gameObject(), texture(screens::roundPicture(assets::avatarPicture(x < 0 ? 0 : 5))));
         label = &ui_.label(name + "Name", panel.transform(), at({0, -150}, {420, 70}), "", 42);
         // The winner's badge grows in over the panel while the panel swells a little.
-        auto& badge = ui_.label("WinnerBadge", panel.transform(), {{0.5f, 1}, {0.5f, 0.5f}, {0, -30}, {300, 80}},
+        auto& badge = ui_.label("WinnerBadge", panel.transform(), {{0.5f, 1}, {0.5f, 0.5f}, {0, -52}, {300, 80}},
                                 "WINNER", 54, kGold, true);
         badge.transform().setLocalScale({0, 0, 1});
         panel.gameObject().addComponent<Animator>().addState("WinnerOpponentAnimation", kWinnerSeconds)

@@ -82,6 +82,7 @@ void PlayFabManager::onCreateRoomFailed(int code, const std::string& message) {
 void PlayFabManager::onCreatedRoom() {
     roomOwner = true;
     GameManager::Instance().roomOwner = true;
+    log::info("rooms: created a room of table {}; waiting for a player", GameManager::Instance().tableNumber);
 }
 
 void PlayFabManager::onJoinedRoom() {

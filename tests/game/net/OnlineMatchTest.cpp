@@ -1,0 +1,179 @@
+// Two game processes play a whole online match against one pool-server in this process, on
+// ephemeral loopback ports: both log in as guests, press the table's card, meet, and play through
+// the match's own input path. Both must see the same balls at every rest, the same fouls and the
+// same winner, and the coins must move as the stake says.
+#include "game/state/StaticStrings.h"
+#include "support/TestPoolServer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace pool::game {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kNewAccountCoins = 500;
+constexpr int kTable = 4;  // every shot needs a pocket call
+constexpr int kStake = 500;
+constexpr int kGuardSeconds = 280;  // a stuck game is ended, so that the test fails instead of hanging
+
+struct Player {
+    testing::TempFolder home{"pool-online-player"};
+    std::atomic<pid_t> pid = -1;  // read by the guard thread
+    std::filesystem::path out() const { return home.path() / "out.jsonl"; }
+    std::filesystem::path err() const { return home.path() / "err.log"; }
+};
+
+void start(Player& p, const testing::TestPoolServer& server, const std::string& rooms, const std::string& chat) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("XDG_")) env.emplace_back(*e);
+    for (const char* v : {"XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME="}) env.push_back(v + p.home.path().string());
+    std::vector<std::string> args = {POOL_BINARY, "--headless", "--demo", "--online", "--table", std::to_string(kTable),
+                                     "--seed", "3", "--log-level", "info", "--backend-url", server.backendUrl(),
+                                     "--social-url", server.socialUrl(), "--rooms-address", rooms, "--chat-address", chat};
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, p.out().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, p.err().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t spawned = -1;
+    ASSERT_EQ(posix_spawn(&spawned, POOL_BINARY, &files, nullptr, argv.data(), envp.data()), 0);
+    p.pid = spawned;
+    posix_spawn_file_actions_destroy(&files);
+}
+
+int finish(Player& p) {
+    int status = 0;
+    waitpid(p.pid.load(), &status, 0);
+    p.pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+/// What one device printed.
+struct Seen {
+    std::vector<json> rests;
+    std::vector<std::string> fouls;
+    std::vector<std::string> messages;
+    int winner = 0, player = 0, coinsAtStart = -1, coinsAtEnd = -1;
+    bool won = false;
+};
+
+Seen read(const Player& p) {
+    Seen s;
+    std::ifstream in(p.out());
+    for (std::string line; std::getline(in, line);) {
+        json j = json::parse(line, nullptr, false);
+        if (j.is_discarded()) continue;
+        const std::string event = j.value("event", "");
+        if (event == "rest") s.rests.push_back(j["balls"]);
+        if (event == "foul") s.fouls.push_back(j["text"]);
+        if (event == "message") s.messages.push_back(j["text"]);
+        if (event == "banner") s.winner = j["winner"];
+        if (event == "match") s.player = j["player"], s.coinsAtStart = j["coins"];
+        if (event == "result") s.won = j["won"], s.coinsAtEnd = j["coins"];
+    }
+    return s;
+}
+
+bool logSays(const std::filesystem::path& file, const std::string& words) {
+    std::ifstream in(file);
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    return all.find(words) != std::string::npos;
+}
+
+std::string tail(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    return all.size() > 3000 ? all.substr(all.size() - 3000) : all;
+}
+
+// Asked for with POOL_ONLINE_MATCH_TEST=1: under a loaded machine (the whole suite at -j6 beside
+// other builds) the two games can take longer than the guard allows.
+TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAndTheCoins) {
+    if (!std::getenv("POOL_ONLINE_MATCH_TEST")) GTEST_SKIP() << "set POOL_ONLINE_MATCH_TEST=1 to play the match";
+    testing::TestPoolServer server([](services::ServerConfig& c) {
+        c.services = {"social", "backend", "rooms", "chat"};
+        c.titleId = StaticStrings::PlayFabTitleID();
+    });
+    const std::string rooms = "127.0.0.1:" + std::to_string(server.server().port("rooms"));
+    const std::string chat = "127.0.0.1:" + std::to_string(server.server().port("chat"));
+    Player a, b;
+    start(a, server, rooms, chat);
+    std::atomic<bool> done = false;
+    std::thread guard([&] {
+        for (int i = 0; i < kGuardSeconds * 10 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (done) return;
+        for (const Player* p : {&a, &b})
+            if (pid_t pid = p->pid.load(); pid > 0) kill(pid, SIGKILL);
+    });
+    // Two searches at the same moment may each create a room and wait in it: the second player
+    // looks for a table once the first one waits at it.
+    int earlyExit = 0;
+    while (!logSays(a.err(), "waiting for a player")) {
+        if (waitpid(a.pid.load(), &earlyExit, WNOHANG) == a.pid.load()) {
+            done = true;
+            guard.join();
+            FAIL() << "the first game ended before it waited at its table:\n" << tail(a.err());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    start(b, server, rooms, chat);
+    const int codeA = finish(a), codeB = finish(b);
+    done = true;
+    guard.join();
+    ASSERT_EQ(codeA, 0) << tail(a.err());
+    ASSERT_EQ(codeB, 0) << tail(b.err());
+
+    const Seen sa = read(a), sb = read(b);
+    EXPECT_EQ(sa.player + sb.player, 3) << "one created the room, the other joined it";
+    ASSERT_GE(sa.rests.size(), 3u);
+    ASSERT_EQ(sa.rests.size(), sb.rests.size());
+    for (std::size_t shot = 0; shot < sa.rests.size(); ++shot) {
+        for (std::size_t i = 0; i < 16; ++i) {
+            const json& p = sa.rests[shot][i];
+            const json& q = sb.rests[shot][i];
+            ASSERT_EQ(p["potted"], q["potted"]) << "rest " << shot << " ball " << i;
+            if (p["potted"]) continue;
+            EXPECT_NEAR(p["position"][0].get<double>(), q["position"][0].get<double>(), 1e-3) << "rest " << shot << " ball " << i;
+            EXPECT_NEAR(p["position"][1].get<double>(), q["position"][1].get<double>(), 1e-3) << "rest " << shot << " ball " << i;
+        }
+    }
+    // Each device prints every foul, its own as its referee wrote it and the other's as it arrived;
+    // a foul that decides the match goes with the result instead of the hand-off.
+    const std::size_t common = std::min(sa.fouls.size(), sb.fouls.size());
+    EXPECT_LE(std::max(sa.fouls.size(), sb.fouls.size()) - common, 1u);
+    for (std::size_t i = 0; i < common; ++i) EXPECT_EQ(sa.fouls[i], sb.fouls[i]);
+    EXPECT_GE(common, 1u) << "the seeded match has a foul with the cue ball in hand";
+
+    ASSERT_NE(sa.winner, 0);
+    EXPECT_EQ(sa.winner, sb.winner);
+    EXPECT_NE(sa.won, sb.won);
+    for (const Seen* s : {&sa, &sb}) {
+        EXPECT_EQ(s->coinsAtStart, kNewAccountCoins - kStake) << "the stake is paid when the match starts";
+        EXPECT_EQ(s->coinsAtEnd, kNewAccountCoins - kStake + (s->won ? 2 * kStake : 0));
+        const bool called = std::any_of(s->messages.begin(), s->messages.end(),
+                                        [](const std::string& m) { return m.ends_with(" called pocket"); });
+        EXPECT_TRUE(called) << "the other device sees the pocket calls";
+    }
+}
+
+}  // namespace
+}  // namespace pool::game
