@@ -1,53 +1,30 @@
 #pragma once
-// The back-end client's I/O: one worker thread that runs queued jobs in order, and the HTTP POST
-// they make with libcurl on one reused handle (the connection stays open between calls).
+// The back-end client's I/O: the shared HTTP worker (one thread, queued jobs in order, one reused
+// libcurl handle) making the back-end's POSTs with the session ticket header.
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
+#include "platform/http/HttpWorker.h"
+
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace pool::platform::backend {
 
 /// What one POST brought back.
-struct HttpAnswer {
-    long status = 0;              // 0 when no answer arrived
-    std::string body;
-    std::string transportError;   // set when status is 0
-    long retryAfterSeconds = 0;
-};
+using HttpAnswer = http::HttpWorkerAnswer;
 
 class BackendTransport {
 public:
-    using Job = std::function<void()>;
+    using Job = http::HttpWorker::Job;
 
-    BackendTransport(std::string baseUrl, long timeoutSeconds);
-    /// Stops the worker: the transfer in progress is cut short and jobs not started are dropped.
-    ~BackendTransport();
-    BackendTransport(const BackendTransport&) = delete;
-    BackendTransport& operator=(const BackendTransport&) = delete;
+    BackendTransport(std::string baseUrl, long timeoutSeconds) : worker_(std::move(baseUrl), timeoutSeconds) {}
 
     /// Safe from any thread; jobs run on the worker in the order given.
-    void enqueue(Job job);
-
+    void enqueue(Job job) { worker_.enqueue(std::move(job)); }
     /// POSTs a JSON body, with the session ticket header when `ticket` is not empty. Worker only.
     HttpAnswer post(std::string_view path, const std::string& body, const std::string& ticket);
 
 private:
-    void run();
-
-    std::string baseUrl_;
-    long timeoutSeconds_;
-    void* curl_ = nullptr;  // CURL*, used by the worker only
-    std::atomic<bool> stopping_{false};
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    std::thread worker_;
+    http::HttpWorker worker_;  // stops (cutting a transfer short) when the transport goes
 };
 
 }  // namespace pool::platform::backend

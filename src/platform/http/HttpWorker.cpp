@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pool::platform::http {
@@ -69,23 +70,30 @@ void HttpWorker::run() {
 
 HttpWorkerAnswer HttpWorker::request(const std::string& method, const std::string& path, const std::string& body,
                                       const std::string& accessToken) {
+    std::vector<std::string> headerLines;
+    if (!accessToken.empty()) headerLines.push_back("Authorization: Bearer " + accessToken);
+    return requestWithHeaders(method, path, body, headerLines);
+}
+
+HttpWorkerAnswer HttpWorker::requestWithHeaders(const std::string& method, const std::string& path,
+                                                const std::string& body, const std::vector<std::string>& headerLines) {
     auto* curl = static_cast<CURL*>(curl_);
     std::string url = baseUrl_ + path;
-    std::string bearer = "Authorization: Bearer " + accessToken;
     curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
-    if (!accessToken.empty()) headers = curl_slist_append(headers, bearer.c_str());
+    for (const std::string& line : headerLines) headers = curl_slist_append(headers, line.c_str());
     bool post = method == "POST";
     if (post) {
         headers = curl_slist_append(headers, "Content-Type: application/json");
-        headers = curl_slist_append(headers, "Expect:");
+        headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip for larger bodies
     }
     HttpWorkerAnswer answer;
-    curl_easy_reset(curl);
+    curl_easy_reset(curl);  // keeps the open connection, forgets the last request's options
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, std::min(timeoutSeconds_, 10L));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds_);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
@@ -105,6 +113,9 @@ HttpWorkerAnswer HttpWorker::request(const std::string& method, const std::strin
         return answer;
     }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+    curl_off_t retryAfter = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK)
+        answer.retryAfterSeconds = static_cast<long>(retryAfter);
     return answer;
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pool::platform::http {
 
@@ -17,6 +18,7 @@ struct HttpWorkerAnswer {
     long status = 0;  // 0 when no answer arrived
     std::string body;
     std::string transportError;  // set when status is 0
+    long retryAfterSeconds = 0;  // the answer's Retry-After, 0 for none
 };
 
 class HttpWorker {
@@ -32,9 +34,13 @@ public:
     /// Safe from any thread; jobs run on the worker in the order given.
     void enqueue(Job job);
 
-    /// GET (no body) or POST (JSON body) of a path under the base address. Worker only.
+    /// GET (no body) or POST (JSON body) of a path under the base address, with the access
+    /// token as a bearer header when it is not empty. Worker only.
     HttpWorkerAnswer request(const std::string& method, const std::string& path, const std::string& body,
                          const std::string& accessToken);
+    /// The same with header lines of the caller's ("Name: value") instead of the bearer.
+    HttpWorkerAnswer requestWithHeaders(const std::string& method, const std::string& path, const std::string& body,
+                                        const std::vector<std::string>& headerLines);
 
 private:
     void run();

@@ -4,12 +4,15 @@
 #include "platform/engine/input/InputSystem.h"
 #include "platform/engine/physics/BoxCollider.h"
 
+#include <unistd.h>
+
 namespace pool::game {
 
 MatchScreenFixture::MatchScreenFixture()
     : storageRoot(
           std::filesystem::path(::testing::TempDir()) /
-          ("match_screen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+          ("match_screen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(::getpid()))) {
     std::filesystem::remove_all(storageRoot);
     addEngineSystems(engine, engine::EngineSetup{.mode = engine::EngineSetup::Mode::Headless,
                                                  .storage = engine::StoragePaths::under(storageRoot)});
