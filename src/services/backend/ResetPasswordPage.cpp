@@ -6,40 +6,26 @@
 #include "services/backend/Accounts.h"
 #include "services/backend/BackendRoutes.h"
 #include "services/http/Router.h"
+#include "services/http/HtmlText.h"
 
 namespace pool::services::backend {
 
 namespace {
 
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string page(const std::string& title, const std::string& content) {
     return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + escapeHtml(title) + "</title>"
+           "<title>" + http::escapeHtml(title) + "</title>"
            "<style>body{font-family:sans-serif;max-width:26em;margin:3em auto;padding:0 1em}"
            "input{display:block;width:100%;margin:.3em 0 1em;padding:.4em}</style></head>"
-           "<body><h1>" + escapeHtml(title) + "</h1>" + content + "</body></html>\n";
+           "<body><h1>" + http::escapeHtml(title) + "</h1>" + content + "</body></html>\n";
 }
 
 std::string form(const std::string& token, const std::string& problem) {
-    std::string notice = problem.empty() ? "" : "<p role=\"alert\">" + escapeHtml(problem) + "</p>";
+    std::string notice = problem.empty() ? "" : "<p role=\"alert\">" + http::escapeHtml(problem) + "</p>";
     return page("Choose a new password",
                 notice + "<form method=\"post\" action=\"" + std::string(protocol::backend::route::kResetPassword) + "\">"
-                "<input type=\"hidden\" name=\"token\" value=\"" + escapeHtml(token) + "\">"
+                "<input type=\"hidden\" name=\"token\" value=\"" + http::escapeHtml(token) + "\">"
                 "<label>New password<input type=\"password\" name=\"password\" minlength=\"6\" maxlength=\"128\" "
                 "autocomplete=\"new-password\" required></label>"
                 "<label>Repeat it<input type=\"password\" name=\"confirm\" minlength=\"6\" maxlength=\"128\" "

@@ -4,6 +4,7 @@
 #include "protocol/social/UrlEncoding.h"
 #include "services/auth/SecretTokens.h"
 #include "services/http/HttpError.h"
+#include "services/http/HtmlText.h"
 #include "services/http/JsonRoutes.h"
 #include "services/http/Router.h"
 #include "services/social/SocialNetwork.h"
@@ -22,21 +23,6 @@ using nlohmann::json;
 namespace {
 
 constexpr std::size_t kMaxParameter = 512;
-
-std::string htmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 bool isBase64Url(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
@@ -63,7 +49,7 @@ AuthorizeRequest authorizeRequestOf(const http::Request& req) {
 std::string hiddenFields(const AuthorizeRequest& r) {
     std::string out;
     auto field = [&out](const char* name, const std::string& value) {
-        out += "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + htmlEscaped(value) + "\">";
+        out += "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + http::escapeHtml(value) + "\">";
     };
     field("response_type", "code");
     field("code_challenge_method", "S256");
@@ -82,7 +68,7 @@ std::string queryOf(const AuthorizeRequest& r) {
 }
 
 std::string page(const std::string& title, const std::string& body) {
-    return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title) +
+    return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + http::escapeHtml(title) +
            "</title><style>body{font-family:sans-serif;background:#1d3b6e;color:#222;display:flex;justify-content:center;"
            "padding-top:8vh}main{background:#fff;border-radius:14px;padding:28px 36px;width:340px;box-shadow:0 8px 30px "
            "#0006}h1{font-size:22px;color:#1d3b6e}label{display:block;margin-top:12px;font-size:14px}input[type=text],"
@@ -104,10 +90,10 @@ std::string signInPage(const AuthorizeRequest& r, const std::string& error) {
                        std::string(oauth::kAuthorize) + "\">" + hiddenFields(r) +
                        "<label>User name<input type=\"text\" name=\"username\" autocomplete=\"username\"></label>"
                        "<label>Password<input type=\"password\" name=\"password\" autocomplete=\"current-password\"></label>";
-    if (!error.empty()) body += "<p class=\"error\">" + htmlEscaped(error) + "</p>";
+    if (!error.empty()) body += "<p class=\"error\">" + http::escapeHtml(error) + "</p>";
     body += "<button type=\"submit\" name=\"action\" value=\"signin\">Sign in</button> "
             "<button class=\"cancel\" type=\"submit\" name=\"action\" value=\"cancel\">Cancel</button></form>"
-            "<p><a href=\"" + std::string(oauth::kSignUp) + "?" + htmlEscaped(queryOf(r)) + "\">Make an account</a></p>";
+            "<p><a href=\"" + std::string(oauth::kSignUp) + "?" + http::escapeHtml(queryOf(r)) + "\">Make an account</a></p>";
     return page("Sign in", body);
 }
 
@@ -117,7 +103,7 @@ std::string signUpPage(const AuthorizeRequest& r, const std::string& error) {
                        "<label>User name<input type=\"text\" name=\"username\"></label>"
                        "<label>First name<input type=\"text\" name=\"first_name\"></label>"
                        "<label>Password (6 or more characters)<input type=\"password\" name=\"password\"></label>";
-    if (!error.empty()) body += "<p class=\"error\">" + htmlEscaped(error) + "</p>";
+    if (!error.empty()) body += "<p class=\"error\">" + http::escapeHtml(error) + "</p>";
     body += "<button type=\"submit\" name=\"action\" value=\"signup\">Make the account and sign in</button> "
             "<button class=\"cancel\" type=\"submit\" name=\"action\" value=\"cancel\">Cancel</button></form>";
     return page("Make an account", body);

@@ -3,6 +3,7 @@
 
 #include "protocol/social/SocialProtocol.h"
 #include "services/http/HttpError.h"
+#include "services/http/HtmlText.h"
 #include "services/social/SocialGraph.h"
 #include "services/social/SocialGraphRoutes.h"
 #include "services/social/SocialNetwork.h"
@@ -10,21 +11,6 @@
 namespace pool::services::social {
 
 namespace {
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string page(const std::string& notice, const std::string& friendsList) {
     std::string action(protocol::social::route::kFriendsPage);
@@ -42,8 +28,8 @@ std::string page(const std::string& notice, const std::string& friendsList) {
 
 std::string listHtml(const std::vector<SocialUser>& players, const std::vector<SocialUser>& others) {
     std::string html = "<h2>Your friends</h2><ul>";
-    for (const auto& u : players) html += "<li>" + escaped(u.name) + " (plays)</li>";
-    for (const auto& u : others) html += "<li>" + escaped(u.name) + "</li>";
+    for (const auto& u : players) html += "<li>" + http::escapeHtml(u.name) + " (plays)</li>";
+    for (const auto& u : others) html += "<li>" + http::escapeHtml(u.name) + "</li>";
     if (players.empty() && others.empty()) html += "<li>none yet</li>";
     return html + "</ul>";
 }
@@ -79,10 +65,10 @@ void addFriendsPage(http::Router& router, SocialNetwork& network, SocialGraph& g
         std::string list;
         try {
             std::string notice = act(network, graph, req, list);
-            res.setContent(page(notice.empty() ? "" : "<p>" + escaped(notice) + "</p>", list), "text/html; charset=utf-8");
+            res.setContent(page(notice.empty() ? "" : "<p>" + http::escapeHtml(notice) + "</p>", list), "text/html; charset=utf-8");
         } catch (const http::HttpError& error) {
             res.status = error.status();
-            res.setContent(page("<p role=\"alert\">" + escaped(error.what()) + "</p>", list), "text/html; charset=utf-8");
+            res.setContent(page("<p role=\"alert\">" + http::escapeHtml(error.what()) + "</p>", list), "text/html; charset=utf-8");
         }
     });
 }
