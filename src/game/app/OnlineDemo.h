@@ -5,6 +5,7 @@
 // while it has rematches left, else goes back to the menu and ends. It prints the match's JSON
 // lines: the events of every shot, the balls at every rest, the coins and the result.
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 
@@ -18,6 +19,7 @@ struct OnlineDemoOptions {
     int table = 1;     // the table whose card is pressed
     int rematches = 0;  // rematches to ask for after the first match
     bool virtualClock = true;  // headless: frames are paced to a bounded multiple of real time
+    std::optional<std::uint32_t> seed;  // of the random source: the rack the room creator lays
 };
 
 /// Runs the engine until the demo is done (exit code 0), the frame limit passes, or it fails (1).
