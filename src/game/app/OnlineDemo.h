@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace pool::engine {
 class Engine;
@@ -18,6 +19,8 @@ struct OnlineDemoOptions {
     int table = 1;     // the table whose card is pressed
     int rematches = 0;  // rematches to ask for after the first match
     bool virtualClock = true;  // headless: frames are paced to a bounded multiple of real time
+    int aimSweepFrames = 0;    // frames of cue-turning drag before each aim
+    std::optional<std::string> wireLog;  // the room client's frames and events go here, JSON lines
 };
 
 /// Runs the engine until the demo is done (exit code 0), the frame limit passes, or it fails (1).
