@@ -1,9 +1,11 @@
 #include "game/assets/PictureFile.h"
 #include "game/assets/PictureStore.h"
 #include "platform/engine/storage/AtomicFile.h"
+#include "platform/engine/ui/FontLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -120,12 +122,36 @@ TEST_F(PictureStoreTest, AStaleOrDamagedCacheFileIsPaintedAgainAndReplaced) {
     EXPECT_EQ(later.paintedCount(), 0);
 }
 
-TEST_F(PictureStoreTest, KeptPicturesNeverGoToTheCacheFolder) {
-    PictureStore store(folder, "v1");
-    store.kept("banner", painter(3));
-    store.kept("banner", painter(4));
-    EXPECT_EQ(paints, 1);
-    EXPECT_FALSE(std::filesystem::exists(folder) && !std::filesystem::is_empty(folder));
+TEST(TextPictureKey, NamesTheWordsTheLanguageAndTheFontsAsAFileName) {
+    engine::ui::FontLibrary fonts;
+    const std::string key = textPictureKey("banner-win", "YOU WIN!", "English", &fonts, true);
+    EXPECT_EQ(key, textPictureKey("banner-win", "YOU WIN!", "English", &fonts, true));
+    EXPECT_EQ(key.rfind("banner-win-", 0), 0u) << key;
+    for (char c : key) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-') << key;
+    struct Case {
+        const char* name;
+        std::string other;
+    } cases[] = {
+        {"other words", textPictureKey("banner-win", "YOU LOSE", "English", &fonts, true)},
+        {"other language", textPictureKey("banner-win", "YOU WIN!", "Arabic", &fonts, true)},
+        {"regular weight", textPictureKey("banner-win", "YOU WIN!", "English", &fonts, false)},
+        {"no fonts", textPictureKey("banner-win", "YOU WIN!", "English", nullptr, true)},
+        {"other picture", textPictureKey("banner-lose", "YOU WIN!", "English", &fonts, true)},
+        {"words and language run together", textPictureKey("banner-win", "YOU WIN!E", "nglish", &fonts, true)},
+    };
+    for (const Case& c : cases) EXPECT_NE(c.other, key) << c.name;
+}
+
+TEST_F(PictureStoreTest, PicturesWithWordsAreCachedUnderTheirWords) {
+    engine::ui::FontLibrary fonts;
+    {
+        PictureStore store(folder, "v1");
+        store.texture(textPictureKey("banner", "YOU WIN!", "English", &fonts, true), painter(3));
+    }
+    PictureStore next(folder, "v1");
+    EXPECT_EQ(firstRed(next.texture(textPictureKey("banner", "YOU WIN!", "English", &fonts, true), painter(4))), 3);
+    EXPECT_EQ(firstRed(next.texture(textPictureKey("banner", "YOU WIN!", "Arabic", &fonts, true), painter(5))), 5);
+    EXPECT_EQ(paints, 2);
 }
 
 TEST_F(PictureStoreTest, AnUnwritableCacheFolderStillGivesThePicture) {
