@@ -154,6 +154,49 @@ TEST_F(PictureStoreTest, PicturesWithWordsAreCachedUnderTheirWords) {
     EXPECT_EQ(paints, 2);
 }
 
+TEST_F(PictureStoreTest, ACachedPictureIsReadOnlyWhenItsPixelsAreNeeded) {
+    {
+        PictureStore store(folder, "v1");
+        store.texture("table1", painter(7));
+    }
+    PictureStore next(folder, "v1");
+    auto texture = next.texture("table1", painter(9));
+    EXPECT_EQ(texture->width(), 3);
+    EXPECT_EQ(texture->height(), 2);
+    EXPECT_FALSE(texture->holdsPixels()) << "only the header was read";
+    // The file goes away before the pixels are needed: painted again, and written again.
+    std::filesystem::remove(folder / "table1.picture");
+    EXPECT_EQ(firstRed(texture), 9);
+    EXPECT_TRUE(std::filesystem::exists(folder / "table1.picture"));
+    EXPECT_EQ(next.paintedCount(), 0) << "the store itself painted nothing";
+}
+
+TEST_F(PictureStoreTest, APictureDamagedAfterItsHeaderWasReadIsPaintedAgainAndReplaced) {
+    {
+        PictureStore store(folder, "v1");
+        store.texture("cue2", painter(7));
+    }
+    PictureStore next(folder, "v1");
+    auto texture = next.texture("cue2", painter(8));
+    std::string bytes = engine::readWholeFile(folder / "cue2.picture").bytes;
+    bytes.back() ^= 0x40;  // a pixel changed on the disk: the header and the length still fit
+    overwrite(folder / "cue2.picture", bytes);
+    EXPECT_EQ(firstRed(texture), 8);
+    PictureStore later(folder, "v1");
+    EXPECT_EQ(firstRed(later.texture("cue2", painter(9))), 8) << "the repainted picture was written";
+    EXPECT_EQ(paints, 2);
+}
+
+TEST_F(PictureStoreTest, AMissingCacheFolderIsMadeAndAFolderInTheWayOfAFileIsRefused) {
+    PictureStore store(folder / "deeper" / "pictures", "v1");
+    EXPECT_EQ(firstRed(store.texture("ball3", painter(4))), 4);
+    EXPECT_TRUE(std::filesystem::exists(folder / "deeper" / "pictures" / "ball3.picture"));
+    // A folder where the picture's file should be: neither read nor replaced, but painted.
+    std::filesystem::create_directories(folder / "deeper" / "pictures" / "ball4.picture");
+    EXPECT_EQ(firstRed(store.texture("ball4", painter(5))), 5);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "deeper" / "pictures" / "ball4.picture"));
+}
+
 TEST_F(PictureStoreTest, AnUnwritableCacheFolderStillGivesThePicture) {
     overwrite(folder, "a file where the folder should be");
     PictureStore store(folder / "pictures", "v1");
