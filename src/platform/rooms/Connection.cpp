@@ -98,6 +98,10 @@ void Connection::flush(double waitSeconds) {
     future.wait_for(seconds(waitSeconds));
 }
 
+void Connection::setWireTap(std::shared_ptr<WireTap> tap) {
+    asio::post(io_, [self = shared_from_this(), tap = std::move(tap)]() mutable { self->tap_ = std::move(tap); });
+}
+
 // ---------------------------------------------------------------- connecting and reading
 
 asio::awaitable<void> Connection::run(std::string host, std::uint16_t port) {
@@ -131,6 +135,7 @@ asio::awaitable<void> Connection::run(std::string host, std::uint16_t port) {
 }
 
 bool Connection::handleFrame(std::string_view body) {
+    if (tap_) tap_->received(body);
     auto decoded = proto::decodeBody(body, limits_);
     if (!decoded) {
         finish(DisconnectCause::ProtocolError, "a frame from the service did not decode: " + decoded.error);
@@ -148,6 +153,7 @@ bool Connection::handleFrame(std::string_view body) {
 
 void Connection::enqueue(std::string frame) {
     if (finished_ || closeWhenFlushed_) return;
+    if (tap_) tap_->sent(frame);
     queue_.push_back(std::move(frame));
     pump();
 }

@@ -4,6 +4,7 @@
 // background time-outs. Internal to the client (it brings in Asio).
 
 #include "RoomTypes.h"
+#include "WireTap.h"
 #include "protocol/rooms/FrameDecoder.h"
 #include "protocol/rooms/RoomMessages.h"
 #include "protocol/rooms/WireLimits.h"
@@ -43,6 +44,8 @@ public:
     void setPaused(bool paused, double backgroundTimeoutSeconds);
     /// Blocks the caller until every frame queued before it is written, or the wait is over.
     void flush(double waitSeconds);
+    /// Records every frame from now on into the tap (none: stop). Any thread.
+    void setWireTap(std::shared_ptr<WireTap> tap);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -82,6 +85,7 @@ private:
     double backgroundTimeout_ = 0;
     std::uint32_t pingToken_ = 0;
     std::vector<std::shared_ptr<std::promise<void>>> flushWaiters_;
+    std::shared_ptr<WireTap> tap_;
 };
 
 }  // namespace pool::rooms

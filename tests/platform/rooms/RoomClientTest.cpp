@@ -1,6 +1,7 @@
 // The real client against the service in-process on an ephemeral loopback port: connection and
 // authentication, match-making by table, private rooms, the event relay, and departures.
 #include "platform/rooms/RoomClient.h"
+#include "protocol/rooms/RoomCodec.h"
 #include "protocol/rooms/RoomMessages.h"
 #include "support/RoomTestSupport.h"
 
@@ -286,6 +287,49 @@ TEST_F(RoomClientTest, EventsArriveOnceInOrderWithTheirKindsOnlyAtTheOtherPlayer
     EXPECT_EQ(b->events.back().code, 195);
     ASSERT_EQ(a->events.size(), 1u);
     EXPECT_EQ(a->events.front().code, 194);
+}
+
+TEST_F(RoomClientTest, TheWireTapRecordsEveryFrameEachWayAndEveryEventRaisedAndHandled) {
+    auto [a, b] = matched();
+    auto tapA = std::make_shared<WireTap>(), tapB = std::make_shared<WireTap>();
+    a->client.setWireTap(tapA);
+    b->client.setWireTap(tapB);
+    const std::vector<std::pair<std::uint8_t, EventContent>> sent = {
+        {7, Quaternion::fromEulerZ(12.0f)}, {199, std::string("3-7")}, {5, std::vector<Vector3>(48)}};
+    for (const auto& [code, content] : sent) ASSERT_TRUE(a->client.raiseEvent(code, content));
+    a->client.sendNow();
+    ASSERT_TRUE(eventually([&] { return b->events.size() == sent.size(); }));
+
+    auto only = [](const WireTap& tap, WireRecord::Kind kind, int type) {
+        std::vector<WireRecord> picked;
+        for (const auto& r : tap.records())
+            if (r.kind == kind && (type < 0 || r.type == type)) picked.push_back(r);
+        return picked;
+    };
+    const auto raised = only(*tapA, WireRecord::Kind::Raised, -1);
+    const auto frames = only(*tapA, WireRecord::Kind::Sent, 9);
+    const auto arrived = only(*tapB, WireRecord::Kind::Received, 73);
+    const auto handled = only(*tapB, WireRecord::Kind::Delivered, -1);
+    ASSERT_EQ(raised.size(), sent.size());
+    ASSERT_EQ(frames.size(), sent.size());
+    ASSERT_EQ(arrived.size(), sent.size());
+    ASSERT_EQ(handled.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int code = sent[i].first;
+        EXPECT_EQ(raised[i].code, code);
+        EXPECT_EQ(frames[i].code, code);
+        EXPECT_EQ(arrived[i].code, code);
+        EXPECT_EQ(handled[i].code, code);
+        EXPECT_EQ(handled[i].handlers, 1) << "the device's one handler";
+        // The relayed frame is the raised one with the sender's actor number (one byte here) added.
+        EXPECT_EQ(arrived[i].bytes, frames[i].bytes + 1);
+        EXPECT_LE(raised[i].nanos, frames[i].nanos);
+        EXPECT_LT(frames[i].nanos, arrived[i].nanos);
+        EXPECT_LE(arrived[i].nanos, handled[i].nanos);
+    }
+    EXPECT_EQ(frames[2].bytes, proto::encodeFrame(proto::RaiseEvent{5, std::vector<proto::Vec3>(48)}).size())
+        << "a whole frame, length prefix included";
 }
 
 TEST_F(RoomClientTest, HandlersCanBeRemovedWhileAnEventIsDelivered) {
