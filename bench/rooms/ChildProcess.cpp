@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -125,6 +126,21 @@ double cpuSecondsOf(int pid) {
     for (int i = 3; i <= 15 && fields >> field; ++i)
         if (i >= 14) ticks += std::stod(field);
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+SchedulerTimes schedulerTimesOf(int pid) {
+    // Each thread's schedstat: nanoseconds running, nanoseconds waiting on a run queue, time slices.
+    SchedulerTimes times;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double running = 0, waiting = 0;
+        if (stat >> running >> waiting) {
+            times.running += running / 1e9;
+            times.waiting += waiting / 1e9;
+        }
+    }
+    return times;
 }
 
 long residentKbOf(int pid) {

@@ -53,4 +53,12 @@ long residentKbOf(int pid);
 /// CPU time a process has used so far, all its threads, user and system, in seconds.
 double cpuSecondsOf(int pid);
 
+/// What the scheduler says of a process's threads so far, in seconds: time on a CPU, and time
+/// runnable but waiting for one (a process starved of cores shows it here).
+struct SchedulerTimes {
+    double running = 0;
+    double waiting = 0;
+};
+SchedulerTimes schedulerTimesOf(int pid);
+
 }  // namespace pool::bench

@@ -37,12 +37,18 @@ using asio::use_awaitable;
 
 // ---------------------------------------------------------------- connections
 
+// A frame to write; an event carries where to note the time it goes out, for its relay latency.
+struct Outgoing {
+    const std::string* frame;
+    std::deque<Clock::time_point>* sentTimes;
+};
+
 struct Conn {
     explicit Conn(asio::io_context& io) : socket(io) {}
     asio::ip::tcp::socket socket;
     proto::FrameDecoder decoder{1 << 20};
     std::array<char, 4096> buffer{};
-    std::deque<const std::string*> queue;
+    std::deque<Outgoing> queue;
     std::string writing;
     bool busy = false;
     std::chrono::steady_clock::time_point lastSend = std::chrono::steady_clock::now();
@@ -78,10 +84,15 @@ awaitable<T> expect(Conn& c) {
 }
 
 void pump(Conn& c) {
+    // A relay is timed from the moment its bytes are handed to the socket: time spent queued here
+    // behind a write in flight is the driver's, not the service's.
     if (c.busy || c.queue.empty()) return;
     c.lastSend = Clock::now();
     c.writing.clear();
-    for (const auto* frame : c.queue) c.writing += *frame;
+    for (const auto& out : c.queue) {
+        c.writing += *out.frame;
+        if (out.sentTimes) out.sentTimes->push_back(c.lastSend);
+    }
     c.queue.clear();
     c.busy = true;
     asio::async_write(c.socket, asio::buffer(c.writing), [&c](asio::error_code ec, std::size_t) {
@@ -109,6 +120,7 @@ struct Worker {
     Clock::time_point measureFrom, measureTo;
     bool running = false;
     LatencyHistogram histogram;
+    LatencyHistogram lateness;  // of the events written in the window, after their due time
     std::uint64_t received = 0;
     std::uint64_t sent = 0;
 };
@@ -188,21 +200,25 @@ awaitable<void> setUpWorker(Worker& w, Shared& shared) {
 void tick(Worker& w, Shared& shared) {
     auto now = Clock::now();
     double elapsed = std::chrono::duration<double>(now - w.start).count();
+    bool measuring = now >= w.measureFrom && now < w.measureTo;
     for (auto& room : w.rooms) {
         if (!room->ready) continue;
-        while (w.running && eventDue(room->index, room->next, shared.options.pace) <= elapsed) {
+        double due = 0;
+        while (w.running && (due = eventDue(room->index, room->next, shared.options.pace)) <= elapsed) {
             int side = eventSender(room->next);
             const std::string& frame = isBallState(room->next) ? shared.ballFrame : shared.aimFrame;
-            room->inFlight[side].push_back(now);
-            if (now >= w.measureFrom && now < w.measureTo) ++w.sent;
-            room->ends[side]->queue.push_back(&frame);
+            if (measuring) {
+                ++w.sent;
+                w.lateness.add((std::chrono::duration<double>(Clock::now() - w.start).count() - due) * 1e6);
+            }
+            room->ends[side]->queue.push_back({&frame, &room->inFlight[side]});
             pump(*room->ends[side]);
             ++room->next;
         }
         // Keep-alive, as the game's client does: the player who waits sends nothing else for seconds.
         for (auto& end : room->ends) {
             if (now - end->lastSend > std::chrono::seconds(1)) {
-                end->queue.push_back(&shared.pingFrame);
+                end->queue.push_back({&shared.pingFrame, nullptr});
                 pump(*end);
             }
         }
@@ -241,7 +257,11 @@ int runRelayDriver(const DriverOptions& options, LinePipe& pipe) {
         guards.emplace_back(w->io.get_executor());
         for (int k = 0; k < 64; ++k) asio::co_spawn(w->io, setUpWorker(*w, shared), asio::detached);
         asio::post(w->io, [&w = *w, &shared] { tick(w, shared); });  // keep-alive from the start
-        threads.emplace_back([&io = w->io] { io.run(); });
+        threads.emplace_back([&io = w->io, spin = options.spin] {
+            if (!spin) return static_cast<void>(io.run());
+            while (!io.stopped())
+                if (io.poll() == 0) std::this_thread::yield();
+        });
     }
     auto setUpUntil = Clock::now() + std::chrono::seconds(180);
     while (shared.ready + shared.failed < options.rooms && Clock::now() < setUpUntil)
@@ -262,14 +282,16 @@ int runRelayDriver(const DriverOptions& options, LinePipe& pipe) {
     for (auto& w : workers) w->io.stop();
     for (auto& t : threads) t.join();
 
-    LatencyHistogram all;
+    LatencyHistogram all, lateness;
     std::uint64_t received = 0, sent = 0;
     for (auto& w : workers) {
         all.merge(w->histogram);
+        lateness.merge(w->lateness);
         received += w->received;
         sent += w->sent;
     }
     pipe.writeLine("result " + std::to_string(received) + " " + std::to_string(sent) + " " + all.serialize());
+    pipe.writeLine("lateness " + lateness.serialize());
     // This is the driver's own process: end it here, sockets and all, rather than unwind coroutines
     // whose connections are torn down under them.
     ::_exit(0);

@@ -18,10 +18,14 @@ struct DriverOptions {
     double seconds = 20;
     double pace = 1;  ///< times a match's event rate
     std::string secret;
+    /// Threads poll their sockets instead of sleeping between frames (yielding the core when idle),
+    /// so that a relayed frame never has to wake the driver up.
+    bool spin = false;
 };
 
 /// Runs in a child process: sets up the rooms, reports "connected N" and waits for "go", streams, and
-/// reports "result <received> <sent> <histogram>" (events of the measured window). Returns the exit code.
+/// reports "result <received> <sent> <histogram>" (events of the measured window), then "lateness
+/// <histogram>" (how late the driver wrote each event after it was due). Returns the exit code.
 int runRelayDriver(const DriverOptions& options, LinePipe& pipe);
 
 }  // namespace pool::bench

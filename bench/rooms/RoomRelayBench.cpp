@@ -1,13 +1,17 @@
 // The room relay benchmark: many concurrent two-player rooms on loopback at a match's pace, first
 // against our room service, then (same run, same workload) against a Colyseus relay room. Prints
-// connections held, relayed events per second, p50/p99 relay latency and memory per connection.
+// connections held, relayed events per second, p50/p99 relay latency and memory per connection,
+// and what the scheduler says of the relay and of its load drivers over the window (time on a CPU,
+// time runnable but waiting for one), so that a figure taken on a busy machine says so.
 //
 //   rooms_relay_bench [--rooms 5000] [--seconds 20] [--warmup 3] [--pace 1] [--service-threads 4]
-//                     [--driver-threads 4] [--service-cpus LIST] [--driver-cpus LIST]
+//                     [--driver-threads 4] [--service-cpus LIST] [--driver-cpus LIST] [--driver-spin]
 //                     [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus]
 // --pace multiplies a match's event rate; --service-cpus pins our service and the Colyseus server
-// alike (taskset), --driver-cpus the load drivers of both. run-relay-bench.sh beside this file
-// installs Colyseus with npm and runs it.
+// alike (taskset), --driver-cpus the load drivers of both. --driver-spin makes our driver's threads
+// poll instead of sleeping, so that no relayed frame pays for waking a client on the same machine
+// (clients on other machines cost the service nothing of the kind). run-relay-bench.sh beside this
+// file installs Colyseus with npm and runs it.
 #include "ChildProcess.h"
 #include "CpuPinning.h"
 #include "RelayDriver.h"
@@ -45,6 +49,7 @@ struct Options {
     std::string driverCpus;
     std::string colyseusDir;
     bool colyseus = true;
+    bool driverSpin = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -66,6 +71,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--service-cpus") o.serviceCpus = value();
         else if (a == "--driver-cpus") o.driverCpus = value();
         else if (a == "--no-colyseus") o.colyseus = false;
+        else if (a == "--driver-spin") o.driverSpin = true;
         else throw std::invalid_argument("unknown option " + a);
     }
     return o;
@@ -89,6 +95,34 @@ rlim_t raiseDescriptorLimit() {
     return limit.rlim_cur;
 }
 
+// Cores used over the measured window, from the CPU time and the scheduler's times of a set of processes.
+struct Usage {
+    double cpu = 0;      // user and system time
+    double running = 0;  // on a CPU
+    double waiting = 0;  // runnable, waiting for a CPU
+};
+
+struct UsageSample {
+    double cpu = 0;
+    SchedulerTimes times;
+};
+
+UsageSample sample(const std::vector<int>& pids) {
+    UsageSample s;
+    for (int pid : pids) {
+        s.cpu += cpuSecondsOf(pid);
+        auto t = schedulerTimesOf(pid);
+        s.times.running += t.running;
+        s.times.waiting += t.waiting;
+    }
+    return s;
+}
+
+Usage usageBetween(const UsageSample& before, const UsageSample& after, double seconds) {
+    return {(after.cpu - before.cpu) / seconds, (after.times.running - before.times.running) / seconds,
+            (after.times.waiting - before.times.waiting) / seconds};
+}
+
 struct Figures {
     std::string system;
     int connections = 0;
@@ -99,15 +133,20 @@ struct Figures {
     double p99Micros = 0;
     double kbPerConnection = 0;
     double cpuShare = 0;  // cores the relay used within the window (user and system time)
+    Usage relay;
+    Usage drivers;
+    std::optional<double> lateP99Micros;  // how late our driver wrote its events
 };
 
-// CPU time of the relay over the measured window: sampled after the warm-up and at its end, while
-// the drivers stream.
-double cpuShareOver(const Options& o, int pid) {
+// The relay's and the drivers' use of the machine over the measured window: sampled after the
+// warm-up and at its end, while the drivers stream.
+void measureUsage(const Options& o, const std::vector<int>& relay, const std::vector<int>& drivers, Figures& f) {
     std::this_thread::sleep_for(std::chrono::duration<double>(o.warmup));
-    double before = cpuSecondsOf(pid);
+    auto relayBefore = sample(relay), driversBefore = sample(drivers);
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
-    return (cpuSecondsOf(pid) - before) / o.seconds;
+    f.relay = usageBetween(relayBefore, sample(relay), o.seconds);
+    f.drivers = usageBetween(driversBefore, sample(drivers), o.seconds);
+    f.cpuShare = f.relay.cpu;
 }
 
 void print(const Figures& f) {
@@ -115,6 +154,10 @@ void print(const Figures& f) {
                 "memory %5.1f KiB/connection  CPU %.2f cores = %7.0f events per core-second\n",
                 f.system.c_str(), f.connections, f.failedRooms, f.eventsPerSecond, f.offeredPerSecond, milliseconds(f.p50Micros).c_str(),
                 milliseconds(f.p99Micros).c_str(), f.kbPerConnection, f.cpuShare, f.eventsPerSecond / std::max(0.01, f.cpuShare));
+    std::printf("%-20s relay waited for a CPU %.2f cores; drivers ran %.2f cores and waited for a CPU %.2f", "", f.relay.waiting,
+                f.drivers.running, f.drivers.waiting);
+    if (f.lateP99Micros) std::printf("; driver wrote events late by p99 %s", milliseconds(*f.lateP99Micros).c_str());
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -165,11 +208,15 @@ Figures benchOurService(const Options& o, ChildProcess& driver) {
     auto [connections, failed] = parseConnected(need(driver.pipe().readLine(10min), "room driver"));
     long after = residentKbOf(getpid());
     Figures f{"pool room service", static_cast<int>(service.connectionCount()), failed};
+    std::printf("pool room service: %zu of %zu rooms have members on more than one I/O thread\n", service.roomsSpanningThreads(),
+                service.roomCount());
     f.kbPerConnection = connections ? static_cast<double>(after - before) / connections : 0;
     driver.pipe().writeLine("go");
-    f.cpuShare = cpuShareOver(o, getpid());
+    measureUsage(o, {getpid()}, {driver.pid()}, f);
     auto result =
         parseResult(need(driver.pipe().readLine(std::chrono::seconds(static_cast<int>(o.warmup + o.seconds) + 120)), "room driver"));
+    auto lateness = need(driver.pipe().readLine(std::chrono::seconds(60)), "room driver");
+    f.lateP99Micros = LatencyHistogram::parse(lateness.substr(lateness.find(' ') + 1)).quantile(0.99);
     f.eventsPerSecond = static_cast<double>(result.received) / o.seconds;
     f.offeredPerSecond = static_cast<double>(result.sent) / o.seconds;
     f.p50Micros = result.histogram.quantile(0.50);
@@ -228,7 +275,9 @@ std::optional<Figures> benchColyseus(const Options& o) {
     long after = server.residentKb();
     f.kbPerConnection = f.connections ? static_cast<double>(after - before) / f.connections : 0;
     for (auto& d : drivers) d.pipe().writeLine("go");
-    f.cpuShare = cpuShareOver(o, server.pid());
+    std::vector<int> driverPids;
+    for (auto& d : drivers) driverPids.push_back(d.pid());
+    measureUsage(o, {server.pid()}, driverPids, f);
     LatencyHistogram all;
     std::uint64_t received = 0, sent = 0;
     for (auto& d : drivers) {
@@ -259,12 +308,13 @@ int main(int argc, char** argv) {
                     o.rooms, 2 * o.rooms, o.seconds, o.warmup, static_cast<unsigned long long>(limit));
         std::printf("pace: aim rotations at 60 Hz for 2 s, then 20 ball-state arrays (48 vectors) at 7.5/s, players alternating, "
                     "times %.2f\n", o.pace);
-        std::printf("service: %d thread(s) on CPUs %s; drivers on CPUs %s\n", o.serviceThreads,
-                    o.serviceCpus.empty() ? "any" : o.serviceCpus.c_str(), o.driverCpus.empty() ? "any" : o.driverCpus.c_str());
+        std::printf("service: %d thread(s) on CPUs %s; drivers on CPUs %s%s\n", o.serviceThreads,
+                    o.serviceCpus.empty() ? "any" : o.serviceCpus.c_str(), o.driverCpus.empty() ? "any" : o.driverCpus.c_str(),
+                    o.driverSpin ? ", ours polling" : "");
         std::fflush(stdout);
 
         // The driver is forked before any thread starts.
-        DriverOptions driverOptions{0, o.rooms, o.driverThreads, o.warmup, o.seconds, o.pace, "bench-secret"};
+        DriverOptions driverOptions{0, o.rooms, o.driverThreads, o.warmup, o.seconds, o.pace, "bench-secret", o.driverSpin};
         ChildProcess driver = ChildProcess::fork([&](LinePipe& pipe) {
             pinToCpus(o.driverCpus);
             auto port = pipe.readLine(10min);

@@ -20,6 +20,21 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     app.add_option("--table", o.table, "With --demo --online: the table to play at (1 to 8)")->check(CLI::Range(1, 8));
     app.add_option("--rematch", o.rematches, "With --demo --online: ask for this many rematches")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--aim-sweep", o.aimSweepFrames,
+                   "With --demo --online: before each aim, turn the cue by a drag of this many frames on the "
+                   "cloth, as a player looking for the shot does (the aim stays exact)")
+        ->check(CLI::Range(0, 600));
+    app.add_option("--wire-log", o.wireLog,
+                   "With --demo --online: write every frame the room client sends and receives, and every "
+                   "event raised and handled, with its moment, as JSON lines to this file (bench/online)");
+    app.add_option("--friends", o.friends,
+                   "With --demo: play one side of two players who become friends, against the same services "
+                   "as the other (implies --online and --trace). Without a friend, both go to --table and meet: "
+                   "the inviter adds the other from the match menu, the invitee adds back and quits. With a "
+                   "friend, the invitee asks for coins, gifts coins, turns down a request and a challenge and "
+                   "accepts the next; the inviter answers, asks, challenges twice at --table, and both play the "
+                   "private match")
+        ->check(CLI::IsMember({"inviter", "invitee"}));
     app.add_option("--vs-computer", o.vsComputer,
                    "Play an offline match against the computer at level 1 (weakest) to 3; with --demo or "
                    "--headless the demo player takes player 1 and the events are printed")
@@ -36,7 +51,8 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
         ->check(CLI::IsMember({"English", "Arabic"}));
     app.add_flag("--trace", o.trace,
                  "Print one JSON line per step of the way to the menu (scene, login, token, rooms, chat, data, "
-                 "coins); never a password, ticket, token or custom id");
+                 "coins) and among friends (friends list, presence, messages, dialogs, friendships made in a match, "
+                 "the free-coins panel); never a password, ticket, token or custom id");
     app.add_option("--login", o.login,
                    std::string("Log in at once: guest, or email:ADDRESS with the password in $") +
                        kLoginPasswordVariable + " (a stored login replays instead)")
@@ -58,8 +74,9 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         parsed.exitCode = app.exit(e);
     }
-    if (o.screenshot && !o.frames) o.frames = 1;
-    if (o.demo && o.online && !o.login) o.login = "guest";  // a stored login still replays first  // a screenshot is of the first frame unless told
+    if (o.screenshot && !o.frames) o.frames = 1;  // a screenshot is of the first frame unless told
+    if (o.demo && o.friends) o.online = o.trace = true;
+    if (o.demo && o.online && !o.login) o.login = "guest";  // a stored login still replays first
     return parsed;
 }
 

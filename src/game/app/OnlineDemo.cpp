@@ -3,16 +3,17 @@
 #include "game/ai/ShotChoice.h"
 #include "game/app/MatchDriver.h"
 #include "game/app/MatchReport.h"
+#include "game/net/MatchRoom.h"
+#include "game/app/ScreenPress.h"
 #include "game/state/GameManager.h"
 #include "game/table/CueController.h"
 #include "platform/engine/app/FramePacer.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Scene.h"
-#include "platform/engine/input/InputSystem.h"
 #include "platform/engine/render/RenderSystem.h"
-#include "platform/engine/ui/RectTransform.h"
 
+#include <fstream>
 #include <memory>
 
 namespace pool::game {
@@ -24,33 +25,29 @@ namespace {
 constexpr int kDemoShotLimit = 400;
 // Exact aim, and a cue ball in hand is put where a straight shot is open: the other device sees it placed.
 const PlannerSkill kDemoSkill{.placesCueBall = true};
-// On the virtual clock the match runs this many times faster than real time: as fast as the room
-// service's rate limit (240 frames a second per player) comfortably allows for the ball states.
-constexpr double kFramesPerRealSecond = 60.0 * 8;
 constexpr float kPressEverySeconds = 1.0f;   // a person's pace between two presses of a screen
 constexpr float kWinnerScreenSeconds = 4.0f;  // looks at the winner screen before going on
 constexpr float kSearchAgainSeconds = 3.0f;   // after the match-making screen closed
 
-/// Presses the middle of a shown screen element through the input system, as a finger would.
+/// Presses the middle of a shown screen element, as a finger would.
 bool press(Engine& engine, const Scene& scene, const char* name) {
     GameObject* element = scene.find(name);
-    auto* input = engine.system<InputSystem>();
-    if (!element || !element->activeInHierarchy() || !input) return false;
-    const Rect r = ui::screenRectOf(*element, screenOf(engine));
-    const Vector3 at{r.x + r.width / 2, r.y + r.height / 2};
-    input->queue(InputEvent::pointerDown(at));
-    input->queue(InputEvent::pointerUp(at));
-    return true;
+    return element && element->activeInHierarchy() && pressOnScreen(engine, *element);
 }
 
 /// Follows the scenes from the persistent scene and acts in each as the player would.
 class OnlineDemoPlayer : public Component {
   public:
-    OnlineDemoPlayer(const OnlineDemoOptions& options, std::ostream& out) : options_(options), report_(out) {}
+    OnlineDemoPlayer(const OnlineDemoOptions& options, std::ostream& out) : options_(options), report_(out) {
+        if (options.wireLog) wireTap_ = std::make_shared<rooms::WireTap>();
+    }
 
     bool done() const { return done_; }
+    /// What the room client saw, when asked for.
+    const rooms::WireTap* wireTap() const { return wireTap_.get(); }
 
     void update() override {
+        tapTheRoomClient();
         Scene& scene = engine().scenes().activeScene();
         if (&scene != scene_) {
             scene_ = &scene;
@@ -70,13 +67,16 @@ class OnlineDemoPlayer : public Component {
         if (scene.name() != "GameScene") return;
         ++matches_;
         matchLineDue_ = true;
-        auto shot = std::make_shared<int>(0);
-        Engine* e = &engine();
-        driver_ = &scene.createObject("DemoPlayer").addComponent<MatchDriver>(report_, [shot, e]() -> std::optional<ScenarioShot> {
-            if (*shot >= kDemoShotLimit) return std::nullopt;
-            return choosePlayerShot(kDemoSkill, e->random(), (*shot)++);
-        });
-        driver_->secondsPerShot = 600;  // the other device's replay and the network come first
+        driver_ = &addDemoMatchPlayer(scene, report_);
+        driver_->aimSweepFrames = options_.aimSweepFrames;
+    }
+
+    // The back-end glue (and its room client) is made anew after a lost connection.
+    void tapTheRoomClient() {
+        rooms::RoomClient* room = matchRoomClient();
+        if (!wireTap_ || !room || room == tapped_) return;
+        room->setWireTap(wireTap_);
+        tapped_ = room;
     }
 
     // Once the cue has started the stake is paid: the match line shows the coins after it.
@@ -141,6 +141,8 @@ class OnlineDemoPlayer : public Component {
 
     OnlineDemoOptions options_;
     MatchReport report_;
+    std::shared_ptr<rooms::WireTap> wireTap_;
+    rooms::RoomClient* tapped_ = nullptr;
     MatchDriver* driver_ = nullptr;
     Scene* scene_ = nullptr;
     float sceneStartedAt_ = 0;
@@ -154,15 +156,36 @@ class OnlineDemoPlayer : public Component {
     bool done_ = false;
 };
 
+bool writeWireLog(const rooms::WireTap& tap, const std::string& path) {
+    std::ofstream file(path, std::ios::trunc);
+    tap.writeJsonLines(file);
+    file.close();
+    if (file) return true;
+    log::error("cannot write the wire log {}", path);
+    return false;
+}
+
 }  // namespace
+
+MatchDriver& addDemoMatchPlayer(Scene& scene, MatchReport& report) {
+    auto shot = std::make_shared<int>(0);
+    Engine* e = &scene.engine();
+    auto& driver = scene.createObject("DemoPlayer").addComponent<MatchDriver>(report, [shot, e]() -> std::optional<ScenarioShot> {
+        if (*shot >= kDemoShotLimit) return std::nullopt;
+        return choosePlayerShot(kDemoSkill, e->random(), (*shot)++);
+    });
+    driver.secondsPerShot = 600;  // the other device's replay and the network come first
+    return driver;
+}
 
 int playOnlineDemo(Engine& engine, const OnlineDemoOptions& options, std::ostream& out, std::optional<int> frameLimit) {
     auto& player = engine.scenes().persistentScene().createObject("OnlineDemo").addComponent<OnlineDemoPlayer>(options, out);
-    if (options.virtualClock) engine.addSystem<FramePacer>(kFramesPerRealSecond);
+    if (options.virtualClock) engine.addSystem<FramePacer>(kDemoFramesPerRealSecond);
     if (options.seed) engine.random().seed(*options.seed);
     engine.scenes().loadScene("LoginSplash");
     const int frames = engine.run(frameLimit.value_or(-1));
     log::info("online demo: {} frames", frames);
+    if (options.wireLog && !writeWireLog(*player.wireTap(), *options.wireLog)) return 1;
     if (player.done()) return 0;
     MatchReport(out).error("the online demo did not finish");
     return 1;

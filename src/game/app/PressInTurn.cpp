@@ -1,12 +1,10 @@
 #include "game/app/PressInTurn.h"
 
+#include "game/app/ScreenPress.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Log.h"
-#include "platform/engine/input/InputSystem.h"
-#include "platform/engine/render/Screen.h"
-#include "platform/engine/ui/RectTransform.h"
 
 namespace pool::game {
 
@@ -22,7 +20,7 @@ class Presser : public engine::Component {
         if (next_ >= names_.size() || --wait_ > 0) return;
         engine::GameObject* target = find(names_[next_]);
         if (!target || !target->activeInHierarchy()) return;
-        press(*target);
+        pressOnScreen(engine(), *target);
         log::info("press: {}", names_[next_]);
         ++next_;
         wait_ = kFramesBetween;
@@ -35,15 +33,6 @@ class Presser : public engine::Component {
         if (!root || slash == std::string::npos) return root;
         engine::Transform* child = root->transform().find(name.substr(slash + 1));
         return child ? &child->gameObject() : nullptr;
-    }
-
-    void press(const engine::GameObject& target) {
-        auto* input = engine().system<engine::InputSystem>();
-        if (!input) return;
-        engine::Rect r = engine::ui::screenRectOf(target, engine::screenOf(engine()));
-        engine::Vector3 pixel{r.x + r.width / 2, r.y + r.height / 2};
-        input->queue(engine::InputEvent::pointerDown(pixel));
-        input->queue(engine::InputEvent::pointerUp(pixel));
     }
 
     std::vector<std::string> names_;

@@ -1,4 +1,5 @@
 #include "game/app/Drawing.h"
+#include "game/app/FriendsDemo.h"
 #include "game/app/FrontDoor.h"
 #include "game/app/GameOptions.h"
 #include "game/app/MatchCommand.h"
@@ -51,9 +52,16 @@ int main(int argc, char** argv) {
     auto physicsDemo = pool::game::registerPhysicsDemoScene(engine);
     engine.addSystem<pool::game::StopOnSignals>();
     if (!pool::game::setUpDrawing(engine, options)) return 2;
+    if (options.demo && options.friends) {
+        pool::game::FriendsDemoOptions friends{*pool::game::friendsRoleNamed(*options.friends), options.table,
+                                               options.headless || options.screenshot.has_value()};
+        int code = pool::game::playFriendsDemo(engine, friends, trace ? &*trace : nullptr, std::cout, options.frames);
+        return code != 0 ? code : pool::game::drawingExitCode(engine, options);
+    }
     if (options.demo && options.online) {
         pool::game::OnlineDemoOptions online{options.table, options.rematches,
-                                             options.headless || options.screenshot.has_value(), options.seed};
+                                             options.headless || options.screenshot.has_value(),
+                                             options.aimSweepFrames, options.wireLog, options.seed};
         int code = pool::game::playOnlineDemo(engine, online, std::cout, options.frames);
         if (int signal = pool::game::StopOnSignals::received()) return pool::game::StopOnSignals::exitCode(signal);
         return code != 0 ? code : pool::game::drawingExitCode(engine, options);

@@ -3,6 +3,8 @@
 
 #include "game/net/MatchRoom.h"
 #include "game/screens/CheckIfPlayerIsFriend.h"
+#include "game/social/FlowTrace.h"
+#include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/Log.h"
@@ -29,11 +31,15 @@ void PhotonChatListener2::showInvitationDialog(const std::string& name, const st
     const std::string opponent = GameManager::Instance().nameOpponent.value_or("");
     if (text) showNameSentence(*text, engine(), opponent, opponent + " want to add you to Friends");
     if (animator) animator->play("InvitationDialogShow");
+    traceStep(runningTrace(), "dialog", {{"text", opponent + " want to add you to Friends"}});
 }
 
 void PhotonChatListener2::accept() {
     if (auto opponent = opponentRoomName()) {
-        addFriend(*opponent, [] { hideAddFriendEntry(); });
+        addFriend(*opponent, [] {
+            traceStep(runningTrace(), "friend", {{"action", std::string("added back")}});
+            hideAddFriendEntry();
+        });
     } else {
         log::warn("friendship dialog: no opponent in the room to add");
     }

@@ -6,6 +6,8 @@
 #include "game/screens/PhotonChatListener2.h"
 #include "game/table/CueController.h"
 #include "game/screens/YouWinMessageChangeSprite.h"
+#include "game/social/FlowTrace.h"
+#include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
 #include "platform/engine/anim/Animator.h"
@@ -37,8 +39,12 @@ void PlayFabAddFriend::AddFriend() {
     hideMenu();
     if (GameManager::Instance().offlineMode) return;
     raiseMatchEvent(MatchEvent::FriendRequest, 1);
+    traceStep(runningTrace(), "friend", {{"action", std::string("asked")}});
     if (auto opponent = opponentRoomName()) {
-        addFriend(*opponent, [] { hideAddFriendEntry(); });
+        addFriend(*opponent, [] {
+            traceStep(runningTrace(), "friend", {{"action", std::string("added")}});
+            hideAddFriendEntry();
+        });
     } else {
         log::warn("small menu: no opponent in the room to add");
     }

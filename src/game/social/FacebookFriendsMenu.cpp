@@ -4,6 +4,7 @@
 
 #include "game/screens/InitMenuScript.h"
 #include "game/social/CountDownTimer.h"
+#include "game/social/FlowTrace.h"
 #include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
@@ -257,6 +258,7 @@ void FacebookFriendsMenu::FreeCoinsPanel(const std::string& id) {
             requestString = recordOf(data, "requestFrom" + id);
             showCoolDown(sentString, sentLabel, sentBtn, "sentTo");
             showCoolDown(requestString, requestLabel, requestBtn, "requestFrom");
+            traceFreeCoinsPanel();
         }),
         [](const platform::backend::BackendError& e) { log::info("friends: the free-coins panel: {}", e.message); });
 }
@@ -274,6 +276,19 @@ void FacebookFriendsMenu::showCoolDown(const std::string& record, GameObject* la
         if (button) button->interactable = false;
     }
     if (auto* timer = label ? label->getComponent<CountDownTimer>() : nullptr) timer->setTime(remaining);
+}
+
+void FacebookFriendsMenu::traceFreeCoinsPanel() const {
+    auto state = [](const ui::Button* button) { return std::string(!button || button->interactable ? "ready" : "waiting"); };
+    auto secondsLeft = [](const GameObject* label) {
+        auto* timer = label && label->activeSelf() ? label->getComponent<CountDownTimer>() : nullptr;
+        return static_cast<std::int64_t>(timer ? timer->timeLeft : 0);
+    };
+    traceStep(runningTrace(), "freeCoins", {{"friend", selectedFriend},
+                                            {"gift", state(sentBtn)},
+                                            {"giftSecondsLeft", secondsLeft(sentLabel)},
+                                            {"request", state(requestBtn)},
+                                            {"requestSecondsLeft", secondsLeft(requestLabel)}});
 }
 
 void FacebookFriendsMenu::closeCoinsPanel() {

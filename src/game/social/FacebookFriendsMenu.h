@@ -107,6 +107,8 @@ class FacebookFriendsMenu : public engine::Component {
     /// A social-network friend's invite button (the social network's invitation).
     void inviteSocialFriend(const std::string& id);
     void closeCoinsPanel();
+    /// The --trace line of the panel just shown: each button's state and time left.
+    void traceFreeCoinsPanel() const;
     /// What a gift and a request both do first: the screen and the panel close.
     void leaveForCoins();
 

@@ -3,6 +3,7 @@
 
 #include "game/screens/ControlAvatars.h"
 #include "game/social/ChatMessages.h"
+#include "game/social/FlowTrace.h"
 #include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "platform/chat/ChatClient.h"
@@ -90,11 +91,13 @@ void PhotonChatListener::showInvitationDialog(int kind, const std::string& name,
     if (text) showNameSentence(*text, engine(), name, message);
     if (payoutCoinsText) payoutCoinsText->text = payout;
     if (animator) animator->play("InvitationDialogShow");
+    traceStep(runningTrace(), "dialog", {{"text", message}, {"amount", payout}});
 }
 
 void PhotonChatListener::hideDialog(const std::string& a) {
     const bool accepted = a == "accepted";
     const bool rejected = a == "rejected";
+    traceStep(runningTrace(), "dialog", {{"type", type}, {"answer", a}});
     if (type == "invited" && (accepted || rejected)) answerInvitation(accepted);
     else if (type == "accepted" && (accepted || rejected)) answerAcceptance(accepted);
     else if (type == "coinsSent") {
@@ -137,6 +140,7 @@ void PhotonChatListener::reply(ChatMessageKind kind) {
     GameManager& gm = GameManager::Instance();
     if (!gm.chatClient) return log::warn("invitation: no chat connection for the answer");
     gm.chatClient->sendPrivateMessage(senderID, buildReplyMessage(kind, roomName, gm.nameMy.value_or("")));
+    traceStep(runningTrace(), "message", {{"kind", std::string(chatMessageKindWord(kind))}, {"to", senderID}});
 }
 
 void PhotonChatListener::startMatchMaking() {

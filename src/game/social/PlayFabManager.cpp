@@ -22,6 +22,11 @@ const char* loggedTypeName(LoginKind kind) {
     return "Guest";
 }
 
+FlowTrace* runningTrace() {
+    const PlayFabManager* pm = GameManager::Instance().playfabManager;
+    return pm ? pm->trace : nullptr;
+}
+
 PlayFabManager::PlayFabManager() = default;
 
 PlayFabManager::~PlayFabManager() = default;

@@ -57,6 +57,8 @@ struct ChatMessage;
 enum class LoginKind { Guest, EmailAccount, Facebook };
 /// "Guest", "EmailAccount" or "Facebook".
 const char* loggedTypeName(LoginKind kind);
+/// The --trace lines of the running game (the glue's), or null: for the screens that add steps.
+FlowTrace* runningTrace();
 
 class PlayFabManager : public engine::Component,
                        public rooms::RoomListener,

@@ -48,6 +48,7 @@ void PlayFabManager::connectToChat() {
 void PlayFabManager::sendFirstContact(ChatMessageKind kind, const std::string& id, const std::string& payload) {
     if (!chat_) return log::warn("chat: not connected; the message to a friend is not sent");
     chat_->sendPrivateMessage(id, buildFirstContactMessage(kind, id, PlayFabId, myName(), payload));
+    traceStep(trace, "message", {{"kind", std::string(chatMessageKindWord(kind))}, {"to", id}});
 }
 
 void PlayFabManager::sendCoinsToFriends(const std::string& id, const std::string& message) {
@@ -123,7 +124,7 @@ void PlayFabManager::onStatusUpdate(const std::string& user, int status, bool /*
     } else {
         statuses.push_back({user, std::to_string(status)});
     }
-    traceStep(trace, "presence", {{"status", status}});
+    traceStep(trace, "presence", {{"user", user}, {"status", status}});
     if (gm.facebookFriendsMenu) gm.facebookFriendsMenu->updateFriendStatus(status, user);
 }
 
@@ -132,7 +133,7 @@ void PlayFabManager::onPrivateMessage(const std::string& sender, const std::stri
     if (sender == PlayFabId) return;  // our own echo
     const auto parsed = parseChatMessage(message);
     if (!parsed) return log::info("chat: a private message that is no game message was dropped");
-    traceStep(trace, "message", {{"kind", std::string(chatMessageKindWord(parsed->kind))}});
+    traceStep(trace, "message", {{"kind", std::string(chatMessageKindWord(parsed->kind))}, {"from", sender}});
     handleChatMessage(sender, *parsed);
 }
 

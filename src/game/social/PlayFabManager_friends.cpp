@@ -3,6 +3,7 @@
 
 #include "game/social/FacebookFriendsMenu.h"
 #include "game/social/FacebookManager.h"
+#include "game/social/FlowTrace.h"
 #include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "platform/chat/ChatClient.h"
@@ -32,6 +33,7 @@ void PlayFabManager::showPlayfabFriends(const std::vector<platform::backend::Fri
                               }),
                               whileAlive([](const BackendError& e) { log::info("friends: a friend's name: {}", e.message); }));
     }
+    traceStep(trace, "friends", {{"count", static_cast<std::int64_t>(ids.size())}});
     gm.friendsIDForStatus = ids;
     if (chat_ && !ids.empty()) chat_->addFriends(ids);
 

@@ -33,7 +33,8 @@ asio::awaitable<void> Listener::acceptLoop() {
     asio::steady_timer backoff(acceptor_.get_executor());
     while (acceptor_.is_open()) {
         asio::error_code ec;
-        auto& target = *contexts_[nextContext_++ % contexts_.size()];
+        std::size_t thread = nextContext_++ % contexts_.size();
+        auto& target = *contexts_[thread];
         asio::ip::tcp::socket socket = co_await acceptor_.async_accept(target, asio::redirect_error(asio::use_awaitable, ec));
         if (ec == asio::error::operation_aborted || !acceptor_.is_open()) break;
         if (ec) {
@@ -44,7 +45,7 @@ asio::awaitable<void> Listener::acceptLoop() {
             continue;
         }
         socket.set_option(asio::ip::tcp::no_delay(true), ec);
-        std::make_shared<Session>(std::move(socket), context_)->start();
+        std::make_shared<Session>(std::move(socket), context_, thread)->start();
     }
 }
 

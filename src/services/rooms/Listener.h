@@ -1,7 +1,7 @@
 #pragma once
 // Accepts connections and starts a session for each, spreading them over the I/O threads (one
-// io_context each, so a session's handlers never need a lock against each other). Internal to the
-// service.
+// io_context each, so a session's handlers never need a lock against each other; a session that
+// joins a room moves to the room's). Internal to the service.
 
 #include "Session.h"
 

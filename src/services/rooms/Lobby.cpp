@@ -169,6 +169,18 @@ std::size_t Lobby::roomCount() const {
     return ages_.size();
 }
 
+std::size_t Lobby::roomsSpanningThreads() const {
+    std::lock_guard lock(mutex_);
+    std::size_t spanning = 0;
+    for (const auto& [key, rooms] : lobbies_) {
+        for (const auto& [name, room] : rooms.byName) {
+            std::lock_guard roomLock(room->mutex());
+            spanning += room->spansThreads() ? 1 : 0;
+        }
+    }
+    return spanning;
+}
+
 void Lobby::clear() {
     std::lock_guard lock(mutex_);
     for (auto& [key, rooms] : lobbies_) {

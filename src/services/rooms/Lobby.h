@@ -49,6 +49,8 @@ public:
 
     /// Rooms alive now.
     std::size_t roomCount() const;
+    /// Rooms with a member served by another I/O thread than the room's.
+    std::size_t roomsSpanningThreads() const;
     /// Forgets every room (at shutdown, once no session runs).
     void clear();
 

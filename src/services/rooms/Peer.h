@@ -1,8 +1,10 @@
 #pragma once
-// What the shared room state knows of a connection: a name and a queue of frames to send.
+// What the shared room state knows of a connection: a name, a queue of frames to send and the I/O
+// thread that serves it.
 
 #include "protocol/rooms/RoomMessages.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +21,8 @@ public:
     virtual void deliver(std::string_view frame) = 0;
     /// The authenticated player name (the back-end id).
     virtual const std::string& playerName() const = 0;
+    /// The number of the I/O thread serving the connection now. Safe from any thread.
+    virtual std::size_t ioThread() const = 0;
 };
 
 using PeerPtr = std::shared_ptr<Peer>;

@@ -23,7 +23,12 @@ bool Room::matches(const Properties& expected) const {
     });
 }
 
+bool Room::spansThreads() const {
+    return std::any_of(members_.begin(), members_.end(), [&](const Member& m) { return m.peer->ioThread() != ioThread_; });
+}
+
 std::int32_t Room::add(PeerPtr peer) {
+    if (nextActor_ == 1) ioThread_ = peer->ioThread();
     std::int32_t actor = nextActor_++;
     members_.push_back({actor, std::move(peer)});
     return actor;

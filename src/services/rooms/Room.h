@@ -31,6 +31,11 @@ public:
     /// A random join may enter: visible, open, not full, and every expected value lobby-listed and equal.
     bool matches(const protocol::rooms::Properties& expected) const;
 
+    /// The I/O thread the room keeps its members on: its first member's. Set once, by the first add().
+    std::size_t ioThread() const { return ioThread_; }
+    /// Whether some member is served by another thread than the room's (while it moves there).
+    bool spansThreads() const;
+
     /// Adds a member and returns its actor number.
     std::int32_t add(PeerPtr peer);
     /// Removes a member; its info when it was one.
@@ -57,6 +62,7 @@ private:
     protocol::rooms::RoomOptions options_;
     std::vector<Member> members_;  // in joining order, so the first is the master
     std::int32_t nextActor_ = 1;
+    std::size_t ioThread_ = 0;
 };
 
 }  // namespace pool::services::rooms

@@ -24,6 +24,7 @@ struct RoomService::Impl {
           lobby(config.maxPlayersPerRoom, config.wire.maxProperties),
           context{config, lobby, tokens, registry, config.clock ? *config.clock : systemClock, unauthenticatedLog} {
         for (unsigned i = 0; i < config.threads; ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
+        context.ioThreads = &contexts;
     }
 
     RoomServiceConfig config;
@@ -104,5 +105,7 @@ std::size_t RoomService::connectionCount() const { return impl_->registry.count(
 std::size_t RoomService::connectionCap() const { return impl_->context.connectionCap; }
 
 std::size_t RoomService::roomCount() const { return impl_->lobby.roomCount(); }
+
+std::size_t RoomService::roomsSpanningThreads() const { return impl_->lobby.roomsSpanningThreads(); }
 
 }  // namespace pool::services::rooms

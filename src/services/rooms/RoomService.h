@@ -33,6 +33,9 @@ public:
     std::size_t connectionCap() const;
     /// Rooms alive now.
     std::size_t roomCount() const;
+    /// Rooms whose members are served by more than one I/O thread now: 0 but for a member on its
+    /// way to the room's thread, or one kept back by a write waiting for its client.
+    std::size_t roomsSpanningThreads() const;
 
 private:
     struct Impl;

@@ -1,4 +1,5 @@
-// Sections: the registry, start, the read loop and the watchdog, the frame handlers, delivery and closing.
+// Sections: the registry, start, the read loop and the watchdog, moving to the room's thread, the
+// frame handlers, delivery and closing.
 #include "Session.h"
 
 #include "protocol/rooms/RoomCodec.h"
@@ -12,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
@@ -59,10 +61,11 @@ void SessionRegistry::closeAll(CloseCode code, const std::string& reason) {
 
 // ---------------------------------------------------------------- loops
 
-Session::Session(asio::ip::tcp::socket socket, SessionContext& context)
+Session::Session(asio::ip::tcp::socket socket, SessionContext& context, std::size_t thread)
     : context_(context),
+      thread_(thread),
       socket_(std::move(socket)),
-      watchdogTimer_(socket_.get_executor()),
+      watchdogTimer_(std::in_place, socket_.get_executor()),
       decoder_(context.config.wire.maxFrameBytes),
       limiter_(context.config.maxEventsPerSecond, context.config.maxEventsPerSecond) {}
 
@@ -71,7 +74,7 @@ void Session::start() {
     context_.registry.add(self);
     auto executor = socket_.get_executor();
     asio::co_spawn(executor, [self] { return self->readLoop(); }, asio::detached);
-    asio::co_spawn(executor, [self] { return self->watchdog(); }, asio::detached);
+    asio::post(executor, [self] { self->armWatchdog(); });
     if (context_.registry.count() > context_.connectionCap)
         closeWith(CloseCode::ServerFull, "the room service has too many connections");
 }
@@ -79,7 +82,10 @@ void Session::start() {
 asio::awaitable<void> Session::readLoop() {
     // Game frames are well under a kilobyte; a small buffer keeps thousands of sessions light.
     ReadBuffer buffer;
-    for (;;) {
+    // Frames that came with a join, behind it, were left for this thread when the session moved.
+    bool keepReading = handleFrames(Clock::now());
+    while (keepReading) {
+        if (moveTo_ && moveToRoomThread()) co_return;  // the loop goes on there
         asio::error_code ec;
         std::size_t n = co_await socket_.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
@@ -87,19 +93,22 @@ asio::awaitable<void> Session::readLoop() {
             break;
         }
         decoder_.feed({buffer.data(), n});
-        auto now = Clock::now();
-        bool keepReading = true;
-        while (keepReading) {
-            auto body = decoder_.next();
-            if (!body) break;
-            lastFrame_ = now;
-            keepReading = handleBody(*body, now);
-        }
-        if (decoder_.failed()) closeWith(CloseCode::LimitExceeded, decoder_.error());
-        if (!keepReading || decoder_.failed()) break;
+        keepReading = handleFrames(Clock::now());
     }
     release();
     co_await drainUntilClosed(buffer);
+}
+
+bool Session::handleFrames(Clock::time_point now) {
+    while (!moveTo_) {
+        auto body = decoder_.next();
+        if (!body) break;
+        lastFrame_ = now;
+        if (!handleBody(*body, now)) return false;
+    }
+    if (!decoder_.failed()) return true;
+    closeWith(CloseCode::LimitExceeded, decoder_.error());
+    return false;
 }
 
 asio::awaitable<void> Session::drainUntilClosed(ReadBuffer& buffer) {
@@ -157,7 +166,7 @@ void Session::relayRaw(const proto::RawEvent& event) {
     context_.lobby.relay(*this, *membership_.room, frameScratch_);
 }
 
-asio::awaitable<void> Session::watchdog() {
+void Session::armWatchdog() {
     // Sleeps until the one deadline that applies now; closeWith() wakes it early when it changes.
     const auto& cfg = context_.config;
     while (!closed_) {
@@ -177,10 +186,62 @@ asio::awaitable<void> Session::watchdog() {
                                                                : "no hello within the time limit");
             continue;
         }
-        watchdogTimer_.expires_at(deadline);
-        asio::error_code ignored;
-        co_await watchdogTimer_.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+        watchdogTimer_->expires_at(deadline);
+        watchdogTimer_->async_wait([self = shared_from_this(), generation = watchdogGeneration_.load()](asio::error_code) {
+            self->onWatchdog(generation);
+        });
+        return;
     }
+}
+
+void Session::onWatchdog(unsigned generation) {
+    // A wait of a timer the session left behind when it moved ends here, on the thread it left.
+    if (generation == watchdogGeneration_.load()) armWatchdog();
+}
+
+void Session::cancelWatchdog() { watchdogTimer_->cancel(); }
+
+// ---------------------------------------------------------------- moving to the room's thread
+
+bool Session::moveToRoomThread() {
+    // Runs on the session's thread between two reads: no read is in flight, and frames received
+    // behind the join stay in the decoder for the new thread. A write waiting for the client to
+    // read keeps the session here (the relay still works across threads, at the cost of a hand-over).
+    std::size_t target = *std::exchange(moveTo_, std::nullopt);
+    if (writingRest_ || closed_ || closing_) return false;
+    asio::error_code ec;
+    auto protocol = socket_.local_endpoint(ec).protocol();
+    if (ec) return false;
+    auto descriptor = socket_.release(ec);
+    if (ec) return false;
+    asio::io_context& io = ioContext(target);
+    asio::ip::tcp::socket moved(io);
+    moved.assign(protocol, descriptor, ec);
+    if (ec) {
+        spdlog::warn("rooms: could not move the connection of {} to the room's thread: {}", userId_, ec.message());
+        ::close(descriptor);
+        hardClose();
+        release();
+        return true;  // nothing is left to read
+    }
+    socket_ = std::move(moved);
+    ++watchdogGeneration_;
+    watchdogTimer_.emplace(io);  // the old wait ends as cancelled on this thread and is ignored
+    // From here on posts go to the new thread; handlers already posted here follow it there.
+    thread_.store(target, std::memory_order_release);
+    auto self = shared_from_this();
+    asio::co_spawn(io, [self] { return self->readLoop(); }, asio::detached);
+    asio::post(io, [self] { self->armWatchdog(); });
+    return true;
+}
+
+bool Session::onOwnThread() const { return ioContext(ioThread()).get_executor().running_in_this_thread(); }
+
+void Session::postToOwnThread(void (Session::*member)()) {
+    asio::post(ioContext(ioThread()), [self = shared_from_this(), member] {
+        if (!self->onOwnThread()) return self->postToOwnThread(member);
+        (self.get()->*member)();
+    });
 }
 
 // ---------------------------------------------------------------- handlers
@@ -262,6 +323,7 @@ void Session::onJoin(const proto::Message& request) {
         membership_ = lobby.joinOrCreate(self, lobbyKey_, *joinOrCreate);
     else if (const auto* join = std::get_if<proto::JoinRoom>(&request))
         membership_ = lobby.join(self, lobbyKey_, join->name);
+    if (membership_ && membership_.room->ioThread() != ioThread()) moveTo_ = membership_.room->ioThread();
 }
 
 void Session::failNotInRoom(Operation operation) {
@@ -321,7 +383,7 @@ void Session::closeWith(CloseCode code, const std::string& reason) {
     if (code != CloseCode::ServerShutdown) logClosing(who, reason);
     if (post) postFlush();
     // The watchdog now waits for the grace time instead.
-    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->watchdogTimer_.cancel(); });
+    postToOwnThread(&Session::cancelWatchdog);
 }
 
 void Session::logClosing(const std::string& who, const std::string& reason) {
@@ -335,7 +397,7 @@ void Session::logClosing(const std::string& who, const std::string& reason) {
 void Session::postFlush() {
     // The flush runs on the session's own thread after what that thread has ready now, so the
     // frames other sessions deliver meanwhile go out with it.
-    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->flush(); });
+    postToOwnThread(&Session::flush);
 }
 
 void Session::flush() {
@@ -376,8 +438,10 @@ bool Session::moreToFlush() {
 }
 
 void Session::writeRest(std::size_t offset) {
+    writingRest_ = true;
     asio::async_write(socket_, asio::buffer(writing_.data() + offset, writing_.size() - offset),
                       [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                          self->writingRest_ = false;
                           if (ec) return self->hardClose();
                           self->flush();
                       });
@@ -397,7 +461,7 @@ void Session::hardClose() {
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    watchdogTimer_.cancel();
+    watchdogTimer_->cancel();
 }
 
 void Session::release() {

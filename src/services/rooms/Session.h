@@ -1,8 +1,10 @@
 #pragma once
-// One client connection, served by one I/O thread: a read loop that decodes and handles frames in
-// order, an outgoing byte queue that any thread appends to and the session's own thread flushes
-// with one send per flush, and a watchdog for the hello and read time-outs. Events are relayed
-// from the sender's bytes without decoding them. Internal to the service (it brings in Asio).
+// One client connection, served by one I/O thread at a time: a read loop that decodes and handles
+// frames in order, an outgoing byte queue that any thread appends to and the session's own thread
+// flushes with one send per flush, and a watchdog for the hello and read time-outs. Events are
+// relayed from the sender's bytes without decoding them. A session that joins a room moves to the
+// room's thread, so that a relay is a queue append and a send on one thread. Internal to the
+// service (it brings in Asio).
 
 #include "Lobby.h"
 #include "Peer.h"
@@ -15,6 +17,7 @@
 #include "services/logging/LogThrottle.h"
 
 #include <asio/awaitable.hpp>
+#include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 
@@ -23,6 +26,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,16 +60,20 @@ struct SessionContext {
     LogThrottle& unauthenticatedLog;
     /// Connections served at once: the configured cap, or less when the open-file limit is lower.
     std::size_t connectionCap = 0;
+    /// The I/O threads' contexts, by thread number; a session moves between them.
+    const std::vector<std::unique_ptr<asio::io_context>>* ioThreads = nullptr;
 };
 
 class Session : public Peer, public std::enable_shared_from_this<Session> {
 public:
-    Session(asio::ip::tcp::socket socket, SessionContext& context);
+    /// `thread` is the number of the I/O thread whose context the socket belongs to.
+    Session(asio::ip::tcp::socket socket, SessionContext& context, std::size_t thread);
 
     /// Starts the loops; the session keeps itself alive until its connection ends.
     void start();
     void deliver(std::string_view frame) override;
     const std::string& playerName() const override { return userId_; }
+    std::size_t ioThread() const override { return thread_.load(std::memory_order_acquire); }
     /// Sends a closing frame, then closes the connection once it is out (or after the grace time).
     void closeWith(protocol::rooms::CloseCode code, const std::string& reason);
 
@@ -75,7 +83,10 @@ private:
 
     asio::awaitable<void> readLoop();
     asio::awaitable<void> drainUntilClosed(ReadBuffer& buffer);
-    asio::awaitable<void> watchdog();
+    // Handles the whole frames received so far; false once the connection is closing.
+    bool handleFrames(Clock::time_point now);
+    void armWatchdog();
+    void onWatchdog(unsigned generation);
     // Handles one frame; false once the connection is closing.
     bool handleBody(std::string_view body, Clock::time_point now);
     bool allowFrame(Clock::time_point now);
@@ -89,6 +100,13 @@ private:
     void onRaiseEvent(const protocol::rooms::RaiseEvent& request);
     void failNotInRoom(protocol::rooms::Operation operation);
     void logClosing(const std::string& who, const std::string& reason);
+    // Moves the connection to the thread moveTo_ names; false when it cannot go now.
+    bool moveToRoomThread();
+    bool onOwnThread() const;
+    asio::io_context& ioContext(std::size_t thread) const { return *(*context_.ioThreads)[thread]; }
+    // Runs the member function on the session's own thread, following it when it moved meanwhile.
+    void postToOwnThread(void (Session::*member)());
+    void cancelWatchdog();
     void postFlush();
     void flush();
     bool moreToFlush();
@@ -98,8 +116,12 @@ private:
     void release();
 
     SessionContext& context_;
+    // The I/O thread serving the connection: changed only by that thread, once the socket and the
+    // timer belong to the new one; read by any thread to post there.
+    std::atomic<std::size_t> thread_;
     asio::ip::tcp::socket socket_;
-    asio::steady_timer watchdogTimer_;
+    std::optional<asio::steady_timer> watchdogTimer_;
+    std::atomic<unsigned> watchdogGeneration_ = 0;  // a wait begun on a thread the session left is ignored
     protocol::rooms::FrameDecoder decoder_;
     RateLimiter limiter_;
     Clock::time_point started_ = Clock::now();
@@ -113,6 +135,8 @@ private:
     Membership membership_;
     bool closed_ = false;
     bool released_ = false;
+    bool writingRest_ = false;                 // an async_write is in flight: the socket cannot move
+    std::optional<std::size_t> moveTo_;        // the room's thread, after a join from another
     std::string frameScratch_;  // a relayed frame or a pong being built; keeps its capacity
     std::string writing_;       // the bytes of the flush in progress; keeps its capacity
 

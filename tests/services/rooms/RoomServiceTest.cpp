@@ -234,9 +234,11 @@ TEST(RoomService, AClientThatDoesNotReadIsClosedOnceItsQueueIsFull) {
     config.readTimeout = std::chrono::milliseconds(30000);
     ServiceUnderTest server(config);
     Pair pair(server.port());
-    // Far more than the socket buffers hold, while B reads nothing.
+    // Far more than the socket buffers hold (on loopback the kernel takes a few megabytes for a
+    // client that reads nothing), while B reads nothing.
+    constexpr int kBurst = 16000;
     std::string burst;
-    for (int i = 0; i < 4000; ++i) burst += proto::encodeFrame(proto::RaiseEvent{13, std::string(1000, 'x')});
+    for (int i = 0; i < kBurst; ++i) burst += proto::encodeFrame(proto::RaiseEvent{13, std::string(1000, 'x')});
     pair.a.sendBytes(burst);
     bool closed = false;
     int events = 0;
@@ -250,7 +252,7 @@ TEST(RoomService, AClientThatDoesNotReadIsClosedOnceItsQueueIsFull) {
         }
     }
     EXPECT_TRUE(closed);
-    EXPECT_LT(events, 4000);
+    EXPECT_LT(events, kBurst);
     // The sender carries on: its room tells it the other player left.
     EXPECT_TRUE(pair.a.receiveA<proto::PlayerLeft>());
 }

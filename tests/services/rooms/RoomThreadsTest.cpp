@@ -1,0 +1,121 @@
+// A room keeps its members on one I/O thread: players accepted on different threads move to the
+// room's when they join, without losing or reordering a frame on the way.
+#include "support/RoomTestSupport.h"
+
+#include "protocol/rooms/RoomCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace proto = pool::protocol::rooms;
+using pool::rooms_test::RawSocket;
+using pool::rooms_test::ServiceUnderTest;
+using pool::rooms_test::testConfig;
+
+namespace {
+
+// A keep-alive round trip: once its Pong is back, every frame sent before it has been handled,
+// on whatever thread the connection is served by now.
+void roundTrip(RawSocket& client, std::uint32_t token) {
+    client.send(proto::Ping{token});
+    auto pong = client.receiveA<proto::Pong>();
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->token, token);
+}
+
+std::string eventBurst(std::uint8_t code, std::int32_t count) {
+    std::string burst;
+    for (std::int32_t i = 0; i < count; ++i) burst += proto::encodeFrame(proto::RaiseEvent{code, i});
+    return burst;
+}
+
+void expectEventsInOrder(RawSocket& client, std::uint8_t code, std::int32_t count, std::int32_t sender) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto event = client.receiveA<proto::EventReceived>();
+        ASSERT_TRUE(event) << "event " << i;
+        EXPECT_EQ(event->sender, sender);
+        EXPECT_EQ(event->code, code);
+        ASSERT_EQ(event->content, proto::Value(i)) << "in the order sent";
+    }
+}
+
+}  // namespace
+
+TEST(RoomThreads, EveryWayOfJoiningBringsThePlayerToTheRoomsThread) {
+    auto config = testConfig();
+    config.threads = 3;
+    ServiceUnderTest server(config);
+    // Connections go to the threads in turn, so each room's players start on different threads.
+    std::vector<std::unique_ptr<RawSocket>> players;
+    for (int i = 0; i < 9; ++i) {
+        players.push_back(std::make_unique<RawSocket>(server.port()));
+        ASSERT_TRUE(players.back()->authenticate("Player" + std::to_string(i)));
+    }
+    auto& creator = *players[0];
+    auto& randomJoiner = *players[1];
+    auto& namedJoiner = *players[2];
+    creator.send(proto::CreateRoom{"table", proto::RoomOptions{4, true, true, {{"tbl", std::int32_t{3}}}, {"tbl"}}});
+    ASSERT_TRUE(creator.receiveA<proto::RoomJoined>());
+    randomJoiner.send(proto::JoinRandomRoom{{{"tbl", std::int32_t{3}}}});
+    ASSERT_TRUE(randomJoiner.receiveA<proto::RoomJoined>());
+    namedJoiner.send(proto::JoinRoom{"table"});
+    ASSERT_TRUE(namedJoiner.receiveA<proto::RoomJoined>());
+    // A room made by JoinOrCreate, joined the same way from another thread.
+    players[3]->send(proto::JoinOrCreateRoom{"second", proto::RoomOptions{2, true, true, {}, {}}});
+    ASSERT_TRUE(players[3]->receiveA<proto::RoomJoined>());
+    players[4]->send(proto::JoinOrCreateRoom{"second", proto::RoomOptions{2, true, true, {}, {}}});
+    ASSERT_TRUE(players[4]->receiveA<proto::RoomJoined>());
+    for (std::uint32_t i = 0; i < 5; ++i) roundTrip(*players[i], i);
+    EXPECT_EQ(server.service().roomCount(), 2u);
+    EXPECT_EQ(server.service().roomsSpanningThreads(), 0u);
+
+    // Leaving one room for another moves the player again; the room it left stays whole.
+    namedJoiner.send(proto::LeaveRoom{});
+    ASSERT_TRUE(namedJoiner.receiveA<proto::RoomLeft>());
+    players[5]->send(proto::CreateRoom{"third", proto::RoomOptions{2, true, true, {}, {}}});
+    ASSERT_TRUE(players[5]->receiveA<proto::RoomJoined>());
+    namedJoiner.send(proto::JoinRoom{"third"});
+    ASSERT_TRUE(namedJoiner.receiveA<proto::RoomJoined>());
+    roundTrip(namedJoiner, 9);
+    EXPECT_EQ(server.service().roomCount(), 3u);
+    EXPECT_EQ(server.service().roomsSpanningThreads(), 0u);
+
+    // And the moved players still relay both ways.
+    randomJoiner.send(proto::RaiseEvent{11, std::int32_t{1}});
+    auto atCreator = creator.receiveA<proto::EventReceived>();
+    ASSERT_TRUE(atCreator);
+    EXPECT_EQ(atCreator->code, 11);
+    players[5]->send(proto::RaiseEvent{12, std::int32_t{2}});
+    auto atJoiner = namedJoiner.receiveA<proto::EventReceived>();
+    ASSERT_TRUE(atJoiner);
+    EXPECT_EQ(atJoiner->code, 12);
+}
+
+TEST(RoomThreads, FramesAroundTheMoveKeepTheirOrderBothWays) {
+    ServiceUnderTest server;  // two threads: the joiner is accepted on the other one
+    RawSocket creator(server.port());
+    RawSocket joiner(server.port());
+    ASSERT_TRUE(creator.authenticate("PlayerA"));
+    ASSERT_TRUE(joiner.authenticate("PlayerB"));
+    creator.send(proto::CreateRoom{"duel", proto::RoomOptions{2, true, true, {}, {}}});
+    ASSERT_TRUE(creator.receiveA<proto::RoomJoined>());
+
+    // The join and the events behind it in one write: the events are read with the join, on the
+    // thread the joiner leaves, and must be handled after it, on the room's.
+    constexpr std::int32_t kEvents = 200;  // within the frame rate limit of a second
+    joiner.sendBytes(proto::encodeFrame(proto::JoinRoom{"duel"}) + eventBurst(21, kEvents));
+    auto entered = creator.receiveA<proto::PlayerEntered>();
+    ASSERT_TRUE(entered);
+    // The creator answers at once, while the joiner may still be on its way.
+    creator.sendBytes(eventBurst(22, kEvents));
+    expectEventsInOrder(creator, 21, kEvents, entered->player.actor);
+
+    auto joined = joiner.receive();
+    ASSERT_TRUE(joined);
+    ASSERT_TRUE(std::holds_alternative<proto::RoomJoined>(*joined)) << "RoomJoined comes before any event of the room";
+    expectEventsInOrder(joiner, 22, kEvents, std::get<proto::RoomJoined>(*joined).room.masterActor);
+    roundTrip(joiner, 1);
+    EXPECT_EQ(server.service().roomsSpanningThreads(), 0u);
+}
