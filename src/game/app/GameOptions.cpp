@@ -31,8 +31,9 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
                    "With --demo: play one side of two players who become friends, against the same services "
                    "as the other (implies --online and --trace). Without a friend, both go to --table and meet: "
                    "the inviter adds the other from the match menu, the invitee adds back and quits. With a "
-                   "friend, the invitee asks for coins, gifts coins and accepts the challenge; the inviter "
-                   "answers, challenges at --table, and both play the private match")
+                   "friend, the invitee asks for coins, gifts coins, turns down a request and a challenge and "
+                   "accepts the next; the inviter answers, asks, challenges twice at --table, and both play the "
+                   "private match")
         ->check(CLI::IsMember({"inviter", "invitee"}));
     app.add_option("--vs-computer", o.vsComputer,
                    "Play an offline match against the computer at level 1 (weakest) to 3; with --demo or "
