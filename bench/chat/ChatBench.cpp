@@ -1,9 +1,12 @@
 // Chat service figures on loopback, each beside its reference:
-//  1. private messages per second between many client pairs, against a bare ENet relay that moves
+//  1. the service's memory per connected player: the resident size of a service in a process of
+//     its own, before and with N players connected as the game connects them (subscribed to the
+//     invitations channel, online, following 20 friends), divided by N;
+//  2. private messages per second between many client pairs, against a bare ENet relay that moves
 //     the same packets (one in, two out) without decoding, checking or routing them;
-//  2. presence fan-out: from a status change to the last of 200 followers holding the update,
+//  3. presence fan-out: from a status change to the last of 200 followers holding the update,
 //     against the same with one follower.
-// Run on purpose: chat_bench [pairs] [messagesPerPair]
+// Run on purpose: chat_bench [pairs] [messagesPerPair] [players]
 
 #include "platform/chat/ChatClient.h"
 #include "platform/engine/core/Log.h"
@@ -20,7 +23,10 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <fstream>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,8 +49,10 @@ struct Counter : platform::chat::ChatListener {
     long messages = 0;
     long statuses = 0;
     int lastStatus = -1;
+    bool leaving = false;  // the bench disconnects it on purpose
     void onConnected() override { connected = true; }
     void onDisconnected(const platform::chat::ChatDisconnect& why) override {
+        if (leaving) return;
         std::fprintf(stderr, "bench: a client was disconnected: %s\n", why.message.c_str());
         std::exit(1);
     }
@@ -235,6 +243,10 @@ double bareMessagesPerSecond(int pairs, long perPair) {
     std::vector<long> sent(pairs, 0);
     auto start = Clock::now();
     for (bool done = false; !done; pumpAll()) {
+        if (Clock::now() - start > kDeadline) {
+            std::fprintf(stderr, "bench: the bare relay lost messages (a client timed out?)\n");
+            std::exit(1);
+        }
         done = true;
         for (int p = 0; p < pairs; ++p) {
             BareClient& sender = clients[2 * p];
@@ -253,13 +265,13 @@ double bareMessagesPerSecond(int pairs, long perPair) {
 }
 
 struct Spread {
-    double median, p90, max;
+    double median, p90, p99, max;
 };
 
 Spread spreadOf(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     auto at = [&](double q) { return samples[static_cast<std::size_t>(q * (samples.size() - 1))]; };
-    return {at(0.5), at(0.9), samples.back()};
+    return {at(0.5), at(0.9), at(0.99), samples.back()};
 }
 
 // 2. Presence fan-out: one user, `followers` friends following it.
@@ -290,17 +302,117 @@ Spread fanOutMilliseconds(int followers, int rounds) {
     return spreadOf(samples);
 }
 
+// 1. Memory: the service runs in a child process (forked before this process has any thread),
+// so that its resident size holds nothing of the clients.
+constexpr int kFriendsPerPlayer = 20;
+
+long residentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+struct ServiceProcess {
+    pid_t pid = -1;
+    std::uint16_t port = 0;
+    int stopWriter = -1;  // closing it ends the service
+};
+
+ServiceProcess startServiceProcess(std::size_t players) {
+    int portPipe[2], stopPipe[2];
+    if (pipe(portPipe) != 0 || pipe(stopPipe) != 0) std::exit(1);
+    ServiceProcess child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        close(portPipe[0]);
+        close(stopPipe[1]);
+        auto config = benchConfig();
+        config.limits.maxConnections = std::max(config.limits.maxConnections, players + 16);
+        config.limits.maxConnectionsPerAddress = config.limits.maxUnauthenticatedPerAddress = config.limits.maxConnections;
+        services::chat::ChatService service(config);
+        service.start();
+        std::uint16_t port = service.port();
+        if (write(portPipe[1], &port, sizeof port) != sizeof port) _exit(1);
+        char ignored;
+        while (read(stopPipe[0], &ignored, 1) > 0) {
+        }
+        service.stop();
+        _exit(0);
+    }
+    close(portPipe[1]);
+    close(stopPipe[0]);
+    if (read(portPipe[0], &child.port, sizeof child.port) != sizeof child.port) {
+        std::fprintf(stderr, "bench: the chat service did not start\n");
+        std::exit(1);
+    }
+    close(portPipe[0]);
+    child.stopWriter = stopPipe[1];
+    return child;
+}
+
+/// Connects players [from, to) as the game does: channel, online status, a friends list.
+void connectPlayers(Crowd& crowd, int from, int to, int total) {
+    for (int i = from; i < to; ++i) crowd.add("P" + std::to_string(i));
+    crowd.connectAll();
+    auto& users = crowd.users();
+    for (int i = from; i < to; ++i) {
+        BenchUser& user = users[i];
+        user.client->subscribe({"invitationsChannel"});
+        user.client->setOnlineStatus(2);
+        std::vector<std::string> friends;
+        for (int k = 1; k <= kFriendsPerPlayer; ++k) friends.push_back("P" + std::to_string((i + k) % total));
+        user.client->addFriends(friends);
+    }
+    // Every friend's status has been reported: the service holds the whole list.
+    crowd.pumpUntil([&] {
+        return std::all_of(users.begin() + from, users.begin() + to,
+                           [](const BenchUser& u) { return u.listener.statuses >= kFriendsPerPlayer; });
+    });
+    auto settle = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < settle) crowd.pump();
+}
+
+void reportMemoryPerPlayer(int players) {
+    ServiceProcess service = startServiceProcess(players);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long idle = residentKilobytes(service.pid);
+    Crowd crowd(service.port);
+    connectPlayers(crowd, 0, players / 2, players);
+    const long half = residentKilobytes(service.pid);
+    connectPlayers(crowd, players / 2, players, players);
+    const long full = residentKilobytes(service.pid);
+    for (BenchUser& user : crowd.users()) {
+        user.listener.leaving = true;
+        user.client->disconnect();
+    }
+    for (int i = 0; i < 50; ++i) crowd.pump();
+    close(service.stopWriter);
+    waitpid(service.pid, nullptr, 0);
+
+    std::printf("chat service memory, %d players (subscribed, online, %d friends each), service in its own process:\n",
+                players, kFriendsPerPlayer);
+    std::printf("  resident idle     %10.1f MiB\n", idle / 1024.0);
+    std::printf("  resident with all %10.1f MiB\n", full / 1024.0);
+    std::printf("  per player        %10.2f KiB (all players); %.2f KiB (the second half alone)\n",
+                static_cast<double>(full - idle) / players, static_cast<double>(full - half) / (players - players / 2));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int pairs = argc > 1 ? std::atoi(argv[1]) : 50;
     long perPair = argc > 2 ? std::atol(argv[2]) : 2000;
-    if (pairs < 1 || perPair < 1) {
-        std::fprintf(stderr, "usage: chat_bench [pairs >= 1] [messagesPerPair >= 1]\n");
+    int players = argc > 3 ? std::atoi(argv[3]) : 1000;
+    if (pairs < 1 || perPair < 1 || players < 2 * kFriendsPerPlayer) {
+        std::fprintf(stderr, "usage: chat_bench [pairs >= 1] [messagesPerPair >= 1] [players >= %d]\n",
+                     2 * kFriendsPerPlayer);
         return 2;
     }
     log::setLevel("warn");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as it is measured
     enet_initialize();
+    reportMemoryPerPlayer(players);  // first: it forks, which wants a process without threads
 
     std::printf("private messages, %d pairs x %ld messages, window %d, loopback:\n", pairs, perPair, kWindow);
     double chat = chatMessagesPerSecond(pairs, perPair);
@@ -309,14 +421,14 @@ int main(int argc, char** argv) {
     std::printf("  bare ENet relay   %10.0f messages/s (reference: same packets, no decoding)\n", bare);
     std::printf("  chat / reference  %10.2f\n", chat / bare);
 
-    constexpr int kRounds = 41;
+    constexpr int kRounds = 401;
     Spread many = fanOutMilliseconds(200, kRounds);
     Spread one = fanOutMilliseconds(1, kRounds);
     std::printf("presence fan-out, status change to the last follower's update, %d rounds:\n", kRounds);
-    std::printf("  200 followers     median %.3f ms, p90 %.3f ms, max %.3f ms\n", many.median, many.p90,
-                many.max);
-    std::printf("  1 follower        median %.3f ms, p90 %.3f ms, max %.3f ms (reference)\n", one.median,
-                one.p90, one.max);
+    std::printf("  200 followers     median %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n", many.median,
+                many.p90, many.p99, many.max);
+    std::printf("  1 follower        median %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms (reference)\n",
+                one.median, one.p90, one.p99, one.max);
     enet_deinitialize();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "game/ai/ShotPerformer.h"
 
 #include "game/ai/ShotPlanner.h"
+#include "game/scenes/GameSceneLayout.h"
 #include "game/state/GameManager.h"
 #include "game/table/CueController.h"
 #include "game/table/ShotPowerScript.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/input/InputSystem.h"
 #include "platform/engine/render/Camera.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,8 @@ namespace {
 constexpr int kDragSteps = 5;
 constexpr float kPullMargin = 0.0005f;    // of the slider's travel: a pull of 0.5 gives 25 steps
 constexpr float kSpinPressOffset = 1.0f;  // press the big picture beside its marker
+constexpr float kSweepRadius = 1.0f;      // the finger turns the cue from this far off the cue ball
+constexpr float kSweepHalfAngle = 0.5f;   // radians either side of the way to the table's middle
 
 }  // namespace
 
@@ -48,6 +52,7 @@ void ShotPerformer::perform(const PlayerShot& shot) {
     }
     if (shot.callPocket) queuePocketCall(*shot.callPocket);
     if (shot.spin.x != 0 || shot.spin.y != 0) queueSpin(shot.spin);
+    if (aimSweepFrames > 0) queueCall([this] { queueAimSweep(); });
     queueCall([this, shot] {
         const Vector3 ball = cue_->transform().position();
         const float angle = shot.angle ? *shot.angle : directionDegrees(ball, *shot.aimAt);
@@ -151,6 +156,18 @@ void ShotPerformer::queueSpin(Vector3 spin) {
         queueDrag(centre + Vector3{kSpinPressOffset, -kSpinPressOffset, 0}, centre + Vector3{spin.x, spin.y, 0}, 3);
     });
     queueWait(30);  // and closes
+}
+
+// A drag across the cloth beside the cue ball, on the side of the table's middle (no pocket, no
+// control and not the cue ball under the finger): the cue turns with it, frame by frame.
+void ShotPerformer::queueAimSweep() {
+    const Vector3 ball = cue_->transform().position();
+    const Vector3 inward{layout::kTableCentreX - ball.x, layout::kTableCentreY - ball.y, 0};
+    const float heading = inward.magnitude() > 0.01f ? std::atan2(inward.y, inward.x) : 0.0f;
+    auto around = [&](float angle) {
+        return Vector3{ball.x + kSweepRadius * std::cos(angle), ball.y + kSweepRadius * std::sin(angle), ball.z};
+    };
+    queueDrag(around(heading - kSweepHalfAngle), around(heading + kSweepHalfAngle), aimSweepFrames);
 }
 
 void ShotPerformer::queuePull(float power) {

@@ -35,6 +35,9 @@ public:
     bool busy() const { return !actions_.empty(); }
     /// Told when the scene lacks what a step needs.
     std::function<void(const std::string&)> onError;
+    /// Frames of a cue-turning drag on the cloth before each aim, as a player looking for the shot
+    /// makes (the aim that follows stays exact); 0 aims at once.
+    int aimSweepFrames = 0;
 
 private:
     void queueDrag(engine::Vector3 fromWorld, engine::Vector3 toWorld, int steps);
@@ -44,6 +47,7 @@ private:
     void queuePocketCall(int pocket);
     void queueSpin(engine::Vector3 spin);
     void queuePull(float power);
+    void queueAimSweep();
     engine::Vector3 toScreen(engine::Vector3 world) const;
 
     engine::Component* owner_;

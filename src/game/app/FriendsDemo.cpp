@@ -110,13 +110,24 @@ class FriendsPlayer : public Component {
         co_await press("AcceptButton");
         co_await dialogSays(" sent you coins");
         co_await press("OkButton");
+        co_await openFreeCoins();
+        co_await pressWhenEnabled("AskCoinsButton");
+        co_await dialogSays(" rejected your request.");
+        co_await press("OkButton");
+        co_await challenge();
+        co_await dialogSays(" can't play right now");
+        co_await press("OkButton");
+        co_await challenge();
+        co_await dialogSays(" accepted your invitation");
+        co_await press("AcceptButton");
+        co_await playTheMatch();
+    }
+
+    Routine challenge() {
         co_await openFriends();
         co_await findTheFriend();
         co_await pressInRow("InviteFriendButton");
         co_await press(tableCard());
-        co_await dialogSays(" accepted your invitation");
-        co_await press("AcceptButton");
-        co_await playTheMatch();
     }
 
     Routine answerTheFriend() {
@@ -128,6 +139,10 @@ class FriendsPlayer : public Component {
         co_await press("OkButton");
         co_await openFreeCoins();
         co_await pressWhenEnabled("SendCoinsButton");
+        co_await dialogSays(" need some coins!");
+        co_await press("RejectButton");
+        co_await dialogSays(" invited you to game");
+        co_await press("RejectButton");  // not now
         co_await dialogSays(" invited you to game");
         co_await press("AcceptButton");
         co_await playTheMatch();

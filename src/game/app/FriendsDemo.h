@@ -6,10 +6,11 @@
 //    adds the other from the match menu and the invitee adds back from the friendship dialog, then
 //    leaves the match and quits (its next run has a friend);
 //  - with a friend, the invitee waits on the friends screen until the friend shows online, asks him
-//    for coins, takes them and gifts him coins; the inviter looks the friend up with the search,
-//    waits until he shows online, answers the request, takes the gift and challenges him; both play
-//    the private match to the winner screen; then the inviter quits, and the invitee looks at the
-//    once-a-day panel (two count-downs) and waits until it sees him offline.
+//    for coins, takes them and gifts him coins, turns down his request for coins and his first
+//    challenge, and accepts the second; the inviter looks the friend up with the search, waits
+//    until he shows online, answers the request, takes the gift, asks for coins and challenges
+//    twice; both play the private match to the winner screen; then the inviter quits, and the
+//    invitee looks at the once-a-day panel (two count-downs) and waits until it sees him offline.
 // With --trace every step of the game is a JSON line, and the player's own steps are "bot" lines.
 
 #include <optional>

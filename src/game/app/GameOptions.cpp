@@ -20,12 +20,20 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     app.add_option("--table", o.table, "With --demo --online: the table to play at (1 to 8)")->check(CLI::Range(1, 8));
     app.add_option("--rematch", o.rematches, "With --demo --online: ask for this many rematches")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--aim-sweep", o.aimSweepFrames,
+                   "With --demo --online: before each aim, turn the cue by a drag of this many frames on the "
+                   "cloth, as a player looking for the shot does (the aim stays exact)")
+        ->check(CLI::Range(0, 600));
+    app.add_option("--wire-log", o.wireLog,
+                   "With --demo --online: write every frame the room client sends and receives, and every "
+                   "event raised and handled, with its moment, as JSON lines to this file (bench/online)");
     app.add_option("--friends", o.friends,
                    "With --demo: play one side of two players who become friends, against the same services "
                    "as the other (implies --online and --trace). Without a friend, both go to --table and meet: "
                    "the inviter adds the other from the match menu, the invitee adds back and quits. With a "
-                   "friend, the invitee asks for coins, gifts coins and accepts the challenge; the inviter "
-                   "answers, challenges at --table, and both play the private match")
+                   "friend, the invitee asks for coins, gifts coins, turns down a request and a challenge and "
+                   "accepts the next; the inviter answers, asks, challenges twice at --table, and both play the "
+                   "private match")
         ->check(CLI::IsMember({"inviter", "invitee"}));
     app.add_option("--vs-computer", o.vsComputer,
                    "Play an offline match against the computer at level 1 (weakest) to 3; with --demo or "

@@ -21,6 +21,7 @@ void MatchDriver::start() {
     }
     cue_->observer = this;
     performer_.emplace(*this, *cue_);
+    performer_->aimSweepFrames = aimSweepFrames;
     performer_->onError = [this](const std::string& problem) {
         report_->error(problem);
         finish();

@@ -32,6 +32,8 @@ public:
     float secondsPerShot = 60;
     /// The offline player it plays, or 0 for both (the other is the computer).
     int onlyPlayer = 0;
+    /// Frames of cue-turning drag before each aim (ShotPerformer::aimSweepFrames).
+    int aimSweepFrames = 0;
 
     void start() override;
     void update() override;

@@ -3,6 +3,7 @@
 #include "game/ai/ShotChoice.h"
 #include "game/app/MatchDriver.h"
 #include "game/app/MatchReport.h"
+#include "game/net/MatchRoom.h"
 #include "game/app/ScreenPress.h"
 #include "game/state/GameManager.h"
 #include "game/table/CueController.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/render/RenderSystem.h"
 
+#include <fstream>
 #include <memory>
 
 namespace pool::game {
@@ -36,11 +38,16 @@ bool press(Engine& engine, const Scene& scene, const char* name) {
 /// Follows the scenes from the persistent scene and acts in each as the player would.
 class OnlineDemoPlayer : public Component {
   public:
-    OnlineDemoPlayer(const OnlineDemoOptions& options, std::ostream& out) : options_(options), report_(out) {}
+    OnlineDemoPlayer(const OnlineDemoOptions& options, std::ostream& out) : options_(options), report_(out) {
+        if (options.wireLog) wireTap_ = std::make_shared<rooms::WireTap>();
+    }
 
     bool done() const { return done_; }
+    /// What the room client saw, when asked for.
+    const rooms::WireTap* wireTap() const { return wireTap_.get(); }
 
     void update() override {
+        tapTheRoomClient();
         Scene& scene = engine().scenes().activeScene();
         if (&scene != scene_) {
             scene_ = &scene;
@@ -61,6 +68,15 @@ class OnlineDemoPlayer : public Component {
         ++matches_;
         matchLineDue_ = true;
         driver_ = &addDemoMatchPlayer(scene, report_);
+        driver_->aimSweepFrames = options_.aimSweepFrames;
+    }
+
+    // The back-end glue (and its room client) is made anew after a lost connection.
+    void tapTheRoomClient() {
+        rooms::RoomClient* room = matchRoomClient();
+        if (!wireTap_ || !room || room == tapped_) return;
+        room->setWireTap(wireTap_);
+        tapped_ = room;
     }
 
     // Once the cue has started the stake is paid: the match line shows the coins after it.
@@ -125,6 +141,8 @@ class OnlineDemoPlayer : public Component {
 
     OnlineDemoOptions options_;
     MatchReport report_;
+    std::shared_ptr<rooms::WireTap> wireTap_;
+    rooms::RoomClient* tapped_ = nullptr;
     MatchDriver* driver_ = nullptr;
     Scene* scene_ = nullptr;
     float sceneStartedAt_ = 0;
@@ -137,6 +155,15 @@ class OnlineDemoPlayer : public Component {
     bool leftForMenu_ = false;
     bool done_ = false;
 };
+
+bool writeWireLog(const rooms::WireTap& tap, const std::string& path) {
+    std::ofstream file(path, std::ios::trunc);
+    tap.writeJsonLines(file);
+    file.close();
+    if (file) return true;
+    log::error("cannot write the wire log {}", path);
+    return false;
+}
 
 }  // namespace
 
@@ -157,6 +184,7 @@ int playOnlineDemo(Engine& engine, const OnlineDemoOptions& options, std::ostrea
     engine.scenes().loadScene("LoginSplash");
     const int frames = engine.run(frameLimit.value_or(-1));
     log::info("online demo: {} frames", frames);
+    if (options.wireLog && !writeWireLog(*player.wireTap(), *options.wireLog)) return 1;
     if (player.done()) return 0;
     MatchReport(out).error("the online demo did not finish");
     return 1;

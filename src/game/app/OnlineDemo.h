@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace pool::engine {
 class Engine;
@@ -27,6 +28,8 @@ struct OnlineDemoOptions {
     int table = 1;     // the table whose card is pressed
     int rematches = 0;  // rematches to ask for after the first match
     bool virtualClock = true;  // headless: frames are paced to a bounded multiple of real time
+    int aimSweepFrames = 0;    // frames of cue-turning drag before each aim
+    std::optional<std::string> wireLog;  // the room client's frames and events go here, JSON lines
 };
 
 /// Puts the demo's player into a match scene: it plays this device's shots through the match's

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     }
     if (options.demo && options.online) {
         pool::game::OnlineDemoOptions online{options.table, options.rematches,
-                                             options.headless || options.screenshot.has_value()};
+                                             options.headless || options.screenshot.has_value(),
+                                             options.aimSweepFrames, options.wireLog};
         int code = pool::game::playOnlineDemo(engine, online, std::cout, options.frames);
         return code != 0 ? code : pool::game::drawingExitCode(engine, options);
     }

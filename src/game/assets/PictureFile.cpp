@@ -1,8 +1,12 @@
 #include "game/assets/PictureFile.h"
 
-#include <charconv>
+#include "game/assets/CacheFileFields.h"
+
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <variant>
 
 namespace pool::game::assets {
 
@@ -11,34 +15,6 @@ namespace {
 constexpr std::string_view kMagic = "pool-picture";
 constexpr int kMaxSide = 8192;
 
-// A checksum that catches a truncated or altered file, eight bytes at a step.
-std::uint64_t checksum(const std::uint8_t* data, std::size_t size) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-    for (; i < size; ++i) h = (h ^ data[i]) * 0x100000001B3ull;
-    return h;
-}
-
-// Reads the next blank-separated field of the header line.
-std::string_view nextField(std::string_view& line) {
-    const auto end = line.find(' ');
-    std::string_view field = line.substr(0, end);
-    line = end == std::string_view::npos ? std::string_view{} : line.substr(end + 1);
-    return field;
-}
-
-template <typename T>
-bool parseNumber(std::string_view text, T& out, int base = 10) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out, base);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 PictureFileRead damaged(std::string why) { return {std::nullopt, "damaged: " + std::move(why)}; }
 
 }  // namespace
@@ -46,7 +22,7 @@ PictureFileRead damaged(std::string why) { return {std::nullopt, "damaged: " + s
 std::string encodePictureFile(const engine::Image& image, std::string_view version) {
     const auto& pixels = image.bytes();
     char sum[17];
-    auto [end, error] = std::to_chars(sum, sum + 16, checksum(pixels.data(), pixels.size()), 16);
+    auto [end, error] = std::to_chars(sum, sum + 16, cacheChecksum(pixels.data(), pixels.size()), 16);
     (void)error;
     std::string file;
     file.reserve(pixels.size() + 128);
@@ -57,26 +33,96 @@ std::string encodePictureFile(const engine::Image& image, std::string_view versi
     return file;
 }
 
-PictureFileRead decodePictureFile(std::string_view bytes, std::string_view version) {
-    const auto newline = bytes.find('\n');
-    if (newline == std::string_view::npos || newline > 256) return damaged("no header");
-    std::string_view header = bytes.substr(0, newline);
-    if (nextField(header) != kMagic) return damaged("not a picture file");
-    if (std::string_view painted = nextField(header); painted != version)
-        return {std::nullopt, "stale: painted by version " + std::string(painted)};
+namespace {
+
+constexpr std::size_t kLongestHeader = 256;
+
+struct Header {
     int width = 0, height = 0;
-    std::uint64_t expected = 0;
-    if (!parseNumber(nextField(header), width) || !parseNumber(nextField(header), height) ||
-        !parseNumber(nextField(header), expected, 16) || !header.empty())
+    std::uint64_t checksum = 0;
+    std::size_t length = 0;  // of the header line with its newline
+    std::size_t pixelBytes() const { return static_cast<std::size_t>(width) * height * 4; }
+};
+
+// The header at the start of `bytes`, or why there is none.
+std::variant<Header, PictureFileRead> readHeader(std::string_view bytes, std::string_view version) {
+    const auto newline = bytes.find('\n');
+    if (newline == std::string_view::npos || newline > kLongestHeader) return damaged("no header");
+    std::string_view header = bytes.substr(0, newline);
+    if (nextHeaderField(header) != kMagic) return damaged("not a picture file");
+    if (std::string_view painted = nextHeaderField(header); painted != version)
+        return PictureFileRead{std::nullopt, "stale: painted by version " + std::string(painted)};
+    Header h;
+    if (!parseHeaderNumber(nextHeaderField(header), h.width) || !parseHeaderNumber(nextHeaderField(header), h.height) ||
+        !parseHeaderNumber(nextHeaderField(header), h.checksum, 16) || !header.empty())
         return damaged("bad header");
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return damaged("bad size");
-    const std::string_view pixels = bytes.substr(newline + 1);
-    if (pixels.size() != static_cast<std::size_t>(width) * height * 4) return damaged("wrong length");
+    if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide) return damaged("bad size");
+    h.length = newline + 1;
+    return h;
+}
+
+}  // namespace
+
+PictureFileRead decodePictureFile(std::string_view bytes, std::string_view version) {
+    auto header = readHeader(bytes, version);
+    if (auto* refused = std::get_if<PictureFileRead>(&header)) return std::move(*refused);
+    const Header& h = std::get<Header>(header);
+    const std::string_view pixels = bytes.substr(h.length);
+    if (pixels.size() != h.pixelBytes()) return damaged("wrong length");
     const auto* data = reinterpret_cast<const std::uint8_t*>(pixels.data());
-    if (checksum(data, pixels.size()) != expected) return damaged("checksum mismatch");
-    engine::Image image(width, height);
+    if (cacheChecksum(data, pixels.size()) != h.checksum) return damaged("checksum mismatch");
+    engine::Image image(h.width, h.height);
     std::memcpy(image.bytes().data(), data, pixels.size());
     return {std::move(image), {}};
+}
+
+namespace {
+
+// Opens `file` and reads its header; `in` is left at the first pixel when the status is Ok.
+PictureFileLoad openPictureFile(std::ifstream& in, const std::filesystem::path& file, std::string_view version,
+                                Header& h) {
+    using Status = PictureFileLoad::Status;
+    in.open(file, std::ios::binary);
+    if (!in.is_open()) {
+        const int error = errno;
+        return {error == ENOENT ? Status::Missing : Status::Unreadable, std::nullopt, std::strerror(error)};
+    }
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(file, sizeError);
+    if (sizeError) return {Status::Unreadable, std::nullopt, sizeError.message()};
+    std::string start(std::min<std::uintmax_t>(size, kLongestHeader + 1), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    if (!in) return {Status::Unreadable, std::nullopt, "read error"};
+    auto header = readHeader(start, version);
+    if (auto* refused = std::get_if<PictureFileRead>(&header))
+        return {Status::Refused, std::nullopt, std::move(refused->problem)};
+    h = std::get<Header>(header);
+    if (size != h.length + h.pixelBytes()) return {Status::Refused, std::nullopt, "damaged: wrong length"};
+    in.seekg(static_cast<std::streamoff>(h.length));
+    return {Status::Ok, std::nullopt, {}, h.width, h.height};
+}
+
+}  // namespace
+
+PictureFileLoad readPictureFile(const std::filesystem::path& file, std::string_view version) {
+    using Status = PictureFileLoad::Status;
+    std::ifstream in;
+    Header h;
+    PictureFileLoad load = openPictureFile(in, file, version, h);
+    if (load.status != Status::Ok) return load;
+    engine::Image image(h.width, h.height);
+    in.read(reinterpret_cast<char*>(image.bytes().data()), static_cast<std::streamsize>(h.pixelBytes()));
+    if (!in) return {Status::Unreadable, std::nullopt, "read error"};
+    if (cacheChecksum(image.bytes().data(), h.pixelBytes()) != h.checksum)
+        return {Status::Refused, std::nullopt, "damaged: checksum mismatch"};
+    load.image = std::move(image);
+    return load;
+}
+
+PictureFileLoad readPictureFileSize(const std::filesystem::path& file, std::string_view version) {
+    std::ifstream in;
+    Header h;
+    return openPictureFile(in, file, version, h);
 }
 
 }  // namespace pool::game::assets

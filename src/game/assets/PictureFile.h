@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/Image.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,20 @@ struct PictureFileRead {
 
 /// The picture in `bytes` when it is whole and was painted by the code of `version`.
 PictureFileRead decodePictureFile(std::string_view bytes, std::string_view version);
+
+/// Reading a picture file straight into the picture's memory (no second copy of a large picture).
+struct PictureFileLoad {
+    enum class Status { Ok, Missing, Unreadable, Refused };
+    Status status = Status::Missing;
+    std::optional<engine::Image> image;
+    std::string problem;  // why there is no image: the system's error, damaged or stale
+    int width = 0, height = 0;  // from the header, when it was read
+};
+
+/// The picture in `file` when it is whole and was painted by the code of `version`.
+PictureFileLoad readPictureFile(const std::filesystem::path& file, std::string_view version);
+/// Only the size of the picture in `file` (no pixels, no checksum): Ok when the header is good
+/// and the length matches it.
+PictureFileLoad readPictureFileSize(const std::filesystem::path& file, std::string_view version);
 
 }  // namespace pool::game::assets

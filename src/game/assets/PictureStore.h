@@ -2,7 +2,9 @@
 // The engine's painted pictures: each is painted once and kept for every later scene load, and
 // when the user has a cache folder it is also written there (atomically) so that the next start
 // reads it instead of painting it. A cache file painted by another version of the painting code,
-// or damaged, is ignored with a log line and painted again.
+// or damaged, is ignored with a log line and painted again. A picture from the cache folder is
+// read when its pixels are first needed, and a large one gives them up again once it is drawn;
+// they are read from the cache folder (or painted) again when needed.
 
 #include "platform/engine/core/EngineSystem.h"
 #include "platform/engine/core/Image.h"
@@ -14,10 +16,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pool::engine {
 class Engine;
+namespace ui {
+class FontLibrary;
 }
+}  // namespace pool::engine
 
 namespace pool::game::assets {
 
@@ -33,10 +39,9 @@ public:
     static std::string currentPaintingVersion();
 
     /// The picture named `key`: kept, read from the cache folder, or painted by `paint` (and
-    /// written there). `paint` must depend on nothing but the painting code and the key.
-    std::shared_ptr<engine::Texture> texture(const std::string& key, const std::function<engine::Image()>& paint);
-    /// The same, kept in memory only: for pictures that also depend on the system (its fonts).
-    std::shared_ptr<engine::Texture> kept(const std::string& key, const std::function<engine::Image()>& paint);
+    /// written there). `paint` must depend on nothing but the painting code and the key, and
+    /// is kept (it may paint the picture again later), so it holds what it needs by value.
+    std::shared_ptr<engine::Texture> texture(const std::string& key, std::function<engine::Image()> paint);
 
     /// The table, ball, cue and shadow pictures of the match.
     std::shared_ptr<engine::Texture> table(int table);
@@ -52,15 +57,16 @@ public:
     std::optional<std::filesystem::path> cacheFile(const std::string& key) const;
 
 private:
-    std::shared_ptr<engine::Texture> find(const std::string& key, const std::function<engine::Image()>& paint,
-                                          bool cached);
-    std::optional<engine::Image> readCached(const std::string& key) const;
-    void writeCached(const std::string& key, const engine::Image& image) const;
-
     std::optional<std::filesystem::path> folder_;
     std::string version_;
     std::map<std::string, std::shared_ptr<engine::Texture>> kept_;
     int painted_ = 0;
 };
+
+/// The key of a picture named `name` with `words` drawn in the system's fonts (bold or not): it
+/// holds the words, the language and the font files that draw them (paths, sizes and times), so
+/// that a change of any of them paints the picture again.
+std::string textPictureKey(std::string_view name, std::string_view words, std::string_view language,
+                           engine::ui::FontLibrary* fonts, bool bold);
 
 }  // namespace pool::game::assets

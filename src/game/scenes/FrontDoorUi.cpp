@@ -1,5 +1,6 @@
 #include "game/scenes/FrontDoorUi.h"
 
+#include "game/assets/PictureStore.h"
 #include "game/assets/Raster.h"
 #include "game/screens/ScreenPictures.h"
 #include "platform/engine/core/Scene.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace pool::game {
 
@@ -70,14 +72,16 @@ GameObject& FrontDoorUi::fill(const std::string& name, Transform& parent) {
 }
 
 std::shared_ptr<Texture> FrontDoorUi::panelTexture(int width, int height, Color top, Color bottom, float radius) {
-    PanelKey key{width, height, packed(top), packed(bottom), static_cast<int>(radius)};
-    auto& slot = panels_[key];
-    if (slot) return slot;
     // Large panels are drawn at half size and scaled up: a gradient loses nothing, and the
     // screens are ready in a fraction of the time.
     const int scale = width * height > kFullSizePanelPixels ? 2 : 1;
-    slot = Texture::fromImage(screens::panelPicture(width / scale, height / scale, top, bottom, radius / scale));
-    return slot;
+    const int w = width / scale, h = height / scale;
+    const float r = radius / scale;
+    char key[96];
+    std::snprintf(key, sizeof key, "panel-%dx%d-%08x-%08x-%d", w, h, packed(top), packed(bottom),
+                  static_cast<int>(r * 100));
+    return assets::PictureStore::of(scene_.engine())
+        .texture(key, [w, h, top, bottom, r] { return screens::panelPicture(w, h, top, bottom, r); });
 }
 
 ui::Image& FrontDoorUi::panel(GameObject& object, Color top, Color bottom, float radius) {

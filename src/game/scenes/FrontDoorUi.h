@@ -1,17 +1,16 @@
 #pragma once
 // The building blocks of the login and menu screens: canvases, panels, labels, buttons and text
 // fields with the game's look, each a named object so that a screen (or the language switch)
-// finds it again. Pictures of equal size and style are drawn once and shared.
+// finds it again. Pictures of equal size and style are drawn once, shared and kept in the
+// picture cache.
 
 #include "platform/engine/core/Color.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/ui/RectTransform.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 
 namespace pool::engine {
 class GameObject;
@@ -70,8 +69,6 @@ class FrontDoorUi {
                                                   float radius);
 
     engine::Scene& scene_;
-    using PanelKey = std::tuple<int, int, std::uint32_t, std::uint32_t, int>;
-    std::map<PanelKey, std::shared_ptr<engine::Texture>> panels_;
 };
 
 /// Runs its hook when its object goes away: scene links held by long-lived components are

@@ -1,4 +1,5 @@
 #include "game/i18n/GameLocalization.h"
+#include "game/i18n/Language.h"
 #include "game/scenes/GameScene.h"
 
 #include "game/ai/ComputerOpponent.h"
@@ -6,6 +7,7 @@
 #include "game/assets/CuePictures.h"
 #include "game/assets/GameSounds.h"
 #include "game/assets/PictureStore.h"
+#include "game/assets/SoundStore.h"
 #include "game/assets/TablePictures.h"
 #include "game/rules/BallUIController.h"
 #include "game/rules/ChangeBallsMessageText.h"
@@ -128,7 +130,12 @@ ColorBinder spriteColor() {
     };
 }
 
-std::shared_ptr<Texture> texture(Image image) { return Texture::fromImage(std::move(image)); }
+assets::PictureStore& pictureStore(Scene& scene) { return assets::PictureStore::of(scene.engine()); }
+
+/// A picture of the scene, painted once and kept in the picture cache under `name`.
+std::shared_ptr<Texture> cached(Scene& scene, const std::string& name, Image (*paint)()) {
+    return pictureStore(scene).texture(name, paint);
+}
 
 SpriteRenderer& addSprite(GameObject& o, std::shared_ptr<Texture> picture, Vector3 size, const char* layer, int order) {
     auto& r = o.addComponent<SpriteRenderer>();
@@ -145,7 +152,9 @@ GameObject& child(Scene& scene, const char* name, GameObject& parent, Vector3 lo
     return o;
 }
 
-void addSound(GameObject& o, assets::GameSound sound) { o.addComponent<AudioSource>(assets::gameSoundClip(sound)); }
+void addSound(GameObject& o, assets::GameSound sound) {
+    o.addComponent<AudioSource>(assets::SoundStore::of(o.scene().engine()).clip(sound));
+}
 
 // ---- Camera, table, cushions, pockets -------------------------------------------------------
 
@@ -156,8 +165,6 @@ void buildCamera(Scene& scene) {
     camera.addComponent<Camera>().backgroundColor = Color::fromBytes(20, 24, 32);
     camera.addComponent<CameraAdjustSize>().widthToBeSeen = kWidthToBeSeen;
 }
-
-assets::PictureStore& pictureStore(Scene& scene) { return assets::PictureStore::of(scene.engine()); }
 
 GameObject& buildTable(Scene& scene) {
     const Vector3 centre{kTableCentreX, kTableCentreY, 0};
@@ -246,7 +253,7 @@ void buildRail(Scene& scene) {
            railMaterial, kRailLayer, tilt);
     GameObject& groove = scene.createObject("RailGroove");
     groove.transform().setPosition({kRailEntry.x, (top + kRailEndY) / 2 - kBallRadius / 2, 0.05f});
-    addSprite(groove, texture(pictures::railGroove()), {2.4f * kBallRadius, length + 2 * kBallRadius}, "tableLayer", 1);
+    addSprite(groove, cached(scene, "rail-groove", pictures::railGroove), {2.4f * kBallRadius, length + 2 * kBallRadius}, "tableLayer", 1);
 }
 
 void setLayerCollisions(Scene& scene) {
@@ -334,7 +341,7 @@ GameObject& buildGuide(Scene& scene) {
 GameObject& buildWrongBall(Scene& scene) {
     GameObject* circle = scene.findIncludingInactive("Circle");
     GameObject& marker = child(scene, "wrongBall", *circle, {});
-    addSprite(marker, texture(pictures::wrongBallMarker()), {kWrongBallSize, kWrongBallSize}, "Default", 2);
+    addSprite(marker, cached(scene, "wrong-ball-marker", pictures::wrongBallMarker), {kWrongBallSize, kWrongBallSize}, "Default", 2);
     marker.setActive(false);
     return marker;
 }
@@ -342,7 +349,7 @@ GameObject& buildWrongBall(Scene& scene) {
 GameObject& buildHand(Scene& scene) {
     GameObject& hand = scene.createObject("BallHand");
     hand.transform().setPosition({kCueBallStart.x, kCueBallStart.y, -1});
-    addSprite(hand, texture(pictures::handMarker()), {kHandSize, kHandSize}, "Default", 2);
+    addSprite(hand, cached(scene, "hand-marker", pictures::handMarker), {kHandSize, kHandSize}, "Default", 2);
     hand.addComponent<lockHandRotation>();
     hand.setActive(false);
     return hand;
@@ -368,12 +375,12 @@ GameObject& buildSlider(Scene& scene, GameObject& cue) {
     auto& anim = slider.addComponent<Animator>();
     anim.addState("MakeVisible", kSliderShowSeconds).scaleTo("", Vector3::one());
     anim.addState("ShotPowerAnimation", kSliderShowSeconds).scaleTo("", {0, 1, 1});
-    addSprite(slider, texture(pictures::sliderTrack()), {kSliderWidth, kSliderHeight}, "Default", 3);
+    addSprite(slider, cached(scene, "slider-track", pictures::sliderTrack), {kSliderWidth, kSliderHeight}, "Default", 3);
     GameObject& indicator = child(scene, "PowerIndicator", slider, {0, 0, -0.01f});
-    auto& grey = addSprite(indicator, texture(pictures::powerIndicator()), {0.14f, kSliderHeight - 0.5f}, "Default", 4);
+    auto& grey = addSprite(indicator, cached(scene, "power-indicator", pictures::powerIndicator), {0.14f, kSliderHeight - 0.5f}, "Default", 4);
     GameObject& end = child(scene, "PowerEnd", slider, {0, kHandleEndY, 0});
     GameObject& handle = child(scene, "PowerHandle", slider, {0, kHandleRestY, -0.02f});
-    addSprite(handle, texture(pictures::sliderHandle()), {kHandleSize, kHandleSize}, "Default", 5);
+    addSprite(handle, cached(scene, "slider-handle", pictures::sliderHandle), {kHandleSize, kHandleSize}, "Default", 5);
     auto& power = handle.addComponent<ShotPowerScript>();
     power.shotColorIndicator = &grey;
     power.posEnd = &end;
@@ -388,7 +395,7 @@ GameObject& buildSlider(Scene& scene, GameObject& cue) {
 GameObject& buildSpinBackground(Scene& scene) {
     GameObject& rect = scene.createObject("blackRect");
     rect.transform().setPosition({kCameraPosition.x, kCameraPosition.y, -2.2f});
-    auto& picture = addSprite(rect, texture(pictures::whiteSquare()), {40, 30}, "Default", 10);
+    auto& picture = addSprite(rect, cached(scene, "white-square", pictures::whiteSquare), {40, 30}, "Default", 10);
     picture.color = {0, 0, 0, 0};
     picture.setEnabled(false);
     auto& background = rect.addComponent<CueSpinBackgroundController>();
@@ -404,8 +411,8 @@ GameObject& buildSpinBackground(Scene& scene) {
 }
 
 void buildSpinSelector(Scene& scene, CueController& cueController) {
-    auto ball = texture(pictures::spinBall());
-    auto marker = texture(pictures::spinMarker());
+    auto ball = cached(scene, "spin-ball", pictures::spinBall);
+    auto marker = cached(scene, "spin-marker", pictures::spinMarker);
     GameObject& icon = scene.createObject("cueSpinSmall");
     icon.transform().setPosition(kSpinIconPosition);
     addSprite(icon, ball, {kSpinBigSize, kSpinBigSize}, "Default", 3);
@@ -443,13 +450,18 @@ void buildSpinSelector(Scene& scene, CueController& cueController) {
 // The banner that names the group of the player on turn once the groups are assigned.
 GameObject& buildGroupBanner(Scene& scene) {
     auto* ui = scene.engine().system<ui::UiSystem>();
+    auto* fonts = ui ? &ui->fonts() : nullptr;
+    const std::string language = currentLanguage(scene.engine());
     auto banner = [&](bool solids, const char* word) {
         std::string words = localizedLine(scene.engine(), word);  // the interface language's, so it names the picture
-        return pictureStore(scene).kept("group-banner-" + words, [&] {
-            std::optional<Image> label;
-            if (ui) label = ui->fonts().renderText(words, kGroupBannerLabelPixels, Color::white());
-            return pictures::groupBanner(solids, label ? &*label : nullptr);
-        });
+        const std::string name = solids ? "group-banner-solids" : "group-banner-stripes";
+        return pictureStore(scene).texture(assets::textPictureKey(name, words, language, fonts, false),
+                                           [solids, words, fonts] {
+                                               std::optional<Image> label;
+                                               if (fonts) label = fonts->renderText(words, kGroupBannerLabelPixels,
+                                                                                    Color::white());
+                                               return pictures::groupBanner(solids, label ? &*label : nullptr);
+                                           });
     };
     GameObject& message = scene.createObject("BallsTypeMessage");
     message.transform().setPosition(kGroupBannerPosition);

@@ -1,9 +1,11 @@
 #include "game/i18n/GameLocalization.h"
+#include "game/i18n/Language.h"
 #include "game/scenes/GameSceneScreen.h"
 
 #include "game/assets/AvatarPictures.h"
 #include "game/assets/GameSounds.h"
 #include "game/assets/PictureStore.h"
+#include "game/assets/SoundStore.h"
 #include "game/assets/TablePictures.h"
 #include "game/scenes/GameSceneLayout.h"
 #include "game/screens/CallPocketButtonController.h"
@@ -137,6 +139,10 @@ class ScreenBuilder {
     }
 
     assets::PictureStore& store() { return assets::PictureStore::of(scene_.engine()); }
+    /// A picture of the screen, painted once and kept in the picture cache under `name`.
+    std::shared_ptr<Texture> cached(const std::string& name, std::function<engine::Image()> paint) {
+        return store().texture(name, std::move(paint));
+    }
 
     ui::Text& text(GameObject& o, std::string content, int size, ui::Text::Alignment alignment, Color color) {
         auto& t = o.addComponent<ui::Text>();
@@ -156,7 +162,7 @@ class ScreenBuilder {
 
         auto& menuButton = element("MenuButton", h, {0, 0.5f}, {0, 0.5f}, {kMenuButtonX, 0},
                                    {kMenuButtonSize, kMenuButtonSize});
-        picture(menuButton.gameObject(), screens::menuIconPicture(128));
+        picture(menuButton.gameObject(), cached("menu-icon", [] { return screens::menuIconPicture(128); }));
         menuButton.gameObject().addComponent<ui::Button>();
         screen_.menuButton = &menuButton.gameObject();
 
@@ -176,7 +182,8 @@ class ScreenBuilder {
         float clockX = left ? kClockX : -kClockX;
         auto& clockRect =
             element("AvatarClock" + n, header, anchor, {0.5f, 0.5f}, {clockX, 0}, {kClockSize, kClockSize});
-        auto& clock = picture(clockRect.gameObject(), screens::clockRingPicture(kClockPicture));
+        auto& clock =
+            picture(clockRect.gameObject(), cached("clock-ring", [] { return screens::clockRingPicture(kClockPicture); }));
         clock.color = kClockColor;
         clock.type = ui::Image::Type::Filled;
         clock.fillMethod = ui::Image::FillMethod::Radial360;
@@ -196,8 +203,10 @@ class ScreenBuilder {
 
     void buildBubble(Transform& root) {
         auto& bubble = element("MessageBubble", root, {0.5f, 1}, {0.5f, 1}, {0, -kBubbleTop}, kBubbleSize);
-        auto& face = picture(bubble.gameObject(), screens::bubblePicture(static_cast<int>(kBubbleSize.x),
-                                                                         static_cast<int>(kBubbleSize.y)));
+        auto& face = picture(bubble.gameObject(), cached("message-bubble", [] {
+                                 return screens::bubblePicture(static_cast<int>(kBubbleSize.x),
+                                                               static_cast<int>(kBubbleSize.y));
+                             }));
         face.raycastTarget = false;  // never in the way of the pocket buttons or the cue
         bubble.transform().setLocalScale(Vector3::zero());  // hidden until the first message
         auto& animator = bubble.gameObject().addComponent<Animator>();
@@ -215,13 +224,16 @@ class ScreenBuilder {
     void buildBanner(Transform& root) {
         auto& banner = element("YouWonMessage", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, kBannerSize);
         int w = static_cast<int>(kBannerSize.x), h = static_cast<int>(kBannerSize.y);
-        // Their words are drawn in the system's font: kept for the next load, not in the cache folder.
-        // The words are in the interface language, so they name the kept picture.
+        // Their words, in the interface language and the system's font, name the cached pictures.
         std::string win = localizedLine(scene_.engine(), "YOU WIN!"), lose = localizedLine(scene_.engine(), "YOU LOSE");
+        const std::string language = currentLanguage(scene_.engine());
+        auto* fonts = fonts_;
         picture(banner.gameObject(),
-                store().kept("banner-win-" + win, [&] { return screens::bannerPicture(w, h, true, win, fonts_); }));
+                store().texture(assets::textPictureKey("banner-win", win, language, fonts, true),
+                                [w, h, win, fonts] { return screens::bannerPicture(w, h, true, win, fonts); }));
         banner.gameObject().addComponent<YouWinMessageChangeSprite>().other = Sprite::of(
-            store().kept("banner-lose-" + lose, [&] { return screens::bannerPicture(w, h, false, lose, fonts_); }));
+            store().texture(assets::textPictureKey("banner-lose", lose, language, fonts, true),
+                            [w, h, lose, fonts] { return screens::bannerPicture(w, h, false, lose, fonts); }));
         banner.gameObject()
             .addComponent<Animator>()
             .addState("YouWinMessageAnimation", kBannerSeconds)
@@ -285,8 +297,8 @@ class ScreenBuilder {
     }
 
     void buildPocketButtons() {
-        auto buttonPicture = texture(screens::pocketButtonPicture(kPocketPicture));
-        auto markerPicture = texture(screens::pocketMarkerPicture(kPocketPicture));
+        auto buttonPicture = cached("pocket-button", [] { return screens::pocketButtonPicture(kPocketPicture); });
+        auto markerPicture = cached("pocket-marker", [] { return screens::pocketMarkerPicture(kPocketPicture); });
         std::vector<GameObject*> buttons;
         for (int k = 1; k <= 6; ++k) {
             Vector3 at = layout::kPockets[k - 1];
@@ -329,7 +341,7 @@ class ScreenBuilder {
 
     void buildController(const GameSceneScreenLinks& links) {
         GameObject& o = scene_.createObject("GameController");
-        auto& warning = o.addComponent<AudioSource>(assets::gameSoundClip(assets::GameSound::ClockWarning));
+        auto& warning = o.addComponent<AudioSource>(assets::SoundStore::of(scene_.engine()).clip(assets::GameSound::ClockWarning));
         warning.setLoop(true);
         auto& controller = o.addComponent<GameControllerScript>();
         controller.cueController = links.cueBall;

@@ -2,6 +2,7 @@
 
 #include "game/assets/AvatarPictures.h"
 #include "game/assets/GameSounds.h"
+#include "game/assets/SoundStore.h"
 #include "game/scenes/MenuScene.h"
 #include "game/screens/ControlAvatars.h"
 #include "game/screens/InitMenuScript.h"
@@ -187,7 +188,7 @@ class MatchMakingBuilder {
 
     void addSounds(GameObject& o) {
         for (auto sound : {assets::GameSound::ReelTick, assets::GameSound::OpponentFound, assets::GameSound::Coins})
-            o.addComponent<AudioSource>(assets::gameSoundClip(sound));
+            o.addComponent<AudioSource>(assets::SoundStore::of(o.scene().engine()).clip(sound));
     }
 
     MenuBuild& menu_;

@@ -2,6 +2,7 @@
 
 #include "game/assets/AvatarPictures.h"
 #include "game/assets/GameSounds.h"
+#include "game/assets/SoundStore.h"
 #include "game/scenes/FrontDoorUi.h"
 #include "game/scenes/MatchChatUi.h"
 #include "game/screens/MenuPictures.h"
@@ -52,7 +53,7 @@ class WinnerBuilder {
         Transform& c = canvas.transform();
         GameObject& controller = scene_.createObject("WinnerController");
         for (auto sound : {assets::GameSound::Win, assets::GameSound::Loss})
-            controller.addComponent<AudioSource>(assets::gameSoundClip(sound));
+            controller.addComponent<AudioSource>(assets::SoundStore::of(scene_.engine()).clip(sound));
         chat_ = &controller.addComponent<WinnerControllerScript>();
         ui_.label("WinnerTitle", c, {{0.5f, 1}, {0.5f, 1}, {0, -40}, {1200, 100}}, "Match over", 64, kGold, true);
         buildPlayers(c);

@@ -98,6 +98,10 @@ void Connection::flush(double waitSeconds) {
     future.wait_for(seconds(waitSeconds));
 }
 
+void Connection::setWireTap(std::shared_ptr<WireTap> tap) {
+    asio::post(io_, [self = shared_from_this(), tap = std::move(tap)]() mutable { self->tap_ = std::move(tap); });
+}
+
 // ---------------------------------------------------------------- connecting and reading
 
 asio::awaitable<void> Connection::run(std::string host, std::uint16_t port) {
@@ -131,6 +135,7 @@ asio::awaitable<void> Connection::run(std::string host, std::uint16_t port) {
 }
 
 bool Connection::handleFrame(std::string_view body) {
+    if (tap_) tap_->received(body);
     auto decoded = proto::decodeBody(body, limits_);
     if (!decoded) {
         finish(DisconnectCause::ProtocolError, "a frame from the service did not decode: " + decoded.error);
@@ -148,6 +153,7 @@ bool Connection::handleFrame(std::string_view body) {
 
 void Connection::enqueue(std::string frame) {
     if (finished_ || closeWhenFlushed_) return;
+    if (tap_) tap_->sent(frame);
     queue_.push_back(std::move(frame));
     pump();
 }
@@ -194,10 +200,22 @@ asio::awaitable<void> Connection::keepAlive() {
             finish(DisconnectCause::ServerTimeout, "the room service stopped answering");
         } else if (paused_ && now - pausedAt_ > seconds(background)) {
             finish(DisconnectCause::BackgroundTimeout, "the application stayed paused too long");
-        } else if (now - lastWrite_ >= seconds(timings_.pingIntervalSeconds) && !writing_ && queue_.empty()) {
+        } else if (pingDue(now)) {
+            lastPing_ = now;
             enqueue(proto::encodeFrame(proto::Ping{++pingToken_}));
         }
     }
+}
+
+// A ping when nothing was sent for an interval, and also when nothing was heard: the service
+// answers only pings, so a client that streams to a silent room would otherwise hear nothing and
+// count the service as gone. At most one ping an interval.
+bool Connection::pingDue(Clock::time_point now) const {
+    const auto interval = seconds(timings_.pingIntervalSeconds);
+    if (now - lastPing_ < interval) return false;
+    const bool nothingSent = now - lastWrite_ >= interval && !writing_ && queue_.empty();
+    const bool nothingHeard = now - lastRead_ >= interval;
+    return nothingSent || nothingHeard;
 }
 
 void Connection::releaseFlushWaiters() {

@@ -4,6 +4,7 @@
 // background time-outs. Internal to the client (it brings in Asio).
 
 #include "RoomTypes.h"
+#include "WireTap.h"
 #include "protocol/rooms/FrameDecoder.h"
 #include "protocol/rooms/RoomMessages.h"
 #include "protocol/rooms/WireLimits.h"
@@ -43,12 +44,15 @@ public:
     void setPaused(bool paused, double backgroundTimeoutSeconds);
     /// Blocks the caller until every frame queued before it is written, or the wait is over.
     void flush(double waitSeconds);
+    /// Records every frame from now on into the tap (none: stop). Any thread.
+    void setWireTap(std::shared_ptr<WireTap> tap);
 
 private:
     using Clock = std::chrono::steady_clock;
 
     asio::awaitable<void> run(std::string host, std::uint16_t port);
     asio::awaitable<void> keepAlive();
+    bool pingDue(Clock::time_point now) const;
     void enqueue(std::string frame);
     void pump();
     bool handleFrame(std::string_view body);
@@ -76,12 +80,14 @@ private:
     Clock::time_point opened_ = Clock::now();
     Clock::time_point lastRead_ = Clock::now();
     Clock::time_point lastWrite_ = Clock::now();
+    Clock::time_point lastPing_ = Clock::now();
     Clock::time_point closeRequested_;
     bool paused_ = false;
     Clock::time_point pausedAt_;
     double backgroundTimeout_ = 0;
     std::uint32_t pingToken_ = 0;
     std::vector<std::shared_ptr<std::promise<void>>> flushWaiters_;
+    std::shared_ptr<WireTap> tap_;
 };
 
 }  // namespace pool::rooms

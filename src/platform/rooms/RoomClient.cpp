@@ -30,6 +30,7 @@ struct MainState {
     std::vector<RoomListener*> listeners;
     std::vector<std::pair<EventHandlerId, std::shared_ptr<EventHandler>>> handlers;
     EventHandlerId nextHandlerId = 1;
+    std::shared_ptr<WireTap> tap;
 
     // A listener removed by an earlier callback of the same frame is skipped.
     template <typename F>
@@ -46,6 +47,7 @@ struct MainState {
             bool stillThere = std::any_of(handlers.begin(), handlers.end(), [&](const auto& h) { return h.first == id; });
             if (stillThere) (*handler)(event.code, content, event.sender);
         }
+        if (tap) tap->delivered(event.code, static_cast<int>(snapshot.size()));
     }
 
     void apply(const proto::Message& message) {
@@ -243,6 +245,7 @@ bool RoomClient::connect(const ConnectionSettings& settings) {
     ++main.generation;
     main.state = ClientState::Connecting;
     impl_->connection = impl_->makeConnection();
+    if (main.tap) impl_->connection->setWireTap(main.tap);
     proto::Hello hello{settings.applicationId, settings.gameVersion, settings.region, impl_->auth.userId,
                        impl_->auth.parameters};
     impl_->connection->open(settings.host, settings.port, proto::encodeFrame(hello));
@@ -300,12 +303,18 @@ bool RoomClient::raiseEvent(std::uint8_t code, const EventContent& content) {
         log::warn("rooms: event {} not sent: {}", code, problem);
         return false;
     }
+    if (impl_->main->tap) impl_->main->tap->raised(code);
     return impl_->send(proto::RaiseEvent{code, std::move(value)});
 }
 
 void RoomClient::sendNow() {
     if (impl_->connection && impl_->main->state != ClientState::Disconnected)
         impl_->connection->flush(impl_->timings.sendNowWaitSeconds);
+}
+
+void RoomClient::setWireTap(std::shared_ptr<WireTap> tap) {
+    impl_->main->tap = tap;
+    if (impl_->connection) impl_->connection->setWireTap(std::move(tap));
 }
 
 void RoomClient::setBackgroundTimeout(double seconds) {

@@ -11,6 +11,7 @@
 
 #include "RoomListener.h"
 #include "RoomTypes.h"
+#include "WireTap.h"
 #include "platform/engine/core/MainThreadQueue.h"
 
 #include <cstdint>
@@ -69,6 +70,10 @@ public:
     bool raiseEvent(std::uint8_t code, const EventContent& content);
     /// Waits (briefly) until everything sent so far is written to the network, e.g. before the app is paused.
     void sendNow();
+
+    /// Records every frame of this connection and the next ones, and every event raised and handled,
+    /// into the tap (for the online benchmarks); none stops the recording.
+    void setWireTap(std::shared_ptr<WireTap> tap);
 
     /// Seconds a paused application keeps its connection; 0 means the default.
     void setBackgroundTimeout(double seconds);

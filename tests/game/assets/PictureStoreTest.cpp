@@ -1,9 +1,11 @@
 #include "game/assets/PictureFile.h"
 #include "game/assets/PictureStore.h"
 #include "platform/engine/storage/AtomicFile.h"
+#include "platform/engine/ui/FontLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -120,12 +122,79 @@ TEST_F(PictureStoreTest, AStaleOrDamagedCacheFileIsPaintedAgainAndReplaced) {
     EXPECT_EQ(later.paintedCount(), 0);
 }
 
-TEST_F(PictureStoreTest, KeptPicturesNeverGoToTheCacheFolder) {
-    PictureStore store(folder, "v1");
-    store.kept("banner", painter(3));
-    store.kept("banner", painter(4));
-    EXPECT_EQ(paints, 1);
-    EXPECT_FALSE(std::filesystem::exists(folder) && !std::filesystem::is_empty(folder));
+TEST(TextPictureKey, NamesTheWordsTheLanguageAndTheFontsAsAFileName) {
+    engine::ui::FontLibrary fonts;
+    const std::string key = textPictureKey("banner-win", "YOU WIN!", "English", &fonts, true);
+    EXPECT_EQ(key, textPictureKey("banner-win", "YOU WIN!", "English", &fonts, true));
+    EXPECT_EQ(key.rfind("banner-win-", 0), 0u) << key;
+    for (char c : key) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-') << key;
+    struct Case {
+        const char* name;
+        std::string other;
+    } cases[] = {
+        {"other words", textPictureKey("banner-win", "YOU LOSE", "English", &fonts, true)},
+        {"other language", textPictureKey("banner-win", "YOU WIN!", "Arabic", &fonts, true)},
+        {"regular weight", textPictureKey("banner-win", "YOU WIN!", "English", &fonts, false)},
+        {"no fonts", textPictureKey("banner-win", "YOU WIN!", "English", nullptr, true)},
+        {"other picture", textPictureKey("banner-lose", "YOU WIN!", "English", &fonts, true)},
+        {"words and language run together", textPictureKey("banner-win", "YOU WIN!E", "nglish", &fonts, true)},
+    };
+    for (const Case& c : cases) EXPECT_NE(c.other, key) << c.name;
+}
+
+TEST_F(PictureStoreTest, PicturesWithWordsAreCachedUnderTheirWords) {
+    engine::ui::FontLibrary fonts;
+    {
+        PictureStore store(folder, "v1");
+        store.texture(textPictureKey("banner", "YOU WIN!", "English", &fonts, true), painter(3));
+    }
+    PictureStore next(folder, "v1");
+    EXPECT_EQ(firstRed(next.texture(textPictureKey("banner", "YOU WIN!", "English", &fonts, true), painter(4))), 3);
+    EXPECT_EQ(firstRed(next.texture(textPictureKey("banner", "YOU WIN!", "Arabic", &fonts, true), painter(5))), 5);
+    EXPECT_EQ(paints, 2);
+}
+
+TEST_F(PictureStoreTest, ACachedPictureIsReadOnlyWhenItsPixelsAreNeeded) {
+    {
+        PictureStore store(folder, "v1");
+        store.texture("table1", painter(7));
+    }
+    PictureStore next(folder, "v1");
+    auto texture = next.texture("table1", painter(9));
+    EXPECT_EQ(texture->width(), 3);
+    EXPECT_EQ(texture->height(), 2);
+    EXPECT_FALSE(texture->holdsPixels()) << "only the header was read";
+    // The file goes away before the pixels are needed: painted again, and written again.
+    std::filesystem::remove(folder / "table1.picture");
+    EXPECT_EQ(firstRed(texture), 9);
+    EXPECT_TRUE(std::filesystem::exists(folder / "table1.picture"));
+    EXPECT_EQ(next.paintedCount(), 0) << "the store itself painted nothing";
+}
+
+TEST_F(PictureStoreTest, APictureDamagedAfterItsHeaderWasReadIsPaintedAgainAndReplaced) {
+    {
+        PictureStore store(folder, "v1");
+        store.texture("cue2", painter(7));
+    }
+    PictureStore next(folder, "v1");
+    auto texture = next.texture("cue2", painter(8));
+    std::string bytes = engine::readWholeFile(folder / "cue2.picture").bytes;
+    bytes.back() ^= 0x40;  // a pixel changed on the disk: the header and the length still fit
+    overwrite(folder / "cue2.picture", bytes);
+    EXPECT_EQ(firstRed(texture), 8);
+    PictureStore later(folder, "v1");
+    EXPECT_EQ(firstRed(later.texture("cue2", painter(9))), 8) << "the repainted picture was written";
+    EXPECT_EQ(paints, 2);
+}
+
+TEST_F(PictureStoreTest, AMissingCacheFolderIsMadeAndAFolderInTheWayOfAFileIsRefused) {
+    PictureStore store(folder / "deeper" / "pictures", "v1");
+    EXPECT_EQ(firstRed(store.texture("ball3", painter(4))), 4);
+    EXPECT_TRUE(std::filesystem::exists(folder / "deeper" / "pictures" / "ball3.picture"));
+    // A folder where the picture's file should be: neither read nor replaced, but painted.
+    std::filesystem::create_directories(folder / "deeper" / "pictures" / "ball4.picture");
+    EXPECT_EQ(firstRed(store.texture("ball4", painter(5))), 5);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "deeper" / "pictures" / "ball4.picture"));
 }
 
 TEST_F(PictureStoreTest, AnUnwritableCacheFolderStillGivesThePicture) {

@@ -5,6 +5,7 @@
 #include "game/table/CueController.h"
 #include "platform/engine/render/LineRenderer.h"
 
+#include <set>
 #include <sstream>
 
 namespace pool::game {
@@ -99,8 +100,9 @@ struct Slider : MatchTable {
     std::optional<ScenarioShot> shot;
     MatchDriver* driver = nullptr;
     Vector3 velocityAtStrike;
+    std::set<float> cueAnglesBeforeStrike;
 
-    void strikeWith(float power, float angle) {
+    void strikeWith(float power, float angle, int aimSweepFrames = 0) {
         put(0, {-2, -0.69f});
         ScenarioShot s;
         s.angle = angle;
@@ -108,9 +110,12 @@ struct Slider : MatchTable {
         shot = s;
         driver = &engine.scenes().activeScene().createObject("Player").addComponent<MatchDriver>(
             report, [this]() { return std::exchange(shot, std::nullopt); });
+        driver->aimSweepFrames = aimSweepFrames;
         auto& cc = *balls()[0]->getComponent<CueController>();
         for (int i = 0; i < 600 && !driver->finished(); ++i) {
             engine.runFrame();
+            if (!cc.ballsInMovement && velocityAtStrike == Vector3{} && cc.cue)
+                cueAnglesBeforeStrike.insert(cc.cue->transform().eulerAngles().z);
             if (cc.ballsInMovement && velocityAtStrike == Vector3{}) velocityAtStrike = body(0).velocity();
         }
     }
@@ -121,6 +126,12 @@ TEST_F(Slider, FullPullStrikesWithTheStrongestImpulseAlongTheAim) {
     EXPECT_NE(lines.str().find("\"steps\":50"), std::string::npos) << lines.str();
     // 1.55 at cue power 0 on a ball of 0.04; one step of sliding friction since.
     EXPECT_NEAR(velocityAtStrike.magnitude(), 1.55f / 0.04f, 0.4f);
+    EXPECT_NEAR(std::atan2(velocityAtStrike.y, velocityAtStrike.x) * 180 / 3.14159265f, 30, 0.5f);
+}
+
+TEST_F(Slider, AnAimSweepTurnsTheCueFrameByFrameAndTheShotStillGoesAlongTheAim) {
+    strikeWith(1.0f, 30, 40);
+    EXPECT_GE(cueAnglesBeforeStrike.size(), 10u) << "the drag on the cloth turns the cue as it goes";
     EXPECT_NEAR(std::atan2(velocityAtStrike.y, velocityAtStrike.x) * 180 / 3.14159265f, 30, 0.5f);
 }
 

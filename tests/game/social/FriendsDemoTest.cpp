@@ -1,9 +1,10 @@
 // Two game processes, each a player without a person (`--demo --friends ROLE`), against one
 // pool-server in this process: they meet at a table and become friends from the match menu and
 // the friendship dialog; the invitee quits and the inviter sees him offline, then online when he
-// comes back; coins are asked for, given and gifted through the free-coins panel and the dialogs;
-// the challenge is accepted and both reach the private match with the stake paid. The match itself
-// is the online match's (its own test); the games are stopped once it has started on both.
+// comes back; coins are asked for, given, refused and gifted through the free-coins panel and the
+// dialogs; a challenge is turned down, the next accepted, and both reach the private match with the
+// stake paid. The match itself is the online match's (its own test); the games are stopped once it
+// has started on both.
 #include "game/state/StaticStrings.h"
 #include "support/GameProcess.h"
 
@@ -129,8 +130,20 @@ TEST_F(FriendsDemo, TwoGamesBefriendFollowPresenceTradeCoinsAndMeetInThePrivateM
     }));
     // 500, -50 stake, +100 for the match the invitee left, +50 gift.
     EXPECT_TRUE(printed(inviter, "coins", {{"change", 50}, {"coins", 600}}));
+    // The inviter's own request, turned down.
+    EXPECT_TRUE(printed(inviter, "message", {{"kind", "COINS_REQUESTED"}, {"to", inviteeId}}));
+    EXPECT_TRUE(printed(invitee, "message", {{"kind", "COINS_REQUEST_REJECTED"}, {"to", inviterId}}));
+    auto inviterSaw = [&](const std::string& end) {
+        return std::any_of(inviterDialogs.begin(), inviterDialogs.end(),
+                           [&](const json& d) { return d.value("text", "").ends_with(end); });
+    };
+    EXPECT_TRUE(inviterSaw(" rejected your request."));
 
-    // The challenge, and the private match started on both sides.
+    // The first challenge turned down, the second accepted, and the private match started on both sides.
+    const std::vector<json> sent = stepsOf(inviter, "message");
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const json& m) { return m["kind"] == "INVITE_SEND"; }), 2);
+    EXPECT_TRUE(printed(invitee, "message", {{"kind", "INVITE_REJECT"}, {"to", inviterId}}));
+    EXPECT_TRUE(inviterSaw(" can't play right now"));
     EXPECT_TRUE(printed(inviter, "message", {{"kind", "INVITE_SEND"}, {"to", inviteeId}}));
     EXPECT_TRUE(printed(invitee, "message", {{"kind", "INVITE_ACCEPT"}, {"to", inviterId}}));
     EXPECT_TRUE(printed(inviter, "message", {{"kind", "INVITE_START"}, {"to", inviteeId}}));

@@ -1,12 +1,14 @@
 // The real client against the service in-process on an ephemeral loopback port: connection and
 // authentication, match-making by table, private rooms, the event relay, and departures.
 #include "platform/rooms/RoomClient.h"
+#include "protocol/rooms/RoomCodec.h"
 #include "protocol/rooms/RoomMessages.h"
 #include "support/RoomTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 
 namespace proto = pool::protocol::rooms;
 using namespace pool::rooms;
@@ -65,7 +67,8 @@ ClientTimings fastTimings() {
 
 // One game's client with its own main-thread queue, as one device would have.
 struct Device {
-    explicit Device(std::string id) : playerId(std::move(id)), client(queue, fastTimings()) {
+    explicit Device(std::string id, ClientTimings timings = fastTimings())
+        : playerId(std::move(id)), client(queue, timings) {
         client.addListener(&recorder);
         client.addEventHandler([this](std::uint8_t code, const EventContent& content, int sender) {
             events.push_back({code, content, sender});
@@ -97,7 +100,9 @@ RoomProperties searchFor(int table) { return {{"tbl", std::int32_t{table}}, {"is
 
 class RoomClientTest : public ::testing::Test {
 protected:
-    Device& device(const std::string& id) { return *devices.emplace_back(std::make_unique<Device>(id)); }
+    Device& device(const std::string& id, ClientTimings timings = fastTimings()) {
+        return *devices.emplace_back(std::make_unique<Device>(id, timings));
+    }
 
     // Drains every device's queue, as each game's frame would, until the condition holds.
     bool eventually(const std::function<bool()>& done) {
@@ -110,8 +115,8 @@ protected:
     }
 
     // Connected and in the lobby, as after the game's login.
-    Device& inLobby(const std::string& id) {
-        Device& d = device(id);
+    Device& inLobby(const std::string& id, ClientTimings timings = fastTimings()) {
+        Device& d = device(id, timings);
         d.connect(server.port(), tokenFor(id));
         EXPECT_TRUE(sees(d, "connectedToMaster"));
         EXPECT_TRUE(d.client.joinLobby());
@@ -288,6 +293,49 @@ TEST_F(RoomClientTest, EventsArriveOnceInOrderWithTheirKindsOnlyAtTheOtherPlayer
     EXPECT_EQ(a->events.front().code, 194);
 }
 
+TEST_F(RoomClientTest, TheWireTapRecordsEveryFrameEachWayAndEveryEventRaisedAndHandled) {
+    auto [a, b] = matched();
+    auto tapA = std::make_shared<WireTap>(), tapB = std::make_shared<WireTap>();
+    a->client.setWireTap(tapA);
+    b->client.setWireTap(tapB);
+    const std::vector<std::pair<std::uint8_t, EventContent>> sent = {
+        {7, Quaternion::fromEulerZ(12.0f)}, {199, std::string("3-7")}, {5, std::vector<Vector3>(48)}};
+    for (const auto& [code, content] : sent) ASSERT_TRUE(a->client.raiseEvent(code, content));
+    a->client.sendNow();
+    ASSERT_TRUE(eventually([&] { return b->events.size() == sent.size(); }));
+
+    auto only = [](const WireTap& tap, WireRecord::Kind kind, int type) {
+        std::vector<WireRecord> picked;
+        for (const auto& r : tap.records())
+            if (r.kind == kind && (type < 0 || r.type == type)) picked.push_back(r);
+        return picked;
+    };
+    const auto raised = only(*tapA, WireRecord::Kind::Raised, -1);
+    const auto frames = only(*tapA, WireRecord::Kind::Sent, 9);
+    const auto arrived = only(*tapB, WireRecord::Kind::Received, 73);
+    const auto handled = only(*tapB, WireRecord::Kind::Delivered, -1);
+    ASSERT_EQ(raised.size(), sent.size());
+    ASSERT_EQ(frames.size(), sent.size());
+    ASSERT_EQ(arrived.size(), sent.size());
+    ASSERT_EQ(handled.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int code = sent[i].first;
+        EXPECT_EQ(raised[i].code, code);
+        EXPECT_EQ(frames[i].code, code);
+        EXPECT_EQ(arrived[i].code, code);
+        EXPECT_EQ(handled[i].code, code);
+        EXPECT_EQ(handled[i].handlers, 1) << "the device's one handler";
+        // The relayed frame is the raised one with the sender's actor number (one byte here) added.
+        EXPECT_EQ(arrived[i].bytes, frames[i].bytes + 1);
+        EXPECT_LE(raised[i].nanos, frames[i].nanos);
+        EXPECT_LT(frames[i].nanos, arrived[i].nanos);
+        EXPECT_LE(arrived[i].nanos, handled[i].nanos);
+    }
+    EXPECT_EQ(frames[2].bytes, proto::encodeFrame(proto::RaiseEvent{5, std::vector<proto::Vec3>(48)}).size())
+        << "a whole frame, length prefix included";
+}
+
 TEST_F(RoomClientTest, HandlersCanBeRemovedWhileAnEventIsDelivered) {
     auto [a, b] = matched();
     int second = 0;
@@ -339,6 +387,28 @@ TEST_F(RoomClientTest, ThePlayerLeftWhenTheOtherStopsAnswering) {
     ASSERT_TRUE(sees(a, "playerLeft"));
     EXPECT_EQ(a.recorder.left.front().name, "PlayerB");
     EXPECT_TRUE(a.client.inRoom()) << "the one who answers stays";
+}
+
+// A long shot: the shooter streams ball states while the watcher says nothing until its balls
+// rest. The service answers only pings, so the shooter must ping though it keeps sending.
+TEST_F(RoomClientTest, AShooterStreamingToASilentOpponentKeepsItsConnection) {
+    ClientTimings shortTimeout = fastTimings();
+    shortTimeout.serverTimeoutSeconds = 0.6;
+    Device& a = inLobby("PlayerA", shortTimeout);
+    Device& b = inLobby("PlayerB");
+    search(a, 1);
+    search(b, 1);
+    ASSERT_TRUE(sees(a, "playerEntered"));
+    constexpr int kStates = 36;  // 1.8 s of them, three times the shooter's time-out
+    for (int i = 0; i < kStates; ++i) {
+        ASSERT_TRUE(a.client.raiseEvent(5, std::vector<Vector3>(48))) << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (auto& d : devices) d->queue.drain();
+    }
+    ASSERT_TRUE(eventually([&] { return b.events.size() == kStates; }));
+    EXPECT_FALSE(a.recorder.saw("disconnected")) << causeName(a.recorder.cause) << ": " << a.recorder.reason;
+    EXPECT_TRUE(a.client.inRoom());
+    EXPECT_TRUE(a.events.empty()) << "the watcher sent nothing";
 }
 
 TEST_F(RoomClientTest, APausedClientDisconnectsAfterItsBackgroundTimeout) {

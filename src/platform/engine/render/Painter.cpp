@@ -26,7 +26,7 @@ SDL_Color toSdl(Color c) {
 }
 
 SDL_Texture* createTexture(SDL_Renderer* renderer, const Texture& texture) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, kDrawingFormat, SDL_TEXTUREACCESS_STREAMING, texture.width(),
+    SDL_Texture* t = SDL_CreateTexture(renderer, kDrawingFormat, SDL_TEXTUREACCESS_STATIC, texture.width(),
                                        texture.height());
     if (!t) {
         log::error("render: cannot make a {}x{} texture: {}", texture.width(), texture.height(),
@@ -39,19 +39,25 @@ SDL_Texture* createTexture(SDL_Renderer* renderer, const Texture& texture) {
     return t;
 }
 
+// Rows converted at a time on the way into a texture: a small buffer instead of a second copy of
+// a large picture (a streaming texture would keep one for good in most renderers).
+constexpr int kUploadRows = 64;
+
 /// Copies the picture into the texture, converted to the drawing format on the way.
 void uploadPixels(SDL_Texture* texture, const Image& image) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-        log::error("render: cannot write a {}x{} texture: {}", image.width(), image.height(), SDL_GetError());
-        return;
+    const int width = image.width(), rows = std::min(kUploadRows, image.height());
+    std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * rows);
+    const std::uint8_t* from = image.bytes().data();
+    for (int top = 0; top < image.height(); top += kUploadRows) {
+        const int h = std::min(kUploadRows, image.height() - top);
+        SDL_Rect part{0, top, width, h};
+        if (SDL_ConvertPixels(width, h, SDL_PIXELFORMAT_RGBA32, from + static_cast<std::size_t>(top) * width * 4,
+                              width * 4, kDrawingFormat, band.data(), width * 4) != 0 ||
+            SDL_UpdateTexture(texture, &part, band.data(), width * 4) != 0) {
+            log::error("render: cannot write a {}x{} texture: {}", image.width(), image.height(), SDL_GetError());
+            return;
+        }
     }
-    if (SDL_ConvertPixels(image.width(), image.height(), SDL_PIXELFORMAT_RGBA32, image.bytes().data(),
-                          image.width() * 4, kDrawingFormat, pixels, pitch) != 0)
-        log::error("render: cannot convert a {}x{} picture: {}", image.width(), image.height(),
-                   SDL_GetError());
-    SDL_UnlockTexture(texture);
 }
 
 // Below this many rows an opaque band is not worth a draw of its own.
@@ -199,35 +205,59 @@ void Painter::clear(Color color) {
     setClip(clip_);
 }
 
-SDL_Texture* Painter::prepare(const Texture& texture) {
-    if (texture.image().empty()) return nullptr;
+Texture::Upload* Painter::current(const Texture& texture) {
+    if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
     auto& upload = texture.upload_;
     bool sameRenderer = upload && !upload->renderer.expired() && upload->renderer.lock() == alive_;
     bool sameSize = upload && upload->width == texture.width() && upload->height == texture.height();
     if (!sameRenderer || !sameSize) {
         upload = std::make_unique<Texture::Upload>();
-        upload->texture = createTexture(renderer_, texture);
         upload->renderer = alive_;
         upload->width = texture.width();
         upload->height = texture.height();
     }
-    if (upload->texture && upload->version != texture.version()) {
-        uploadPixels(upload->texture, texture.image());
-        upload->version = texture.version();
+    if (upload->version != texture.version()) {
         upload->dropCopies();
-        if (software_) {
-            std::tie(upload->opaqueTop, upload->opaqueBottom) = opaqueRows(texture.image());
-            upload->uniform = uniformColor(texture.image());
-        }
+        if (!upload->texture) upload->texture = createTexture(renderer_, texture);
+        if (!upload->texture) return nullptr;
+        upload->version = texture.version();
+        uploadFrom(texture, *upload);
     }
+    return upload.get();
+}
+
+SDL_Texture* Painter::prepare(const Texture& texture) {
+    Texture::Upload* upload = texture.upload_.get();
+    if (!upload) return nullptr;
+    if (upload->texture) return upload->texture;
+    upload->texture = createTexture(renderer_, texture);
+    if (!upload->texture) return nullptr;
+    uploadFrom(texture, *upload);
     return upload->texture;
 }
 
-void Painter::drawTexture(const Texture& texture, const TextureDraw& how) {
+void Painter::uploadFrom(const Texture& texture, Texture::Upload& upload) {
+    const Image& pixels = texture.image();
+    uploadPixels(upload.texture, pixels);
+    if (software_) {
+        std::tie(upload.opaqueTop, upload.opaqueBottom) = opaqueRows(pixels);
+        upload.uniform = uniformColor(pixels);
+    }
+    texture.releasePixels();
+}
+
+SDL_Texture* Painter::prepareForDirectDraw(const Texture& texture) {
     SDL_Texture* t = prepare(texture);
-    if (!t || how.dest.empty()) return;
+    if (t) texture.upload_->lastDirect = frame_;
+    return t;
+}
+
+void Painter::drawTexture(const Texture& texture, const TextureDraw& how) {
+    if (how.dest.empty() || !current(texture)) return;
     if (software_ && drawUniform(texture, how)) return;
-    if (software_ && drawInSoftware(texture, t, how)) return;
+    if (software_ && drawInSoftware(texture, how)) return;
+    SDL_Texture* t = prepareForDirectDraw(texture);
+    if (!t) return;
     SDL_Color tint = toSdl(how.tint);
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, tint.a);
@@ -258,7 +288,7 @@ bool Painter::drawUniform(const Texture& texture, const TextureDraw& how) {
     return true;
 }
 
-bool Painter::drawInSoftware(const Texture& texture, SDL_Texture* t, const TextureDraw& how) {
+bool Painter::drawInSoftware(const Texture& texture, const TextureDraw& how) {
     std::optional<SDL_Rect> source = sourcePixels(texture, how);
     // SDL's software renderer places a copy at whole pixels by cutting the fractions off.
     SDL_Rect dest{static_cast<int>(how.dest.x), static_cast<int>(how.dest.y),
@@ -268,12 +298,13 @@ bool Painter::drawInSoftware(const Texture& texture, SDL_Texture* t, const Textu
     CopyKey key = copyKey(how, *source, dest);
     if (!key.turned()) {
         if (sameColor(tint, key.tint) && dest.w == source->w && dest.h == source->h) {
-            copyOpaqueRowsUnblended(texture, t, *source, dest);
-            return true;
+            SDL_Texture* t = prepareForDirectDraw(texture);
+            if (t) copyOpaqueRowsUnblended(texture, t, *source, dest);
+            return t != nullptr;
         }
         key.tint = tint;
     }
-    const PreparedCopy* copy = preparedCopy(texture, t, key);
+    const PreparedCopy* copy = preparedCopy(texture, key);
     if (!copy) return false;
     SDL_Texture* c = copy->texture;
     if (key.turned()) {  // tinted on the way, as SDL tints a turned picture
@@ -306,15 +337,26 @@ void Painter::copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* t, SD
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
 }
 
-const PreparedCopy* Painter::preparedCopy(const Texture& texture, SDL_Texture* t, const CopyKey& key) {
+const PreparedCopy* Painter::preparedCopy(const Texture& texture, const CopyKey& key) {
     Texture::Upload& upload = *texture.upload_;
     for (PreparedCopy& c : upload.copies)
         if (c.key == key) {
             c.lastUsed = frame_;
+            dropUnusedPicture(texture, upload);
             return &c;
         }
     if (!heldStill(upload.misses, key, frame_)) return nullptr;
+    SDL_Texture* t = prepare(texture);
+    if (!t) return nullptr;
     auto& copies = upload.copies;
+    // A picture that can be had again keeps only the copies drawn lately: after a resize the
+    // copies at the old size would only take room.
+    if (texture.hasSource())
+        std::erase_if(copies, [&](const PreparedCopy& c) {
+            const bool stale = c.lastUsed + 1 < frame_;
+            if (stale) SDL_DestroyTexture(c.texture);
+            return stale;
+        });
     if (copies.size() >= kCopiesPerTexture) {
         auto oldest = std::min_element(copies.begin(), copies.end(),
                                        [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
@@ -326,6 +368,13 @@ const PreparedCopy* Painter::preparedCopy(const Texture& texture, SDL_Texture* t
     copy.lastUsed = frame_;
     copies.push_back(copy);
     return &copies.back();
+}
+
+// A picture that can be had again and is drawn only through its copies gives up the upload at
+// its own size: for a large picture drawn a little smaller (the table) that would be a second
+// copy nearly as large. It is uploaded again when a draw needs it.
+void Painter::dropUnusedPicture(const Texture& texture, Texture::Upload& upload) {
+    if (texture.hasSource() && upload.texture && upload.lastDirect + 1 < frame_) upload.dropTexture();
 }
 
 // Drawn as SDL would on the way to the screen, but into a texture of its own without blending
@@ -364,7 +413,7 @@ bool Painter::makeCopy(SDL_Texture* t, const CopyKey& key, PreparedCopy& copy) {
 void Painter::drawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                            std::span<const int> indices) {
     if (vertices.empty() || indices.empty()) return;
-    SDL_Texture* t = texture ? prepare(*texture) : nullptr;
+    SDL_Texture* t = texture && current(*texture) ? prepareForDirectDraw(*texture) : nullptr;
     if (texture && !t) return;
     if (t) {
         SDL_SetTextureColorMod(t, 255, 255, 255);

@@ -5,6 +5,7 @@
 
 #include "Rect.h"
 #include "Screen.h"
+#include "Texture.h"
 #include "platform/engine/core/Color.h"
 #include "platform/engine/core/Image.h"
 #include "platform/engine/core/Vector3.h"
@@ -22,7 +23,6 @@ struct SDL_Color;
 
 namespace pool::engine {
 
-class Texture;
 struct CopyKey;
 struct PreparedCopy;
 
@@ -75,15 +75,24 @@ class Painter {
         std::uint64_t lastUsed = 0;
     };
 
+    /// The texture's record on this renderer, brought up to date with its pixels; null when
+    /// there is nothing to draw.
+    Texture::Upload* current(const Texture& texture);
+    /// The texture at its own size on this renderer, uploaded (again) when there is none.
     SDL_Texture* prepare(const Texture& texture);
+    /// Writes the pixels into the upload's texture (and notes what the software renderer needs).
+    void uploadFrom(const Texture& texture, Texture::Upload& upload);
+    /// The same as prepare, for a draw from the texture itself (not from a prepared copy).
+    SDL_Texture* prepareForDirectDraw(const Texture& texture);
     // What SDL's software renderer draws slowly, drawn another way with the same look; false
     // when the way does not apply (and nothing was drawn).
-    bool drawInSoftware(const Texture& texture, SDL_Texture* sdlTexture, const TextureDraw& how);
+    bool drawInSoftware(const Texture& texture, const TextureDraw& how);
     /// A picture of one colour drawn as a filled rectangle cut to the target; false for others.
     bool drawUniform(const Texture& texture, const TextureDraw& how);
     void copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* sdlTexture, SDL_Rect source,
                                  SDL_Rect dest);
-    const PreparedCopy* preparedCopy(const Texture& texture, SDL_Texture* sdlTexture, const CopyKey& key);
+    const PreparedCopy* preparedCopy(const Texture& texture, const CopyKey& key);
+    void dropUnusedPicture(const Texture& texture, Texture::Upload& upload);
     bool makeCopy(SDL_Texture* sdlTexture, const CopyKey& key, PreparedCopy& copy);
     bool fillWithTiles(Rect dest, SDL_Color color);
     SDL_Texture* solidTile(SDL_Color color);

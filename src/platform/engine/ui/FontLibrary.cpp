@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace pool::engine::ui {
 
@@ -94,6 +95,16 @@ std::string FontLibrary::findFile(std::string_view family, bool bold) {
     if (file.empty()) log::error("ui: fontconfig finds no font for '{}'", family);
     files_[key] = file;
     return file;
+}
+
+std::string FontLibrary::fileIdentity(std::string_view family, bool bold) {
+    const std::string file = findFile(family, bold);
+    if (file.empty()) return {};
+    std::error_code sizeError, timeError;
+    const auto size = std::filesystem::file_size(file, sizeError);
+    const auto time = std::filesystem::last_write_time(file, timeError);
+    if (sizeError || timeError) return file;
+    return file + " " + std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
 }
 
 FontFace* FontLibrary::face(std::string_view family, int pixelSize, bool bold) {

@@ -36,6 +36,9 @@ class FontLibrary {
     bool ready() const { return ready_; }
     /// The file fontconfig picks for the family (another family's when it has none; logged), or "".
     std::string findFile(std::string_view family, bool bold);
+    /// What tells the family's font file from another or from a later version of it: its path,
+    /// size and time ("" without one), for caches of drawn text.
+    std::string fileIdentity(std::string_view family, bool bold);
     /// A face of the family at a pixel size (em height); null when no font can be opened.
     FontFace* face(std::string_view family, int pixelSize, bool bold = false);
 

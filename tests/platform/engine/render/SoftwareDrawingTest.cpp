@@ -162,6 +162,86 @@ TEST_F(SoftwareDrawingTest, APlainPictureStretchedFarPastTheTargetCoversJustItsR
     EXPECT_THAT(pixel(0, 0), ColorNear(kBackground));
 }
 
+/// A picture large enough to give up its pixels: a gradient with translucent edges.
+Image largePicture() {
+    Image image(160, 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            image.setPixel(x, y, Color::fromBytes(x, y * 2, 90, x < 8 || y < 6 ? 120 : 255));
+    return image;
+}
+
+TEST_F(SoftwareDrawingTest, APictureThatGivesUpItsPixelsIsDrawnAsOneThatKeepsThem) {
+    ASSERT_GE(largePicture().bytes().size(), Texture::kReleasedBytes);
+    int reads = 0;
+    auto kept = Texture::fromImage(largePicture());
+    auto given = Texture::fromImage(largePicture());
+    given->setSource([&reads] {
+        ++reads;
+        return largePicture();
+    });
+    // Scaled (held still, then from its copy), at its own size, tinted and turned, then on a
+    // new target after a resize, when everything is uploaded again.
+    struct Way {
+        Rect dest;
+        Color tint;
+        float angle;
+    } ways[] = {{{3.5f, 2.25f, 100, 75}, Color::white(), 0},
+                {{0, 0, 160, 120}, Color::white(), 0},
+                {{10, 10, 90, 60}, Color::red().withAlpha(0.5f), 0},
+                {{20, 15, 80, 60}, Color::white(), 30}};
+    auto frame = [&](const Texture& texture, const Way& way) {
+        painter().clear(kBackground);
+        TextureDraw how;
+        how.dest = way.dest;
+        how.tint = way.tint;
+        how.angle = way.angle;
+        painter().drawTexture(texture, how);
+        auto bytes = painter().readPixels().bytes();
+        painter().present();
+        return bytes;
+    };
+    for (Screen size : {Screen{128, 96}, Screen{200, 150}}) {
+        surface.resize(size);
+        for (const Way& way : ways)
+            for (int f = 0; f < 5; ++f) {
+                SCOPED_TRACE(testing::Message() << size.width << " wide, " << way.dest.width << " drawn, frame " << f);
+                const auto expected = frame(*kept, way);
+                EXPECT_TRUE(frame(*given, way) == expected);
+            }
+    }
+    EXPECT_FALSE(given->holdsPixels());
+    EXPECT_TRUE(kept->holdsPixels());
+    // Read back when the target is new or a way of drawing needs the picture itself, never
+    // while one way is held.
+    EXPECT_LE(reads, 2 * 8);
+    const int held = reads;
+    for (int f = 0; f < 10; ++f) frame(*given, ways[0]);
+    EXPECT_EQ(reads, held);
+    // A reader gets the pixels back, the same as before.
+    EXPECT_EQ(given->image().bytes(), largePicture().bytes());
+    EXPECT_EQ(given->width(), 160);
+}
+
+TEST(TextureTest, APictureMadeForLaterIsReadOnlyWhenItsPixelsAreNeeded) {
+    int reads = 0;
+    auto texture = Texture::deferred(160, 120, [&reads] {
+        ++reads;
+        return largePicture();
+    });
+    EXPECT_EQ(texture->width(), 160);
+    EXPECT_EQ(texture->height(), 120);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(texture->image().pixel(3, 50), largePicture().pixel(3, 50));
+    texture->image();
+    EXPECT_EQ(reads, 1);
+    // Changed pixels are its own: it never goes back to the source for them.
+    texture->editImage().setPixel(3, 50, Color::red());
+    texture->setSource(nullptr);
+    EXPECT_EQ(texture->image().pixel(3, 50), Color::red());
+    EXPECT_EQ(reads, 1);
+}
+
 TEST_F(SoftwareDrawingTest, ATranslucentFillBlendsAndStaysInsideTheClip) {
     const Color veil = Color::white().withAlpha(0.5f);
     painter().setClip(Rect{0, 0, 100, 96});

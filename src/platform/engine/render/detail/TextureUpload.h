@@ -46,10 +46,13 @@ struct PreparedCopy {
 };
 
 struct Texture::Upload {
+    /// The picture at its own size; none when only copies of it are needed (and the pixels can
+    /// be had again).
     SDL_Texture* texture = nullptr;
     std::weak_ptr<void> renderer;  // expires with the renderer, which frees its textures itself
     std::uint64_t version = 0;
     int width = 0, height = 0;
+    std::uint64_t lastDirect = 0;  // the painter's last frame that drew `texture` itself
     /// Rows [opaqueTop, opaqueBottom) are the longest run in which every pixel is opaque: drawn
     /// without blending, they are only copied.
     int opaqueTop = 0, opaqueBottom = 0;
@@ -67,7 +70,11 @@ struct Texture::Upload {
     Upload& operator=(const Upload&) = delete;
     ~Upload() {
         dropCopies();
+        dropTexture();
+    }
+    void dropTexture() {
         if (texture && !renderer.expired()) SDL_DestroyTexture(texture);
+        texture = nullptr;
     }
     void dropCopies() {
         if (!renderer.expired())
