@@ -200,10 +200,22 @@ asio::awaitable<void> Connection::keepAlive() {
             finish(DisconnectCause::ServerTimeout, "the room service stopped answering");
         } else if (paused_ && now - pausedAt_ > seconds(background)) {
             finish(DisconnectCause::BackgroundTimeout, "the application stayed paused too long");
-        } else if (now - lastWrite_ >= seconds(timings_.pingIntervalSeconds) && !writing_ && queue_.empty()) {
+        } else if (pingDue(now)) {
+            lastPing_ = now;
             enqueue(proto::encodeFrame(proto::Ping{++pingToken_}));
         }
     }
+}
+
+// A ping when nothing was sent for an interval, and also when nothing was heard: the service
+// answers only pings, so a client that streams to a silent room would otherwise hear nothing and
+// count the service as gone. At most one ping an interval.
+bool Connection::pingDue(Clock::time_point now) const {
+    const auto interval = seconds(timings_.pingIntervalSeconds);
+    if (now - lastPing_ < interval) return false;
+    const bool nothingSent = now - lastWrite_ >= interval && !writing_ && queue_.empty();
+    const bool nothingHeard = now - lastRead_ >= interval;
+    return nothingSent || nothingHeard;
 }
 
 void Connection::releaseFlushWaiters() {

@@ -52,6 +52,7 @@ private:
 
     asio::awaitable<void> run(std::string host, std::uint16_t port);
     asio::awaitable<void> keepAlive();
+    bool pingDue(Clock::time_point now) const;
     void enqueue(std::string frame);
     void pump();
     bool handleFrame(std::string_view body);
@@ -79,6 +80,7 @@ private:
     Clock::time_point opened_ = Clock::now();
     Clock::time_point lastRead_ = Clock::now();
     Clock::time_point lastWrite_ = Clock::now();
+    Clock::time_point lastPing_ = Clock::now();
     Clock::time_point closeRequested_;
     bool paused_ = false;
     Clock::time_point pausedAt_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 
 namespace proto = pool::protocol::rooms;
 using namespace pool::rooms;
@@ -66,7 +67,8 @@ ClientTimings fastTimings() {
 
 // One game's client with its own main-thread queue, as one device would have.
 struct Device {
-    explicit Device(std::string id) : playerId(std::move(id)), client(queue, fastTimings()) {
+    explicit Device(std::string id, ClientTimings timings = fastTimings())
+        : playerId(std::move(id)), client(queue, timings) {
         client.addListener(&recorder);
         client.addEventHandler([this](std::uint8_t code, const EventContent& content, int sender) {
             events.push_back({code, content, sender});
@@ -98,7 +100,9 @@ RoomProperties searchFor(int table) { return {{"tbl", std::int32_t{table}}, {"is
 
 class RoomClientTest : public ::testing::Test {
 protected:
-    Device& device(const std::string& id) { return *devices.emplace_back(std::make_unique<Device>(id)); }
+    Device& device(const std::string& id, ClientTimings timings = fastTimings()) {
+        return *devices.emplace_back(std::make_unique<Device>(id, timings));
+    }
 
     // Drains every device's queue, as each game's frame would, until the condition holds.
     bool eventually(const std::function<bool()>& done) {
@@ -111,8 +115,8 @@ protected:
     }
 
     // Connected and in the lobby, as after the game's login.
-    Device& inLobby(const std::string& id) {
-        Device& d = device(id);
+    Device& inLobby(const std::string& id, ClientTimings timings = fastTimings()) {
+        Device& d = device(id, timings);
         d.connect(server.port(), tokenFor(id));
         EXPECT_TRUE(sees(d, "connectedToMaster"));
         EXPECT_TRUE(d.client.joinLobby());
@@ -383,6 +387,28 @@ TEST_F(RoomClientTest, ThePlayerLeftWhenTheOtherStopsAnswering) {
     ASSERT_TRUE(sees(a, "playerLeft"));
     EXPECT_EQ(a.recorder.left.front().name, "PlayerB");
     EXPECT_TRUE(a.client.inRoom()) << "the one who answers stays";
+}
+
+// A long shot: the shooter streams ball states while the watcher says nothing until its balls
+// rest. The service answers only pings, so the shooter must ping though it keeps sending.
+TEST_F(RoomClientTest, AShooterStreamingToASilentOpponentKeepsItsConnection) {
+    ClientTimings shortTimeout = fastTimings();
+    shortTimeout.serverTimeoutSeconds = 0.6;
+    Device& a = inLobby("PlayerA", shortTimeout);
+    Device& b = inLobby("PlayerB");
+    search(a, 1);
+    search(b, 1);
+    ASSERT_TRUE(sees(a, "playerEntered"));
+    constexpr int kStates = 36;  // 1.8 s of them, three times the shooter's time-out
+    for (int i = 0; i < kStates; ++i) {
+        ASSERT_TRUE(a.client.raiseEvent(5, std::vector<Vector3>(48))) << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (auto& d : devices) d->queue.drain();
+    }
+    ASSERT_TRUE(eventually([&] { return b.events.size() == kStates; }));
+    EXPECT_FALSE(a.recorder.saw("disconnected")) << causeName(a.recorder.cause) << ": " << a.recorder.reason;
+    EXPECT_TRUE(a.client.inRoom());
+    EXPECT_TRUE(a.events.empty()) << "the watcher sent nothing";
 }
 
 TEST_F(RoomClientTest, APausedClientDisconnectsAfterItsBackgroundTimeout) {
