@@ -44,7 +44,8 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
         ->check(CLI::Range(0, 3));
     app.add_option("--seed", o.seed, "Seed of the rack's random source");
     app.add_option("--screenshot", o.screenshot,
-                   "Draw offscreen (no display needed) and write the last frame to this PNG");
+                   "Draw offscreen (no display needed) and write the last frame to this PNG; with --demo "
+                   "--friends, a picture beside it (FILE-NN-WHAT.png) at each moment the player looks at");
     app.add_option("--scene", o.scene, "Load this scene first (the drawing test scene is \"RenderTest\")");
     app.add_option("--size", o.size, "Window or screenshot size, WIDTHxHEIGHT")->capture_default_str();
     app.add_option("--language", o.language, "Show the interface in English or Arabic for this run only")
@@ -74,7 +75,8 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         parsed.exitCode = app.exit(e);
     }
-    if (o.screenshot && !o.frames) o.frames = 1;  // a screenshot is of the first frame unless told
+    // A screenshot is of the first frame unless told; the friends demo takes its own pictures.
+    if (o.screenshot && !o.frames && !o.friends) o.frames = 1;
     if (o.demo && o.friends) o.online = o.trace = true;
     if (o.demo && o.online && !o.login) o.login = "guest";  // a stored login still replays first
     return parsed;
