@@ -45,6 +45,11 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Seed of the rack's random source");
     app.add_option("--screenshot", o.screenshot,
                    "Draw offscreen (no display needed) and write the last frame to this PNG");
+    app.add_option("--screenshot-every", o.screenshotEvery,
+                   "With --screenshot FILE: write a PNG every this many frames instead, each named FILE with "
+                   "its frame number (shot-000600.png), until the run ends; for a run whose moments cannot be "
+                   "foretold, such as --demo --online")
+        ->check(CLI::PositiveNumber);
     app.add_option("--scene", o.scene, "Load this scene first (the drawing test scene is \"RenderTest\")");
     app.add_option("--size", o.size, "Window or screenshot size, WIDTHxHEIGHT")->capture_default_str();
     app.add_option("--language", o.language, "Show the interface in English or Arabic for this run only")
@@ -74,7 +79,7 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         parsed.exitCode = app.exit(e);
     }
-    if (o.screenshot && !o.frames) o.frames = 1;  // a screenshot is of the first frame unless told
+    if (o.screenshot && !o.frames && !o.screenshotEvery) o.frames = 1;  // a screenshot is of the first frame unless told
     if (o.demo && o.friends) o.online = o.trace = true;
     if (o.demo && o.online && !o.login) o.login = "guest";  // a stored login still replays first
     return parsed;
