@@ -123,8 +123,9 @@ class MatchMakingBuilder {
         avatars_->vsTextpos = kVsY;
     }
 
-    GameObject& coinStack(const std::string& name, Transform& s, Vector3 position, GameObject** icon, GameObject** text) {
-        auto& stack = ui_.element(name, s, at(position, kCoinSize));
+    GameObject& coinStack(const std::string& name, Transform& s, Vector3 position, GameObject** icon, GameObject** text,
+                          Vector3 pivot = {0.5f, 0.5f}) {
+        auto& stack = ui_.element(name, s, {{0.5f, 0.5f}, pivot, position, kCoinSize});
         ui_.panel(stack.gameObject(), Color::fromBytes(40, 40, 40, 200), Color::fromBytes(16, 16, 16, 200), 40);
         auto& coin = ui_.element(name + "Icon", stack.transform(), {{0, 0.5f}, {0, 0.5f}, {10, 0}, {76, 76}});
         ui_.picture(coin.gameObject(), texture(screens::coinPicture(96)));
@@ -139,13 +140,14 @@ class MatchMakingBuilder {
                                      &avatars_->oppontentPayoutCoins);
         GameObject& right = coinStack("RightCoins", s, {500, kStakeY}, &avatars_->myCoinImage, &avatars_->myPayoutCoins);
         GameObject* potIcon = nullptr;
-        GameObject& pot = coinStack("CenterCoins", s, {0, -550}, &potIcon, &avatars_->centerPayoutCoins);
+        // The pot hangs from its top edge: at its start height it is wholly below the screen.
+        GameObject& pot = coinStack("CenterCoins", s, {0, -550}, &potIcon, &avatars_->centerPayoutCoins, {0.5f, 1});
         left.addComponent<Animator>().addState("OppontentCoins", kMoveSeconds).move(
             "", {-500, kStakeY, 0}, {-kStakeMeetX, kStakeY, 0}, {.ease = Ease::OutQuad});
         right.addComponent<Animator>().addState("MyCoinsA", kMoveSeconds).move(
             "", {500, kStakeY, 0}, {kStakeMeetX, kStakeY, 0}, {.ease = Ease::OutQuad});
         pot.addComponent<Animator>().addState("CoinsCenter", kMoveSeconds).move(
-            "", {0, -550, 0}, {0, kPotY, 0}, {.ease = Ease::OutBack});
+            "", {0, -550, 0}, {0, kPotY + kCoinSize.y / 2, 0}, {.ease = Ease::OutBack});
         avatars_->leftcoins = &left;
         avatars_->rightCoins = &right;
         avatars_->centerCoins = &pot;

@@ -191,6 +191,7 @@ TEST_F(MenuTest, TheMatchMakingScreenKeepsItsStakesPotNoticesAndCancelControlApa
         expectApart(shown, "CancelGameButton");
     expectApart("LongTimeMessage", "LeftCoins");
     expectApart("LongTimeMessage", "RightCoins");
+    EXPECT_LE(rect("CenterCoins").yMax(), 0) << "the pot waits below the screen";
 
     for (auto [name, state] : {std::pair{"LeftCoins", "OppontentCoins"}, {"RightCoins", "MyCoinsA"}, {"CenterCoins", "CoinsCenter"}})
         scene.findIncludingInactive(name)->getComponent<engine::Animator>()->play(state);
