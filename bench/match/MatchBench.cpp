@@ -1,6 +1,7 @@
 // Figures of the match, printed: CPU time to simulate the strongest break to rest (median of
-// many), the median time of a 1920x1080 frame of the match scene in the software renderer, and
-// the wall time of a whole headless demo match. Run on purpose, never as a test.
+// many), the median time of a 1920x1080 frame of the match scene in the software renderer and the
+// resident memory with it drawn, and the wall time of a whole headless demo match. Run on
+// purpose, never as a test.
 // `match_bench breaks N` prints only the break figure over N racks (for profiling).
 #include "game/app/MatchCommand.h"
 #include "game/rules/LockZPosition.h"
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -68,7 +71,22 @@ double breakToRest(std::uint32_t seed) {
     return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
-double frameMilliseconds() {
+/// A figure of this process from /proc/self/status ("VmRSS", "VmHWM"), in kilobytes; 0 when unknown.
+long statusKilobytes(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+            return std::atol(line.c_str() + field.size() + 1);
+    return 0;
+}
+
+struct DrawnMatch {
+    double frameMilliseconds = 0;
+    long residentKilobytes = 0;  // with the match scene drawn, its engine still alive
+};
+
+DrawnMatch drawnMatch() {
     Engine engine;
     EngineSetup setup;
     setup.mode = EngineSetup::Mode::Offscreen;
@@ -82,7 +100,7 @@ double frameMilliseconds() {
         engine.runFrame();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    return median(times);
+    return {median(times), statusKilobytes("VmRSS")};
 }
 
 }  // namespace
@@ -95,8 +113,12 @@ int main(int argc, char** argv) {
     std::printf("strongest break to rest: median %.1f ms CPU over %zu racks (target < 8 ms)\n", median(breaks),
                 breaks.size());
     if (breaksOnly) return 0;
+    const DrawnMatch drawn = drawnMatch();
     std::printf("1920x1080 frame of the match scene, software renderer: median %.2f ms (target < 8 ms)\n",
-                frameMilliseconds());
+                drawn.frameMilliseconds);
+    std::printf("resident memory with the match drawn at 1920x1080: %.1f MB (target < 80 MB; peak so far %.1f MB)\n",
+                drawn.residentKilobytes / 1024.0,
+                std::max(statusKilobytes("VmHWM"), drawn.residentKilobytes) / 1024.0);
     Engine engine;
     addEngineSystems(engine, EngineSetup{});
     std::ostringstream lines;

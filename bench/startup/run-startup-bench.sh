@@ -2,10 +2,15 @@
 # Start-up and memory of the game, run on purpose:
 #   bench/startup/run-startup-bench.sh [RUNS] POOL [OTHER_POOL ...]
 # For each pool executable given (say, this build and one of an older commit, to compare in the
-# same run): the wall time of `pool --headless --scene GameScene --frames 1` (the match scene's
-# load) with an empty picture cache and with a warm one, its peak resident memory, and the peak
-# resident memory of a whole match played by the demo player, headless and drawn offscreen at
-# 1920x1080. Medians of RUNS runs (default 7).
+# same run), with an empty picture cache and with a warm one:
+#   - `pool --headless --frames 1`: the start as it stands, up to the first frame of the login
+#     splash (the scene `pool` opens first);
+#   - `pool --headless --scene GameScene --frames 1`: the match scene's load;
+# then the peak resident memory of a whole match played by the demo player, headless and drawn
+# offscreen at 1920x1080, and, when BENCH_DISPLAY names an X display (say a virtual one started
+# with `Xvfb :N -screen 0 1920x1080x24`), drawn in a 1920x1080 window on it for 900 frames.
+# Medians of RUNS runs (default 7): wall seconds, CPU seconds (user + system) and peak resident
+# kilobytes. The executables take turns, so a change of the machine's load hits them alike.
 # Every run gets its own temporary config, data and cache folders.
 set -euo pipefail
 
@@ -21,34 +26,53 @@ trap 'rm -rf "$work"' EXIT
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR == 0) print "-"; else print v[int((NR + 1) / 2)]}'; }
 
-# Runs the pool executable $1 with the cache folder $2 and the remaining arguments; prints
-# "seconds kilobytes".
+# Runs pool executable number $1 with the cache folder $2 and the remaining arguments, adding
+# "wall cpu kilobytes" to the figures of case $3.
 measure() {
-  local pool=$1 cache=$2
-  shift 2
+  local index=$1 cache=$2 case=$3
+  shift 3
+  local pool=${pools[$index]}
   XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$cache SDL_AUDIODRIVER=dummy \
-    /usr/bin/time -f "%e %M" -o "$work/time" "$pool" "$@" >/dev/null 2>&1 || true
-  cat "$work/time"
+    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$pool" "$@" >/dev/null 2>&1 || true
+  awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}' "$work/time" >>"$work/$index.$case"
 }
 
-for pool in "$@"; do
-  : >"$work/cold"; : >"$work/warm"; : >"$work/match"; : >"$work/drawn"
-  for ((i = 0; i < runs; i++)); do
-    rm -rf "$work/cache"
-    measure "$pool" "$work/cache" --headless --scene GameScene --frames 1 >>"$work/cold"
-    measure "$pool" "$work/cache" --headless --scene GameScene --frames 1 >>"$work/warm"
+pools=("$@")
+for ((i = 0; i < runs; i++)); do
+  for index in "${!pools[@]}"; do
+    rm -rf "$work/cache$index"
+    measure "$index" "$work/cache$index" login-cold --headless --frames 1
+    measure "$index" "$work/cache$index" login-warm --headless --frames 1
+    rm -rf "$work/cache$index"
+    measure "$index" "$work/cache$index" scene-cold --headless --scene GameScene --frames 1
+    measure "$index" "$work/cache$index" scene-warm --headless --scene GameScene --frames 1
   done
-  for ((i = 0; i < (runs + 1) / 2; i++)); do
-    measure "$pool" "$work/cache" --headless --demo --seed 3 >>"$work/match"
-    measure "$pool" "$work/cache" --demo --seed 3 --screenshot "$work/shot.png" --frames 1800 >>"$work/drawn"
+done
+for ((i = 0; i < (runs + 1) / 2; i++)); do
+  for index in "${!pools[@]}"; do
+    measure "$index" "$work/cache$index" match --headless --demo --seed 3
+    measure "$index" "$work/cache$index" drawn --demo --seed 3 --screenshot "$work/shot.png" --frames 1800
+    if [[ -n ${BENCH_DISPLAY:-} ]]; then
+      DISPLAY=$BENCH_DISPLAY measure "$index" "$work/cache$index" window --demo --seed 3 --size 1920x1080 --frames 900
+    fi
   done
-  echo "$pool"
-  printf '  match scene load, empty cache:    %s s, %s KB peak\n' \
-    "$(cut -d' ' -f1 "$work/cold" | median)" "$(cut -d' ' -f2 "$work/cold" | median)"
-  printf '  match scene load, warm cache:     %s s, %s KB peak\n' \
-    "$(cut -d' ' -f1 "$work/warm" | median)" "$(cut -d' ' -f2 "$work/warm" | median)"
-  printf '  demo match, headless:               %s s, %s KB peak\n' \
-    "$(cut -d' ' -f1 "$work/match" | median)" "$(cut -d' ' -f2 "$work/match" | median)"
-  printf '  demo match, drawn (1800 frames):    %s s, %s KB peak\n' \
-    "$(cut -d' ' -f1 "$work/drawn" | median)" "$(cut -d' ' -f2 "$work/drawn" | median)"
+done
+
+figures() {
+  local file=$work/$1.$2
+  [[ -s $file ]] || { echo "-"; return; }
+  printf '%s s wall, %s s CPU, %s KB peak' "$(cut -d' ' -f1 "$file" | median)" \
+    "$(cut -d' ' -f2 "$file" | median)" "$(cut -d' ' -f3 "$file" | median)"
+}
+
+echo "load before the report: $(uptime)"
+for index in "${!pools[@]}"; do
+  echo "${pools[$index]}"
+  printf '  pool --headless --frames 1, empty cache:        %s\n' "$(figures "$index" login-cold)"
+  printf '  pool --headless --frames 1, warm cache:         %s\n' "$(figures "$index" login-warm)"
+  printf '  match scene load, empty cache:                  %s\n' "$(figures "$index" scene-cold)"
+  printf '  match scene load, warm cache:                   %s\n' "$(figures "$index" scene-warm)"
+  printf '  demo match, headless:                           %s\n' "$(figures "$index" match)"
+  printf '  demo match, drawn offscreen (1800 frames):      %s\n' "$(figures "$index" drawn)"
+  printf '  demo match, in a window on %s (900 frames):  %s\n' "${BENCH_DISPLAY:--}" "$(figures "$index" window)"
 done

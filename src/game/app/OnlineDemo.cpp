@@ -186,6 +186,7 @@ MatchDriver& addDemoMatchPlayer(Scene& scene, MatchReport& report) {
 int playOnlineDemo(Engine& engine, const OnlineDemoOptions& options, std::ostream& out, std::optional<int> frameLimit) {
     auto& player = engine.scenes().persistentScene().createObject("OnlineDemo").addComponent<OnlineDemoPlayer>(options, out);
     if (options.virtualClock) engine.addSystem<FramePacer>(kDemoFramesPerRealSecond);
+    if (options.seed) engine.random().seed(*options.seed);
     engine.scenes().loadScene("LoginSplash");
     const int frames = engine.run(frameLimit.value_or(-1));
     log::info("online demo: {} frames", frames);

@@ -5,6 +5,7 @@
 // while it has rematches left, else goes back to the menu and ends. It prints the match's JSON
 // lines: the events of every shot, the balls at every rest, the coins and the result.
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -30,6 +31,7 @@ struct OnlineDemoOptions {
     bool virtualClock = true;  // headless: frames are paced to a bounded multiple of real time
     int aimSweepFrames = 0;    // frames of cue-turning drag before each aim
     std::optional<std::string> wireLog;  // the room client's frames and events go here, JSON lines
+    std::optional<std::uint32_t> seed;  // of the random source: the rack the room creator lays
 };
 
 /// Puts the demo's player into a match scene: it plays this device's shots through the match's

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <unistd.h>
 
 namespace pool::game {
 
@@ -17,13 +18,21 @@ static_assert(std::atomic<int>::is_always_lock_free);
 struct sigaction previousInterrupt {};
 struct sigaction previousTerminate {};
 
-extern "C" void noteSignal(int signal) { receivedSignal.store(signal); }
+// A run whose frame loop does not come round again (a frame stuck in a call that does not return)
+// still ends: the alarm's default action ends the process this many seconds after the signal.
+constexpr unsigned kSecondsToStop = 10;
+
+extern "C" void noteSignal(int signal) {
+    receivedSignal.store(signal);
+    alarm(kSecondsToStop);  // async-signal-safe
+}
 
 }  // namespace
 
 StopOnSignals::StopOnSignals() {
     struct sigaction action {};
     action.sa_handler = noteSignal;
+    action.sa_flags = SA_RESETHAND;  // a second signal ends the process at once
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previousInterrupt);
     sigaction(SIGTERM, &action, &previousTerminate);

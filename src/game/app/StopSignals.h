@@ -1,7 +1,7 @@
 #pragma once
 // SIGINT and SIGTERM end a run at once: the handler only notes the signal, and the engine quits
 // at the start of the next frame, so that the run's own loop ends and the program exits with
-// 128 + the signal's number.
+// 128 + the signal's number. A second signal, or ten seconds without the exit, end the process.
 
 #include "platform/engine/core/EngineSystem.h"
 

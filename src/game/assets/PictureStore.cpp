@@ -44,7 +44,7 @@ struct CacheEntry {
     void write(const Image& image) const {
         if (!file || !engine::ensurePrivateFolder(file->parent_path())) return;
         // A failed write has its own log line; the picture is painted again at the next start.
-        engine::writeFileAtomically(*file, encodePictureFile(image, version));
+        engine::replaceCacheFile(*file, encodePictureFile(image, version));
     }
     /// The picture from the file, else painted (and written) again.
     Image readOrPaint(const std::function<Image()>& paint) const {

@@ -64,7 +64,7 @@ void SoundStore::writeCached(GameSound sound, const engine::AudioClip& clip) con
     const auto file = cacheFile(sound);
     if (!file || clip.channels() != 1 || !engine::ensurePrivateFolder(file->parent_path())) return;
     // A failed write has its own log line; the sound is synthesised again at the next start.
-    engine::writeFileAtomically(*file, encodeSoundFile({clip.sampleRate(), clip.samples()}, version_));
+    engine::replaceCacheFile(*file, encodeSoundFile({clip.sampleRate(), clip.samples()}, version_));
 }
 
 }  // namespace pool::game::assets

@@ -1,5 +1,6 @@
 #include "game/rules/LockZPosition.h"
 
+#include "game/rules/PocketMouth.h"
 #include "game/rules/PotedBallsGUIController.h"
 #include "game/rules/ShotRecord.h"
 #include "game/state/GameManager.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/core/Scene.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/Renderer.h"
@@ -71,11 +73,20 @@ bool LockZPosition::atRest() const {
 
 void LockZPosition::update() {
     if (!rigid) return;
-    if (ballActive && !rigid->isSleeping() && restBelowThresholds()) rigid->sleep();
+    if (ballActive && !rigid->isSleeping() && restBelowThresholds()) {
+        rigid->sleep();
+        dropIfInPocketMouth();
+    }
     if (ballMoved && !audioDisabled && restBelowThresholds()) {
         if (audioSources.size() > 3) audioSources[3]->stop();
         audioDisabled = true;
     }
+}
+
+// A ball that stops inside a pocket's mouth is over the hole: it goes in, as it would on a table.
+void LockZPosition::dropIfInPocketMouth() {
+    if (poted || !pastCushionFace(rigid->position())) return;
+    if (Collider* pocket = nearestPocketTrigger(scene(), rigid->position())) onTriggerEnter(*pocket);
 }
 
 void LockZPosition::play(std::size_t source, float volume) {

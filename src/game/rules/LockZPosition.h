@@ -65,6 +65,7 @@ public:
 private:
     bool isCueBall() const;
     bool restBelowThresholds() const;
+    void dropIfInPocketMouth();
     void play(std::size_t source, float volume);
     void handleCueBallContact(const std::string& otherTag);
     void potObjectBall(const std::string& pocketTag);

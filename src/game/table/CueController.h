@@ -201,6 +201,8 @@ private:
     void subscribeToRoomEvents();
     void handleEvent(MatchEvent code, const EventPayload& content);
     void onOpponentBallStates(BallStates states);
+    engine::Routine judgeOnceThisTableRests();
+    bool thisTableAtRest() const;
     void applyBallStates(const BallStates& states);
     void potIfFallen(engine::GameObject& ball, engine::Vector3 shooterPosition);
     bool endReplayOnShooterStates();

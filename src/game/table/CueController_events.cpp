@@ -4,11 +4,13 @@
 
 #include "game/net/MatchEvents.h"
 #include "game/rules/LockZPosition.h"
+#include "game/rules/PocketMouth.h"
 #include "game/screens/GameControllerScript.h"
 #include "game/screens/PhotonChatListener2.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
 #include "game/table/MatchObserver.h"
+#include "game/table/SpawnBallsScript.h"
 #include "game/table/SpinController.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Scene.h"
@@ -131,7 +133,10 @@ void CueController::handleEvent(MatchEvent code, const EventPayload& content) {
                 setOpponentTurn();
             }
             return;
-        case MatchEvent::BallsStopped: checkShot(); return;
+        case MatchEvent::BallsStopped:
+            if (thisTableAtRest()) return checkShot();
+            startRoutine(judgeOnceThisTableRests());
+            return;
         case MatchEvent::SpinMarker:
             if (auto at = payloadAs<Vector3>(raw, content); at && cueSpinObject)
                 if (auto* spin = cueSpinObject->getComponent<SpinController>()) spin->changePositionOpponent(*at);
@@ -188,16 +193,7 @@ void CueController::potIfFallen(GameObject& ball, Vector3 shooterPosition) {
     if (!sensor || !sensor->ballActive || sensor->poted || !ball.activeInHierarchy()) return;
     const Vector3 here = ball.transform().position();
     if (shooterPosition.z <= here.z + radius) return;
-    Collider* nearest = nullptr;
-    float best = 0;
-    for (int k = 1; k <= 6; ++k) {
-        GameObject* pocket = scene().find("Pot" + std::to_string(k));
-        auto* trigger = pocket ? pocket->getComponent<Collider>() : nullptr;
-        if (!trigger) continue;
-        const float d = Vector3::distance(pocket->transform().position(), here);
-        if (!nearest || d < best) nearest = trigger, best = d;
-    }
-    if (nearest) sensor->onTriggerEnter(*nearest);
+    if (Collider* pocket = nearestPocketTrigger(scene(), here)) sensor->onTriggerEnter(*pocket);
 }
 
 void CueController::applyBallStates(const BallStates& states) {
@@ -218,6 +214,20 @@ bool CueController::endReplayOnShooterStates() {
     const bool shot = replay.shotPending();
     if (auto last = replay.finish()) applyBallStates(*last);
     return shot;
+}
+
+// The other device's replay can come to rest before this table does (its own physics runs between
+// the arrays): the verdict waits for every ball here, so that the whole shot is in the record and
+// the turn passes at the same point of the shot in every run.
+Routine CueController::judgeOnceThisTableRests() {
+    co_await WaitUntil([this] { return thisTableAtRest(); });
+    if (!matchOver()) checkShot();
+}
+
+bool CueController::thisTableAtRest() const {
+    GameObject* spawner = scene().find("SpawnBalls");
+    auto* balls = spawner ? spawner->getComponent<SpawnBallsScript>() : nullptr;
+    return !balls || balls->allBallsAtRest();
 }
 
 void CueController::reportRest(bool shotEnded) {

@@ -73,8 +73,9 @@ void Session::start() {
     auto self = shared_from_this();
     context_.registry.add(self);
     auto executor = socket_.get_executor();
+    // The generation is taken before the read loop starts: it may move the session at once.
+    asio::post(executor, [self, generation = watchdogGeneration_.load()] { self->onWatchdog(generation); });
     asio::co_spawn(executor, [self] { return self->readLoop(); }, asio::detached);
-    asio::post(executor, [self] { self->armWatchdog(); });
     if (context_.registry.count() > context_.connectionCap)
         closeWith(CloseCode::ServerFull, "the room service has too many connections");
 }
@@ -195,7 +196,8 @@ void Session::armWatchdog() {
 }
 
 void Session::onWatchdog(unsigned generation) {
-    // A wait of a timer the session left behind when it moved ends here, on the thread it left.
+    // Each move starts a generation on the new thread. A wait of the timer the session left behind,
+    // or a start posted to a thread it left again at once, ends here on the old thread, and is dropped.
     if (generation == watchdogGeneration_.load()) armWatchdog();
 }
 
@@ -225,13 +227,14 @@ bool Session::moveToRoomThread() {
         return true;  // nothing is left to read
     }
     socket_ = std::move(moved);
-    ++watchdogGeneration_;
+    unsigned generation = ++watchdogGeneration_;
     watchdogTimer_.emplace(io);  // the old wait ends as cancelled on this thread and is ignored
-    // From here on posts go to the new thread; handlers already posted here follow it there.
+    // From here on posts go to the new thread; handlers already posted here follow it there. The
+    // new read loop may move the session on at once: nothing of it is touched here after its start.
     thread_.store(target, std::memory_order_release);
     auto self = shared_from_this();
+    asio::post(io, [self, generation] { self->onWatchdog(generation); });
     asio::co_spawn(io, [self] { return self->readLoop(); }, asio::detached);
-    asio::post(io, [self] { self->armWatchdog(); });
     return true;
 }
 

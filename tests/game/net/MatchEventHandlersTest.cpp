@@ -102,6 +102,19 @@ TEST(MatchEventHandlers, VerdictAndHandOffActOnlyInTheirTurnState) {
     }
 }
 
+// The other device's replay may rest before this table does: the verdict waits for the last ball
+// here, so that a pot at the end of the shot is judged with it.
+TEST(MatchEventHandlers, TheShooterJudgesOnlyOnceItsOwnBallsRest) {
+    OnlineMatch shooter(true);
+    auto* white = GameManager::Instance().whiteBall->getComponent<Rigidbody>();
+    white->setVelocity({2, 0, 0});
+    shooter.send(MatchEvent::BallsStopped);
+    EXPECT_FALSE(GameManager::Instance().ballsStriked) << "judged while the cue ball still rolled";
+    for (int i = 0; i < 60 * 10 && !GameManager::Instance().ballsStriked; ++i) shooter.frames(1);
+    EXPECT_TRUE(GameManager::Instance().ballsStriked) << "never judged once the table rested";
+    EXPECT_LT(white->velocity().magnitude(), 1e-3f);
+}
+
 struct FoulCase {
     const char* received;
     const char* shown;

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -28,7 +30,10 @@ using nlohmann::json;
 constexpr int kNewAccountCoins = 500;
 constexpr int kTable = 4;  // every shot needs a pocket call
 constexpr int kStake = 500;
-constexpr int kGuardSeconds = 280;  // a stuck game is ended, so that the test fails instead of hanging
+// A safety net, not a verdict: a game still running after this is ended (SIGTERM, then SIGKILL),
+// so that the test fails with the games' logs instead of hanging. A match takes well under a
+// minute even on a loaded two-core machine.
+constexpr int kGuardSeconds = 240;
 
 struct Player {
     testing::TempFolder home{"pool-online-player"};
@@ -99,16 +104,51 @@ bool logSays(const std::filesystem::path& file, const std::string& words) {
     return all.find(words) != std::string::npos;
 }
 
+/// The last lines of a game's log, without the ad network's retries (no ads service runs here).
 std::string tail(const std::filesystem::path& file) {
     std::ifstream in(file);
-    std::string all((std::istreambuf_iterator<char>(in)), {});
-    return all.size() > 3000 ? all.substr(all.size() - 3000) : all;
+    std::deque<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("RewardBasedVideo") != std::string::npos || line.find("house-ads") != std::string::npos) continue;
+        lines.push_back(line);
+        if (lines.size() > 40) lines.pop_front();
+    }
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
 }
 
-// Asked for with POOL_ONLINE_MATCH_TEST=1: under a loaded machine (the whole suite at -j6 beside
-// other builds) the two games can take longer than the guard allows.
+/// The process has ended (it is not reaped: its exit code stays for waitpid).
+bool ended(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
+}
+
+/// Ends a game that is still running: SIGTERM, and SIGKILL if it has not gone a few seconds later.
+void stop(const Player& p) {
+    const pid_t pid = p.pid.load();
+    if (pid <= 0 || ended(pid)) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50 && !ended(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!ended(pid)) {
+        std::fprintf(stderr, "game %d did not stop on SIGTERM\n", static_cast<int>(pid));
+        kill(pid, SIGKILL);
+    }
+}
+
+/// Shots a device struck after the break (its own strikes are in its report).
+int strikesAfterBreak(const Player& p, int player) {
+    std::ifstream in(p.out());
+    int strikes = 0;
+    for (std::string line; std::getline(in, line);) {
+        json j = json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.value("event", "") == "strike" && j.value("player", 0) == player) ++strikes;
+    }
+    return player == 1 ? strikes - 1 : strikes;  // the room's creator (player 1) breaks
+}
+
+// Whatever match the two get (the verdicts hold for any match), they must agree on it.
 TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAndTheCoins) {
-    if (!std::getenv("POOL_ONLINE_MATCH_TEST")) GTEST_SKIP() << "set POOL_ONLINE_MATCH_TEST=1 to play the match";
     testing::TestPoolServer server([](services::ServerConfig& c) {
         c.services = {"social", "backend", "rooms", "chat"};
         c.titleId = StaticStrings::PlayFabTitleID();
@@ -121,8 +161,8 @@ TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAnd
     std::thread guard([&] {
         for (int i = 0; i < kGuardSeconds * 10 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (done) return;
-        for (const Player* p : {&a, &b})
-            if (pid_t pid = p->pid.load(); pid > 0) kill(pid, SIGKILL);
+        stop(a);
+        stop(b);
     });
     // Two searches at the same moment may each create a room and wait in it: the second player
     // looks for a table once the first one waits at it.
@@ -144,7 +184,7 @@ TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAnd
 
     const Seen sa = read(a), sb = read(b);
     EXPECT_EQ(sa.player + sb.player, 3) << "one created the room, the other joined it";
-    ASSERT_GE(sa.rests.size(), 3u);
+    ASSERT_GE(sa.rests.size(), 1u);
     ASSERT_EQ(sa.rests.size(), sb.rests.size());
     for (std::size_t shot = 0; shot < sa.rests.size(); ++shot) {
         for (std::size_t i = 0; i < 16; ++i) {
@@ -161,7 +201,6 @@ TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAnd
     const std::size_t common = std::min(sa.fouls.size(), sb.fouls.size());
     EXPECT_LE(std::max(sa.fouls.size(), sb.fouls.size()) - common, 1u);
     for (std::size_t i = 0; i < common; ++i) EXPECT_EQ(sa.fouls[i], sb.fouls[i]);
-    EXPECT_GE(common, 1u) << "the seeded match has a foul with the cue ball in hand";
 
     ASSERT_NE(sa.winner, 0);
     EXPECT_EQ(sa.winner, sb.winner);
@@ -169,9 +208,14 @@ TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAnd
     for (const Seen* s : {&sa, &sb}) {
         EXPECT_EQ(s->coinsAtStart, kNewAccountCoins - kStake) << "the stake is paid when the match starts";
         EXPECT_EQ(s->coinsAtEnd, kNewAccountCoins - kStake + (s->won ? 2 * kStake : 0));
-        const bool called = std::any_of(s->messages.begin(), s->messages.end(),
+    }
+    // At this table every shot after the break has a called pocket, which the other device shows.
+    for (auto [watcher, shooter] : {std::pair{&sa, &b}, std::pair{&sb, &a}}) {
+        const int otherPlayer = 3 - watcher->player;
+        if (strikesAfterBreak(*shooter, otherPlayer) == 0) continue;
+        const bool called = std::any_of(watcher->messages.begin(), watcher->messages.end(),
                                         [](const std::string& m) { return m.ends_with(" called pocket"); });
-        EXPECT_TRUE(called) << "the other device sees the pocket calls";
+        EXPECT_TRUE(called) << "player " << watcher->player << " sees the other's pocket calls";
     }
 }
 

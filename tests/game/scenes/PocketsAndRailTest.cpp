@@ -43,6 +43,29 @@ TEST_F(MatchTable, ABallAtRestBesideAPocketStaysAndOneOverItsOpeningDrops) {
             << "ball " << n << (drops ? " over a pocket's opening stayed up" : " on the cloth dropped");
 }
 
+// Spots where balls came to rest in played matches, past a cushion's face inside a pocket's mouth:
+// out of every player's reach, they would stop the match for good. They drop; a ball resting
+// against a cushion's face stays.
+TEST_F(MatchTable, ABallThatStopsInsideAPocketsMouthDropsAndOneAgainstACushionStays) {
+    struct Case {
+        Vector3 at;
+        bool drops;
+    } cases[] = {
+        {{5.85923f, 1.61637f}, true},   {{-4.97513f, -3.43032f}, true}, {{5.88429f, -2.90758f}, true},
+        {{-5.73465f, 1.67522f}, true},  {{layout::kCushionRight - kRadius, 0.4f}, false},
+        {{1.0f, layout::kCushionBottom + kRadius}, false},
+    };
+    int ball = 1;
+    for (const Case& c : cases) put(ball++, c.at);
+    runSeconds(0.5f);
+    ball = 1;
+    for (const Case& c : cases) {
+        EXPECT_EQ(!balls()[ball]->getComponent<LockZPosition>()->ballActive, c.drops)
+            << "ball " << ball << " at " << c.at.x << ", " << c.at.y;
+        ++ball;
+    }
+}
+
 TEST_F(MatchTable, EveryLegalBallInHandSpotStaysOnTheCloth) {
     GameManager& gm = GameManager::Instance();
     ASSERT_TRUE(gm.hasCueInHand);

@@ -119,3 +119,44 @@ TEST(RoomThreads, FramesAroundTheMoveKeepTheirOrderBothWays) {
     roundTrip(joiner, 1);
     EXPECT_EQ(server.service().roomsSpanningThreads(), 0u);
 }
+
+TEST(RoomThreads, APlayerMovingTwiceInOneReadKeepsItsOrderAndItsWatchdog) {
+    auto config = testConfig();
+    config.threads = 3;
+    ServiceUnderTest server(config);
+    RawSocket first(server.port());   // thread 0
+    RawSocket second(server.port());  // thread 1
+    RawSocket mover(server.port());   // thread 2
+    ASSERT_TRUE(first.authenticate("PlayerA"));
+    ASSERT_TRUE(second.authenticate("PlayerB"));
+    ASSERT_TRUE(mover.authenticate("PlayerC"));
+    first.send(proto::CreateRoom{"a", proto::RoomOptions{2, true, true, {}, {}}});
+    ASSERT_TRUE(first.receiveA<proto::RoomJoined>());
+    second.send(proto::CreateRoom{"b", proto::RoomOptions{2, true, true, {}, {}}});
+    ASSERT_TRUE(second.receiveA<proto::RoomJoined>());
+
+    // Into room a (thread 0), out again and into room b (thread 1) before thread 0 has run anything
+    // of the session's but the frames behind the first join.
+    constexpr std::int32_t kEvents = 50;
+    mover.sendBytes(proto::encodeFrame(proto::JoinRoom{"a"}) + proto::encodeFrame(proto::LeaveRoom{}) +
+                    proto::encodeFrame(proto::JoinRoom{"b"}) + eventBurst(23, kEvents));
+    ASSERT_TRUE(first.receiveA<proto::PlayerEntered>());
+    ASSERT_TRUE(first.receiveA<proto::PlayerLeft>());
+    auto entered = second.receiveA<proto::PlayerEntered>();
+    ASSERT_TRUE(entered);
+    expectEventsInOrder(second, 23, kEvents, entered->player.actor);
+    auto joinedA = mover.receiveA<proto::RoomJoined>();
+    ASSERT_TRUE(joinedA);
+    EXPECT_EQ(joinedA->room.name, "a");
+    ASSERT_TRUE(mover.receiveA<proto::RoomLeft>());
+    auto joinedB = mover.receiveA<proto::RoomJoined>();
+    ASSERT_TRUE(joinedB);
+    EXPECT_EQ(joinedB->room.name, "b");
+    roundTrip(mover, 1);
+    EXPECT_EQ(server.service().roomsSpanningThreads(), 0u);
+
+    // The read time-out still watches the player on the thread it ended on.
+    auto closing = mover.receiveA<proto::Closing>(std::chrono::seconds(10));
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->code, static_cast<std::int32_t>(proto::CloseCode::Timeout));
+}

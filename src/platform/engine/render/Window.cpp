@@ -6,8 +6,32 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 namespace pool::engine {
+
+namespace {
+
+// Without a graphics device, an "accelerated" renderer is a software rasteriser behind OpenGL
+// (Mesa's llvmpipe under a virtual X server): it draws the same pictures with several times the
+// CPU and maps a compiler's worth of memory. SDL's own software renderer does better there. A
+// driver named in SDL_RENDER_DRIVER is always tried.
+bool mayAccelerate() {
+#ifdef __linux__
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return true;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("render") || name.starts_with("card")) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", error);
+#else
+    return true;
+#endif
+}
+
+}  // namespace
 
 Window::Window(const std::string& title, Screen size, bool vsync) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -21,12 +45,17 @@ Window::Window(const std::string& title, Screen size, bool vsync) {
         log::error("render: cannot open a {}x{} window: {}", size.width, size.height, SDL_GetError());
         return;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer) {
-        log::warn("render: no accelerated renderer ({}); drawing in software", SDL_GetError());
-        renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = nullptr;
+    if (mayAccelerate()) {
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer = SDL_CreateRenderer(window_, -1, flags);
+        if (!renderer) log::warn("render: no accelerated renderer ({}); drawing in software", SDL_GetError());
+    } else {
+        log::info("render: no graphics device; drawing in software");
+        // Nor should SDL put the window's picture through a GL context of its own to show it.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     }
+    if (!renderer) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         log::error("render: cannot draw into the window: {}", SDL_GetError());
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // The game's window: resizable, with full screen on and off, and the renderer that draws into it
-// (accelerated with vsync when the desktop offers it, SDL's software renderer otherwise).
+// (accelerated with vsync when there is a graphics device and the desktop offers it, SDL's software
+// renderer otherwise).
 
 #include "Painter.h"
 #include "Screen.h"

@@ -38,15 +38,13 @@ void syncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
-// Writes and flushes the temporary file; false leaves errno set.
-bool fillTemporary(int fd, std::string_view contents) {
-    return writeAll(fd, contents) && ::fsync(fd) == 0;
+// Writes (and flushes) the temporary file; false leaves errno set.
+bool fillTemporary(int fd, std::string_view contents, bool flush) {
+    return writeAll(fd, contents) && (!flush || ::fsync(fd) == 0);
 }
 
-}  // namespace
-
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                         const AtomicWriteHooks& hooks) {
+bool replaceFile(const std::filesystem::path& file, std::string_view contents, const AtomicWriteHooks& hooks,
+                 bool flush) {
     std::string pattern = file.string() + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -55,7 +53,7 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view con
         log::error("storage: cannot create a temporary file beside {}: {}", file.string(), lastError());
         return false;
     }
-    bool filled = fillTemporary(fd, contents);
+    bool filled = fillTemporary(fd, contents, flush);
     std::string fillError = filled ? "" : lastError();
     if (::close(fd) != 0 && filled) {
         filled = false;
@@ -72,8 +70,19 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view con
         ::unlink(name.data());
         return false;
     }
-    syncFolder(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
+    if (flush) syncFolder(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
     return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view contents,
+                         const AtomicWriteHooks& hooks) {
+    return replaceFile(file, contents, hooks, true);
+}
+
+bool replaceCacheFile(const std::filesystem::path& file, std::string_view contents) {
+    return replaceFile(file, contents, {}, false);
 }
 
 FileContents readWholeFile(const std::filesystem::path& file) {

@@ -22,6 +22,10 @@ struct AtomicWriteHooks {
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view contents,
                          const AtomicWriteHooks& hooks = {});
 
+/// The same without waiting for the disk: for a cache file, whose reader catches one torn by a
+/// crash (by a checksum) and makes it again. Another process sees the old file or the new one.
+bool replaceCacheFile(const std::filesystem::path& file, std::string_view contents);
+
 /// The result of reading a whole file.
 struct FileContents {
     enum class Status { Ok, Missing, Failed };

@@ -70,9 +70,25 @@ btPairCachingGhostObject* ColliderPart::ghost() const {
     return trigger ? static_cast<btPairCachingGhostObject*>(object.get()) : nullptr;
 }
 
+namespace {
+
+// Bullet's pools of contact manifolds and collision algorithms are made whole up front (4,096 of
+// each, about 4 MB); a table's few dozen bodies touch a few hundred pairs at most, and a pool that
+// runs out takes more from the heap.
+constexpr int kPooledPairs = 512;
+
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    return info;
+}
+
+}  // namespace
+
 BulletWorld::BulletWorld(const PhysicsSettings& settings)
     : settings_(settings),
-      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      configuration_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       ghostPairCallback_(std::make_unique<btGhostPairCallback>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
