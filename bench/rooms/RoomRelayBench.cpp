@@ -50,7 +50,13 @@ struct Options {
     std::string colyseusDir;
     bool colyseus = true;
     bool driverSpin = false;
+    bool help = false;
 };
+
+constexpr const char* kUsage =
+    "usage: rooms_relay_bench [--rooms 5000] [--seconds 20] [--warmup 3] [--pace 1] [--service-threads 4]\n"
+    "                         [--driver-threads 4] [--service-cpus LIST] [--driver-cpus LIST] [--driver-spin]\n"
+    "                         [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus]\n";
 
 Options parse(int argc, char** argv) {
     Options o;
@@ -72,6 +78,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--driver-cpus") o.driverCpus = value();
         else if (a == "--no-colyseus") o.colyseus = false;
         else if (a == "--driver-spin") o.driverSpin = true;
+        else if (a == "--help") o.help = true;
         else throw std::invalid_argument("unknown option " + a);
     }
     return o;
@@ -301,6 +308,10 @@ std::optional<Figures> benchColyseus(const Options& o) {
 int main(int argc, char** argv) {
     try {
         Options o = parse(argc, argv);
+        if (o.help) {
+            std::printf("%s", kUsage);
+            return 0;
+        }
         if (o.colyseusDir.empty())
             o.colyseusDir = (std::filesystem::path(argv[0]).parent_path() / "colyseus").string();
         rlim_t limit = raiseDescriptorLimit();

@@ -44,7 +44,7 @@ bool setUpDrawing(engine::Engine& engine, const GameOptions& options) {
         log::error("no window could open; --headless or --screenshot FILE run without a display");
         return false;
     }
-    if (options.screenshot)
+    if (options.screenshot && !options.friends)
         engine.addSystem<engine::ScreenshotSystem>(
             *options.screenshot, options.screenshotEvery > 0 ? 0 : options.frames.value_or(1) - 1, options.screenshotEvery);
 
@@ -57,7 +57,7 @@ bool setUpDrawing(engine::Engine& engine, const GameOptions& options) {
 }
 
 int drawingExitCode(const engine::Engine& engine, const GameOptions& options) {
-    if (!options.screenshot) return 0;
+    if (!options.screenshot || options.friends) return 0;
     auto* shot = engine.system<engine::ScreenshotSystem>();
     return shot && shot->result().value_or(false) ? 0 : 1;
 }

@@ -15,10 +15,14 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/input/InputSystem.h"
+#include "platform/engine/render/Png.h"
+#include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <functional>
 
 namespace pool::game {
@@ -29,7 +33,8 @@ namespace {
 
 // Seconds of game time; headless, the clock runs at most 8 times real time.
 constexpr float kPressPause = 0.6f;             // a person's pace between two presses
-constexpr float kReadingSeconds = 2.0f;         // a dialog is read before it is answered
+constexpr float kReadingSeconds = 2.0f;         // a dialog is read before it is answered...
+constexpr float kReadingInAWindowSeconds = 4.0f;  // ...and longer in real time, in a window
 constexpr float kOtherLoadsSeconds = 8.0f;      // the other device loads the match before being asked
 constexpr float kWinnerScreenSeconds = 4.0f;
 constexpr float kPatience = 120;          // a screen, or an answer of the services
@@ -50,6 +55,7 @@ class FriendsPlayer : public Component {
 
   private:
     bool inviter() const { return options_.role == FriendsRole::Inviter; }
+    float readingSeconds() const { return options_.virtualClock ? kReadingSeconds : kReadingInAWindowSeconds; }
 
     Routine story() {
         co_await reachMenu();
@@ -74,9 +80,12 @@ class FriendsPlayer : public Component {
         co_await goToTheTable();
         restFor(kOtherLoadsSeconds);
         co_await press("MenuButton");
+        co_await waitFor("match menu", [this] { return shown("AddFriendButton"); });
+        look("match menu");
         co_await press("AddFriendButton");
         co_await waitFor("friendship on the back-end", [this] { return addFriendEntryHidden(); });
         friendName_ = GameManager::Instance().nameOpponent.value_or("");
+        friendJustMade_ = true;
         say("added " + friendName_);
         co_await waitFor("winner screen after the friend left", [this] { return inScene("WinnerScene"); },
                          kFriendPatience);
@@ -86,7 +95,9 @@ class FriendsPlayer : public Component {
 
     Routine addTheOpponentBack() {
         co_await goToTheTable();
-        co_await press("AcceptButton", kFriendPatience);  // the friendship dialog
+        co_await waitFor("friendship dialog", [this] { return shown("FriendDialogText"); }, kFriendPatience);
+        look("friendship dialog");
+        co_await press("AcceptButton");
         co_await waitFor("friendship on the back-end", [this] { return addFriendEntryHidden(); });
         say("added " + GameManager::Instance().nameOpponent.value_or("") + " back");
         co_await press("MenuButton");
@@ -105,6 +116,7 @@ class FriendsPlayer : public Component {
 
     Routine inviteTheFriend() {
         co_await findTheFriend();
+        if (friendJustMade_) co_await presence("Offline");  // he left the match and quit
         co_await presence("Online");
         co_await dialogSays(" need some coins!");
         co_await press("AcceptButton");
@@ -148,7 +160,7 @@ class FriendsPlayer : public Component {
         co_await playTheMatch();
         // Both once a day: the panel now shows two count-downs.
         co_await openFreeCoins();
-        restFor(kReadingSeconds);
+        restFor(readingSeconds());
         co_await press("CloseCoinsPanelButton");
         co_await presence("Offline");
     }
@@ -158,10 +170,11 @@ class FriendsPlayer : public Component {
         co_await findTheFriend();
         co_await pressInRow("RequestCoins");
         co_await waitFor("free-coins panel", [this] { return shown("FreeCoinsPanel"); });
+        look("free coins");
     }
 
     Routine playTheMatch() {
-        co_await waitFor("private match", [this] { return inScene("GameScene"); });
+        co_await waitFor("private match", [this] { return inScene("GameScene"); }, kFriendPatience);
         addDemoMatchPlayer(engine().scenes().activeScene(), report_);
         co_await waitFor("cue", [] { return GameManager::Instance().cueController != nullptr; });
         const GameManager& gm = GameManager::Instance();
@@ -197,8 +210,13 @@ class FriendsPlayer : public Component {
             co_await press("FriendsSearch");
             co_await typeText(friendName_);
         }
+        const bool searched = !friendName_.empty();
         co_await waitFor("friend's row", [this] { return friendRow() != nullptr; });
         if (friendName_.empty()) friendName_ = friendRowName(*friendRow());
+        if (searched && !searchLooked_) {
+            searchLooked_ = true;
+            look("search");
+        }
     }
 
     /// The friends screen is opened afresh: its list and the presence registration are new.
@@ -222,7 +240,11 @@ class FriendsPlayer : public Component {
                 auto* text = status ? status->gameObject().getComponent<ui::Text>() : nullptr;
                 return text && text->text == shownWord;
             },
-            [this, word] { say("sees " + friendName_ + " " + word); }, kFriendPatience);
+            [this, word] {
+                say("sees " + friendName_ + " " + word);
+                look("friends " + word);
+            },
+            kFriendPatience);
     }
 
     WaitUntil pressInRow(const std::string& child) {
@@ -250,7 +272,11 @@ class FriendsPlayer : public Component {
                 auto* label = text ? text->getComponent<ui::Text>() : nullptr;
                 return label && TextFixer::sourceOf(*label).ends_with(textEnd);
             },
-            [this] { restFor(kReadingSeconds); }, kFriendPatience);
+            [this, textEnd] {
+                restFor(readingSeconds());
+                look("dialog" + textEnd);
+            },
+            kFriendPatience);
     }
 
     WaitUntil press(const std::string& name, float patience = kPatience) {
@@ -351,6 +377,27 @@ class FriendsPlayer : public Component {
     }
     std::string tableCard() const { return "Table" + std::to_string(options_.table); }
 
+    /// A moment worth a picture: a trace line, and with --screenshot the next drawn frame in a file
+    /// beside it (its name, "-", a running number, "-", what it shows).
+    void look(const std::string& what) {
+        ++looks_;
+        std::string name;
+        for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-';
+        traceStep(trace_, "bot", {{"role", std::string(inviter() ? "inviter" : "invitee")}, {"looks", what}});
+        if (!options_.pictures) return;
+        auto* render = engine().system<RenderSystem>();
+        if (!render || !render->painter()) return log::warn("friends demo: nothing is drawn for the picture of {}", what);
+        std::string path = *options_.pictures;
+        if (path.ends_with(".png")) path.resize(path.size() - 4);
+        char number[8];
+        std::snprintf(number, sizeof number, "-%02d-", looks_);
+        path += number + name + ".png";
+        render->captureNextFrame([path](const Image& frame) {
+            if (savePng(frame, path)) log::info("friends demo: wrote {}", path);
+            else log::error("friends demo: could not write {}", path);
+        });
+    }
+
     void say(const std::string& did) {
         log::info("friends demo: {}", did);
         traceStep(trace_, "bot", {{"role", std::string(inviter() ? "inviter" : "invitee")}, {"did", did}});
@@ -362,6 +409,9 @@ class FriendsPlayer : public Component {
     std::string friendName_;  // the friend's visible name, once known
     int friendCount_ = 0;
     float nextStepAt_ = 0;
+    int looks_ = 0;
+    bool friendJustMade_ = false;
+    bool searchLooked_ = false;
     bool failed_ = false;
     bool done_ = false;
 };

@@ -44,7 +44,8 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
         ->check(CLI::Range(0, 3));
     app.add_option("--seed", o.seed, "Seed of the rack's random source");
     app.add_option("--screenshot", o.screenshot,
-                   "Draw offscreen (no display needed) and write the last frame to this PNG");
+                   "Draw offscreen (no display needed) and write the last frame to this PNG; with --demo "
+                   "--friends, a picture beside it (FILE-NN-WHAT.png) at each moment the player looks at");
     app.add_option("--screenshot-every", o.screenshotEvery,
                    "With --screenshot FILE: write a PNG every this many frames instead, each named FILE with "
                    "its frame number (shot-000600.png), until the run ends; for a run whose moments cannot be "
@@ -79,7 +80,8 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         parsed.exitCode = app.exit(e);
     }
-    if (o.screenshot && !o.frames && !o.screenshotEvery) o.frames = 1;  // a screenshot is of the first frame unless told
+    // A screenshot is of the first frame unless told; the friends demo and a series take their own.
+    if (o.screenshot && !o.frames && !o.friends && !o.screenshotEvery) o.frames = 1;
     if (o.demo && o.friends) o.online = o.trace = true;
     if (o.demo && o.online && !o.login) o.login = "guest";  // a stored login still replays first
     return parsed;

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     if (!pool::game::setUpDrawing(engine, options)) return 2;
     if (options.demo && options.friends) {
         pool::game::FriendsDemoOptions friends{*pool::game::friendsRoleNamed(*options.friends), options.table,
-                                               options.headless || options.screenshot.has_value()};
+                                               options.headless || options.screenshot.has_value(), options.screenshot};
         int code = pool::game::playFriendsDemo(engine, friends, trace ? &*trace : nullptr, std::cout, options.frames);
         return code != 0 ? code : pool::game::drawingExitCode(engine, options);
     }

@@ -181,9 +181,11 @@ void buildInvitationDialog(MenuBuild& menu) {
     auto& text = ui.label("InvitationText", p, at({0, 80}, {900, 100}), "", 42, Color::white(), true);
     text.wrap = true;
     dialog.text = &text;
-    auto& coin = ui.element("InvitationCoin", p, at({-110, -25}, {64, 64}));
+    // The coin and the amount after it, clear of each other.
+    auto& coin = ui.element("InvitationCoin", p, at({-70, -25}, {64, 64}));
     ui.picture(coin.gameObject(), Texture::fromImage(screens::coinPicture(96)));
-    auto& payout = ui.label("PayoutCoinsText", p, at({60, -25}, {300, 64}), "", 44, Color::fromBytes(255, 220, 110), true);
+    dialog.payoutCoin = &coin.gameObject();
+    auto& payout = ui.label("PayoutCoinsText", p, at({126, -25}, {300, 64}), "", 44, Color::fromBytes(255, 220, 110), true);
     payout.alignment = ui::Text::Alignment::MiddleLeft;
     dialog.payoutCoinsText = &payout;
     dialog.acceptButton = &ui.button("AcceptButton", p, at({-190, -170}, {320, 96}), "Accept", ButtonStyle::Primary,

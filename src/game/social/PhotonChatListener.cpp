@@ -90,6 +90,7 @@ void PhotonChatListener::showInvitationDialog(int kind, const std::string& name,
     }
     if (text) showNameSentence(*text, engine(), name, message);
     if (payoutCoinsText) payoutCoinsText->text = payout;
+    if (payoutCoin) payoutCoin->setActive(!payout.empty());
     if (animator) animator->play("InvitationDialogShow");
     traceStep(runningTrace(), "dialog", {{"text", message}, {"amount", payout}});
 }

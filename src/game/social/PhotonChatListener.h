@@ -31,6 +31,7 @@ class PhotonChatListener : public engine::Component {
     engine::GameObject* rejectButton = nullptr;
     engine::GameObject* acceptButton = nullptr;
     engine::ui::Text* payoutCoinsText = nullptr;
+    engine::GameObject* payoutCoin = nullptr;  // the coin beside the amount: shown only with an amount
     engine::GameObject* matchPlayersCanvas = nullptr;  // the match-making screen
 
     std::string senderID;  // whose message is shown; the answer goes there

@@ -92,6 +92,12 @@ TEST_F(FriendsDemo, TwoGamesBefriendFollowPresenceTradeCoinsAndMeetInThePrivateM
 
     // The inviter's friends screen shows him offline; his second run brings him online.
     ASSERT_TRUE(until([&] { return printed(inviter, "presence", {{"status", 0}}); }, {&inviter}));
+    auto sawOffline = [&] {
+        for (const json& line : stepsOf(inviter, "bot"))
+            if (line.value("did", "").starts_with("sees ") && line.value("did", "").ends_with(" Offline")) return true;
+        return false;
+    };
+    ASSERT_TRUE(until(sawOffline, {&inviter}));
     ASSERT_TRUE(start(invitee, "invitee"));
     auto bothInTheMatch = [&] {
         return printed(inviter, "match", {{"table", 1}}) && printed(invitee, "match", {{"table", 1}});

@@ -209,6 +209,7 @@ TEST_F(FriendsTest, AGiftIsCreditedOnceAndAnUnreadableMessageChangesNothing) {
     send(anna, "COINS_SEND;" + me + anna.id + ";Anna;5000;");
     ASSERT_TRUE(dialogShows("Anna sent you coins"));
     EXPECT_EQ(textOf("PayoutCoinsText"), "5000");
+    EXPECT_TRUE(shows("InvitationCoin"));
     EXPECT_NE(GameManager::Instance().tableNumber, 2);
     press("OkButton");
     EXPECT_EQ(GameManager::Instance().coinsCount, 550);  // 50, whatever the message says
@@ -220,6 +221,7 @@ TEST_F(FriendsTest, ACoinRequestIsAnsweredAndItsAnswerShown) {
     ASSERT_TRUE(online(anna));
     send(anna, "COINS_REQUESTED;" + me + anna.id + ";An;na;50;");
     ASSERT_TRUE(dialogShows("An;na need some coins!"));
+    EXPECT_FALSE(shows("InvitationCoin")) << "no amount, no coin";
     press("AcceptButton");
     EXPECT_EQ(nextMessage(anna).rfind("COINS_REQUEST_ACCEPTED;", 0), 0u);
     send(anna, "COINS_REQUEST_REJECTED;;Anna");

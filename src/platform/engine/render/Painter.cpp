@@ -136,6 +136,12 @@ CopyKey copyKey(const TextureDraw& how, SDL_Rect source, SDL_Rect dest) {
     return key;
 }
 
+/// Whether `b` is the straight copy `a` at another size.
+bool resized(const CopyKey& a, const CopyKey& b) {
+    return !a.turned() && !b.turned() && SDL_RectEquals(&a.source, &b.source) && sameColor(a.tint, b.tint) &&
+           (a.width != b.width || a.height != b.height);
+}
+
 /// Remembers a draw that found no copy; true when the same draw missed in this frame or the one
 /// before.
 bool heldStill(std::vector<std::pair<CopyKey, std::uint64_t>>& misses, const CopyKey& key,
@@ -305,7 +311,7 @@ bool Painter::drawInSoftware(const Texture& texture, const TextureDraw& how) {
         key.tint = tint;
     }
     const PreparedCopy* copy = preparedCopy(texture, key);
-    if (!copy) return false;
+    if (!copy) return drawResizedCopy(texture, key, dest);
     SDL_Texture* c = copy->texture;
     if (key.turned()) {  // tinted on the way, as SDL tints a turned picture
         SDL_SetTextureColorMod(c, tint.r, tint.g, tint.b);
@@ -346,17 +352,17 @@ const PreparedCopy* Painter::preparedCopy(const Texture& texture, const CopyKey&
             return &c;
         }
     if (!heldStill(upload.misses, key, frame_)) return nullptr;
-    SDL_Texture* t = prepare(texture);
-    if (!t) return nullptr;
     auto& copies = upload.copies;
-    // A picture that can be had again keeps only the copies drawn lately: after a resize the
-    // copies at the old size would only take room.
+    // A picture that can be had again keeps only the copies drawn lately, and not the one this
+    // copy replaces at another size: they would only take room (before it is read again).
     if (texture.hasSource())
         std::erase_if(copies, [&](const PreparedCopy& c) {
-            const bool stale = c.lastUsed + 1 < frame_;
+            const bool stale = c.lastUsed + 1 < frame_ || resized(c.key, key);
             if (stale) SDL_DestroyTexture(c.texture);
             return stale;
         });
+    SDL_Texture* t = prepare(texture);
+    if (!t) return nullptr;
     if (copies.size() >= kCopiesPerTexture) {
         auto oldest = std::min_element(copies.begin(), copies.end(),
                                        [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
@@ -368,6 +374,21 @@ const PreparedCopy* Painter::preparedCopy(const Texture& texture, const CopyKey&
     copy.lastUsed = frame_;
     copies.push_back(copy);
     return &copies.back();
+}
+
+// While a picture that can be had again changes size (a window being resized), each frame is
+// drawn from its copy at the size before, scaled: reading the picture again every frame would
+// take its whole size in memory and time. Once the size holds, a copy is made again.
+bool Painter::drawResizedCopy(const Texture& texture, const CopyKey& key, SDL_Rect dest) {
+    Texture::Upload& upload = *texture.upload_;
+    if (!texture.hasSource() || upload.texture) return false;
+    for (PreparedCopy& c : upload.copies)
+        if (resized(c.key, key)) {
+            c.lastUsed = frame_;
+            SDL_RenderCopy(renderer_, c.texture, nullptr, &dest);
+            return true;
+        }
+    return false;
 }
 
 // A picture that can be had again and is drawn only through its copies gives up the upload at

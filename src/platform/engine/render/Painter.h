@@ -92,6 +92,7 @@ class Painter {
     void copyOpaqueRowsUnblended(const Texture& texture, SDL_Texture* sdlTexture, SDL_Rect source,
                                  SDL_Rect dest);
     const PreparedCopy* preparedCopy(const Texture& texture, const CopyKey& key);
+    bool drawResizedCopy(const Texture& texture, const CopyKey& key, SDL_Rect dest);
     void dropUnusedPicture(const Texture& texture, Texture::Upload& upload);
     bool makeCopy(SDL_Texture* sdlTexture, const CopyKey& key, PreparedCopy& copy);
     bool fillWithTiles(Rect dest, SDL_Color color);

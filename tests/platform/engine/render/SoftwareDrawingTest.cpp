@@ -190,24 +190,27 @@ TEST_F(SoftwareDrawingTest, APictureThatGivesUpItsPixelsIsDrawnAsOneThatKeepsThe
                 {{0, 0, 160, 120}, Color::white(), 0},
                 {{10, 10, 90, 60}, Color::red().withAlpha(0.5f), 0},
                 {{20, 15, 80, 60}, Color::white(), 30}};
-    auto frame = [&](const Texture& texture, const Way& way) {
-        painter().clear(kBackground);
+    // Each on a target of its own, so that each is held still from frame to frame.
+    OffscreenSurface other{{128, 96}};
+    auto frame = [&](OffscreenSurface& target, const Texture& texture, const Way& way) {
+        target.painter().clear(kBackground);
         TextureDraw how;
         how.dest = way.dest;
         how.tint = way.tint;
         how.angle = way.angle;
-        painter().drawTexture(texture, how);
-        auto bytes = painter().readPixels().bytes();
-        painter().present();
+        target.painter().drawTexture(texture, how);
+        auto bytes = target.painter().readPixels().bytes();
+        target.painter().present();
         return bytes;
     };
     for (Screen size : {Screen{128, 96}, Screen{200, 150}}) {
         surface.resize(size);
+        other.resize(size);
         for (const Way& way : ways)
             for (int f = 0; f < 5; ++f) {
                 SCOPED_TRACE(testing::Message() << size.width << " wide, " << way.dest.width << " drawn, frame " << f);
-                const auto expected = frame(*kept, way);
-                EXPECT_TRUE(frame(*given, way) == expected);
+                const auto expected = frame(other, *kept, way);
+                EXPECT_TRUE(frame(surface, *given, way) == expected);
             }
     }
     EXPECT_FALSE(given->holdsPixels());
@@ -215,12 +218,49 @@ TEST_F(SoftwareDrawingTest, APictureThatGivesUpItsPixelsIsDrawnAsOneThatKeepsThe
     // Read back when the target is new or a way of drawing needs the picture itself, never
     // while one way is held.
     EXPECT_LE(reads, 2 * 8);
+    for (int f = 0; f < 3; ++f) frame(surface, *given, ways[0]);  // a way not drawn lately: read once
     const int held = reads;
-    for (int f = 0; f < 10; ++f) frame(*given, ways[0]);
+    for (int f = 0; f < 10; ++f) frame(surface, *given, ways[0]);
     EXPECT_EQ(reads, held);
     // A reader gets the pixels back, the same as before.
     EXPECT_EQ(given->image().bytes(), largePicture().bytes());
     EXPECT_EQ(given->width(), 160);
+}
+
+TEST_F(SoftwareDrawingTest, WhileAPictureThatGaveUpItsPixelsChangesSizeItIsDrawnFromItsOldCopy) {
+    int reads = 0;
+    auto kept = Texture::fromImage(largePicture());
+    auto given = Texture::fromImage(largePicture());
+    given->setSource([&reads] {
+        ++reads;
+        return largePicture();
+    });
+    OffscreenSurface other{{128, 96}};
+    auto frame = [&](OffscreenSurface& target, const Texture& texture, Rect dest) {
+        target.painter().clear(kBackground);
+        TextureDraw how;
+        how.dest = dest;
+        target.painter().drawTexture(texture, how);
+        auto image = target.painter().readPixels();
+        target.painter().present();
+        return image;
+    };
+    for (int f = 0; f < 3; ++f) frame(surface, *given, {0, 0, 100, 75});
+    const int settled = reads;
+    // A window dragged larger: every frame a new size, none read again.
+    for (float width : {104.0f, 108.0f, 112.0f, 116.0f}) {
+        Rect dest{0, 0, width, width * 0.75f};
+        Image drawn = frame(surface, *given, dest), exact = frame(other, *kept, dest);
+        EXPECT_EQ(reads, settled);
+        EXPECT_THAT(drawn.pixel(50, 40), ColorNear(exact.pixel(50, 40)));
+        EXPECT_THAT(drawn.pixel(static_cast<int>(width) + 1, 10), ColorNear(kBackground)) << "nothing past it";
+    }
+    // The size holds: from the next frame on, exactly what the picture itself gives.
+    for (int f = 0; f < 4; ++f) {
+        Image drawn = frame(surface, *given, {0, 0, 116, 87}), exact = frame(other, *kept, {0, 0, 116, 87});
+        if (f > 0) EXPECT_TRUE(drawn.bytes() == exact.bytes()) << "frame " << f;
+    }
+    EXPECT_EQ(reads, settled + 1);
 }
 
 TEST(TextureTest, APictureMadeForLaterIsReadOnlyWhenItsPixelsAreNeeded) {
