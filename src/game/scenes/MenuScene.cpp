@@ -72,7 +72,7 @@ class MenuBuilder {
 
     void build() {
         GameObject& background = ui_.canvas("MenuBackground", kBackgroundOrder);
-        ui_.picture(ui_.fill("Felt", background.transform()), frontDoorBackground());
+        ui_.picture(ui_.fill("Felt", background.transform()), ui_.background());
         GameObject& root = ui_.canvas("MenuRoot", kMenuOrder);
         menu_ = &root.addComponent<InitMenuScript>();
         buildTopBar(root.transform());

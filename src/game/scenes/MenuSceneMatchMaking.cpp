@@ -50,7 +50,7 @@ class MatchMakingBuilder {
 
     void build() {
         GameObject& screen = ui_.fill("MatchPlayersCanvas", menu_.root);
-        ui_.picture(screen, frontDoorBackground());
+        ui_.picture(screen, ui_.background());
         Transform& s = screen.transform();
         ui_.label("MatchTitle", s, {{0.5f, 1}, {0.5f, 1}, {0, -50}, {1200, 90}}, "Finding an opponent", 58, kGold, true);
 
