@@ -16,6 +16,7 @@ using pool::engine::MainThreadQueue;
 using pool::engine::Quaternion;
 using pool::engine::Vector3;
 using pool::rooms_test::kAppId;
+using pool::rooms_test::quickTimeoutConfig;
 using pool::rooms_test::RawSocket;
 using pool::rooms_test::ServiceUnderTest;
 using pool::rooms_test::tokenFor;
@@ -144,7 +145,7 @@ protected:
         return {&a, &b};
     }
 
-    ServiceUnderTest server;
+    ServiceUnderTest server{quickTimeoutConfig()};  // a silent player is dropped within a second
     std::deque<std::unique_ptr<Device>> devices;
 };
 

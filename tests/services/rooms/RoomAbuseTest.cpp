@@ -14,6 +14,7 @@
 namespace proto = pool::protocol::rooms;
 using pool::rooms_test::RawSocket;
 using pool::rooms_test::ServiceUnderTest;
+using pool::rooms_test::quickTimeoutConfig;
 using pool::rooms_test::testConfig;
 using namespace std::chrono_literals;
 
@@ -40,7 +41,7 @@ struct FileLimitGuard {
 }  // namespace
 
 TEST(RoomAbuse, AFrameDrippedByteByByteDoesNotKeepTheConnectionAlive) {
-    auto config = testConfig();
+    auto config = quickTimeoutConfig();  // the watchdog sleeps until the hello deadline first
     config.readTimeout = 300ms;
     ServiceUnderTest server(config);
     RawSocket dripper(server.port());

@@ -13,6 +13,7 @@
 namespace proto = pool::protocol::rooms;
 using pool::rooms_test::RawSocket;
 using pool::rooms_test::ServiceUnderTest;
+using pool::rooms_test::quickTimeoutConfig;
 using pool::rooms_test::testConfig;
 
 namespace {
@@ -144,7 +145,7 @@ TEST(RoomService, RefusesFramesBeforeAuthenticationAndForeignApplications) {
 }
 
 TEST(RoomService, SilentClientsAreDroppedAndTheirRoomToldSo) {
-    ServiceUnderTest server;  // hello and read time-outs of one second
+    ServiceUnderTest server(quickTimeoutConfig());  // hello and read time-outs of one second
     RawSocket mute(server.port());
     auto closing = mute.receiveA<proto::Closing>();
     ASSERT_TRUE(closing) << "a client that never says hello is dropped";

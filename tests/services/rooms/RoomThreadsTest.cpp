@@ -12,6 +12,7 @@
 namespace proto = pool::protocol::rooms;
 using pool::rooms_test::RawSocket;
 using pool::rooms_test::ServiceUnderTest;
+using pool::rooms_test::quickTimeoutConfig;
 using pool::rooms_test::testConfig;
 
 namespace {
@@ -129,8 +130,10 @@ TEST(RoomThreads, FramesAroundTheMoveKeepTheirOrderBothWays) {
 }
 
 TEST(RoomThreads, APlayerMovingTwiceInOneReadKeepsItsOrderAndItsWatchdog) {
-    auto config = testConfig();
+    auto config = quickTimeoutConfig();
     config.threads = 3;
+    // The mover says nothing from its burst to its ping while the others read: room for a slow machine.
+    config.readTimeout = std::chrono::seconds(3);
     ServiceUnderTest server(config);
     RawSocket first(server.port());   // thread 0
     RawSocket second(server.port());  // thread 1

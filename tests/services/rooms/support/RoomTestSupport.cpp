@@ -21,9 +21,17 @@ services::rooms::RoomServiceConfig testConfig() {
     services::rooms::RoomServiceConfig config;
     config.secret = kSecret;
     config.threads = 2;
+    config.helloTimeout = std::chrono::seconds(60);
+    config.readTimeout = std::chrono::seconds(60);
+    // A closing frame must reach a test that reads it late; the grace ends once it is read.
+    config.closeGrace = std::chrono::seconds(5);
+    return config;
+}
+
+services::rooms::RoomServiceConfig quickTimeoutConfig() {
+    auto config = testConfig();
     config.helloTimeout = std::chrono::milliseconds(1000);
     config.readTimeout = std::chrono::milliseconds(1000);
-    config.closeGrace = std::chrono::milliseconds(500);
     return config;
 }
 

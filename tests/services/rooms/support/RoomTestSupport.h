@@ -17,8 +17,13 @@ namespace pool::rooms_test {
 inline constexpr const char* kSecret = "test-server-secret";
 inline constexpr const char* kAppId = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
-/// A configuration with short time-outs, so that dead peers are noticed quickly.
+/// A configuration whose time-outs only a stuck peer reaches: the raw sockets of a test stay
+/// silent, and read a closing frame late, for as long as a loaded machine keeps the test waiting.
 services::rooms::RoomServiceConfig testConfig();
+
+/// The same with time-outs of a second, for tests about silent peers; every peer that must stay
+/// connected pings well inside them.
+services::rooms::RoomServiceConfig quickTimeoutConfig();
 
 /// A token for the player, valid for an hour, signed with `secret`.
 std::string tokenFor(const std::string& playerId, const std::string& secret = kSecret);
