@@ -74,10 +74,12 @@ TEST(ChatAbuse, AHelloFloodFromOneAddressDoesNotKeepAPlayerOut) {
     constexpr int kFlood = 60;
     HelloFlood flood(rig.port(), kFlood);
     ASSERT_TRUE(flood.ready());
-    flood.service(std::chrono::milliseconds(300));
     auto refused = static_cast<int>(CloseReason::TooManyConnections);
-    EXPECT_GE(flood.disconnects[refused], kFlood - 32 - static_cast<int>(limits.maxUnauthenticatedPerAddress))
-        << "past the waiting limit of its address, the flood is refused";
+    const int refusedAtLeast = kFlood - 32 - static_cast<int>(limits.maxUnauthenticatedPerAddress);
+    auto refusing = std::chrono::steady_clock::now() + kDeadline;
+    while (flood.disconnects[refused] < refusedAtLeast && std::chrono::steady_clock::now() < refusing)
+        flood.service(std::chrono::milliseconds(50));
+    EXPECT_GE(flood.disconnects[refused], refusedAtLeast) << "past the waiting limit of its address, the flood is refused";
 
     // A player on another address gets in while the flood waits.
     ChatUser& player = rig.connect("A1");

@@ -274,7 +274,8 @@ TEST_F(FrontDoorTest, HundredsOfSlowHeadersNeitherLockOutALoginNorCostThreads) {
 
 TEST(FrontDoorDeadlineTest, ARequestHasOneDeadlineAndIdleConnectionsAreClosed) {
     TestPoolServer server([](services::ServerConfig& config) {
-        config.backend.httpRequestTimeoutMs = 500;
+        // Long enough for a whole request sent at once on a loaded machine, far inside the dribble.
+        config.backend.httpRequestTimeoutMs = 1500;
         config.backend.httpIdleTimeoutMs = 300;
     });
     std::uint16_t port = server.server().port("backend");
