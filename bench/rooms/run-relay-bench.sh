@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs Colyseus for the comparison (npm, into colyseus/node_modules, not committed), builds the
 # benchmark and runs it. Extra arguments go to the benchmark (e.g. --rooms 1000 --seconds 10).
-# Both relays on one core at saturation (at pace 8 ours still keeps up on a quiet machine), the
-# drivers on others:
+# Both relays on one core at saturation (at pace 8 ours is only at its edge on a quiet machine),
+# the drivers on others:
 #   run-relay-bench.sh --rooms 3000 --pace 16 --service-threads 1 --service-cpus 13 \
 #                      --driver-cpus 5-12 --driver-threads 8 --colyseus-drivers 8
 # Latency at 3,000 rooms, about 200,000 events/s offered, our service on two cores (add --driver-spin

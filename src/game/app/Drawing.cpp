@@ -45,7 +45,8 @@ bool setUpDrawing(engine::Engine& engine, const GameOptions& options) {
         return false;
     }
     if (options.screenshot && !options.friends)
-        engine.addSystem<engine::ScreenshotSystem>(*options.screenshot, options.frames.value_or(1) - 1);
+        engine.addSystem<engine::ScreenshotSystem>(
+            *options.screenshot, options.screenshotEvery > 0 ? 0 : options.frames.value_or(1) - 1, options.screenshotEvery);
 
     installLocalization(engine, options.language);
     registerRenderTestScene(engine.scenes());

@@ -46,6 +46,11 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     app.add_option("--screenshot", o.screenshot,
                    "Draw offscreen (no display needed) and write the last frame to this PNG; with --demo "
                    "--friends, a picture beside it (FILE-NN-WHAT.png) at each moment the player looks at");
+    app.add_option("--screenshot-every", o.screenshotEvery,
+                   "With --screenshot FILE: write a PNG every this many frames instead, each named FILE with "
+                   "its frame number (shot-000600.png), until the run ends; for a run whose moments cannot be "
+                   "foretold, such as --demo --online")
+        ->check(CLI::PositiveNumber);
     app.add_option("--scene", o.scene, "Load this scene first (the drawing test scene is \"RenderTest\")");
     app.add_option("--size", o.size, "Window or screenshot size, WIDTHxHEIGHT")->capture_default_str();
     app.add_option("--language", o.language, "Show the interface in English or Arabic for this run only")
@@ -75,8 +80,8 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         parsed.exitCode = app.exit(e);
     }
-    // A screenshot is of the first frame unless told; the friends demo takes its own pictures.
-    if (o.screenshot && !o.frames && !o.friends) o.frames = 1;
+    // A screenshot is of the first frame unless told; the friends demo and a series take their own.
+    if (o.screenshot && !o.frames && !o.friends && !o.screenshotEvery) o.frames = 1;
     if (o.demo && o.friends) o.online = o.trace = true;
     if (o.demo && o.online && !o.login) o.login = "guest";  // a stored login still replays first
     return parsed;

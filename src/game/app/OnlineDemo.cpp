@@ -28,6 +28,7 @@ const PlannerSkill kDemoSkill{.placesCueBall = true};
 constexpr float kPressEverySeconds = 1.0f;   // a person's pace between two presses of a screen
 constexpr float kWinnerScreenSeconds = 4.0f;  // looks at the winner screen before going on
 constexpr float kSearchAgainSeconds = 3.0f;   // after the match-making screen closed
+constexpr float kRematchAnswerSeconds = 6.0f;  // waits this long for the answer to its rematch request
 
 /// Presses the middle of a shown screen element, as a finger would.
 bool press(Engine& engine, const Scene& scene, const char* name) {
@@ -54,6 +55,7 @@ class OnlineDemoPlayer : public Component {
             sceneStartedAt_ = time().time();
             lastPressAt_ = -kPressEverySeconds;
             resultShown_ = false;
+            rematchAskedAt_.reset();
             onSceneStarted(scene);
         }
         const std::string& name = scene.name();
@@ -122,10 +124,12 @@ class OnlineDemoPlayer : public Component {
             report_.result(GameManager::Instance().iWon, GameManager::Instance().coinsCount);
         }
         if (time().time() - sceneStartedAt_ < kWinnerScreenSeconds || !mayPress()) return;
+        // Asked, it gives the other player time to answer (the rematch starts when both have asked).
+        if (rematchAskedAt_ && time().time() - *rematchAskedAt_ < kRematchAnswerSeconds) return;
         GameObject* rematch = scene.findIncludingInactive("RematchButton");
         const bool wantRematch = matches_ <= options_.rematches;
         if (wantRematch && rematch && rematch->activeInHierarchy()) {
-            press(engine(), scene, "RematchButton");
+            if (press(engine(), scene, "RematchButton")) rematchAskedAt_ = time().time();
             return;
         }
         if (!wantRematch || !rematch || !rematch->activeInHierarchy()) {
@@ -152,6 +156,7 @@ class OnlineDemoPlayer : public Component {
     int matches_ = 0;
     bool searching_ = false;
     bool resultShown_ = false;
+    std::optional<float> rematchAskedAt_;
     bool leftForMenu_ = false;
     bool done_ = false;
 };

@@ -80,8 +80,7 @@ std::shared_ptr<Texture> FrontDoorUi::panelTexture(int width, int height, Color 
     char key[96];
     std::snprintf(key, sizeof key, "panel-%dx%d-%08x-%08x-%d", w, h, packed(top), packed(bottom),
                   static_cast<int>(r * 100));
-    return assets::PictureStore::of(scene_.engine())
-        .texture(key, [w, h, top, bottom, r] { return screens::panelPicture(w, h, top, bottom, r); });
+    return cached(key, [w, h, top, bottom, r] { return screens::panelPicture(w, h, top, bottom, r); });
 }
 
 ui::Image& FrontDoorUi::panel(GameObject& object, Color top, Color bottom, float radius) {
@@ -159,7 +158,15 @@ Transform& FrontDoorUi::dialog(const std::string& name, Transform& parent, Vecto
     return box.transform();
 }
 
-std::shared_ptr<Texture> frontDoorBackground() {
+std::shared_ptr<Texture> FrontDoorUi::background() {
+    return cached("front-door-felt", feltPicture);
+}
+
+std::shared_ptr<Texture> FrontDoorUi::cached(const std::string& name, std::function<engine::Image()> paint) {
+    return assets::PictureStore::of(scene_.engine()).texture(name, std::move(paint));
+}
+
+engine::Image feltPicture() {
     // Drawn small and scaled up: a felt has no detail worth the pixels.
     constexpr int kW = 480, kH = 270;
     engine::Image image(kW, kH);
@@ -174,7 +181,7 @@ std::shared_ptr<Texture> frontDoorBackground() {
             image.setPixel(x, y, {std::clamp(c.r + grain, 0.0f, 1.0f), std::clamp(c.g + grain, 0.0f, 1.0f),
                                   std::clamp(c.b + grain, 0.0f, 1.0f), 1});
         }
-    return Texture::fromImage(std::move(image));
+    return image;
 }
 
 }  // namespace pool::game

@@ -6,6 +6,7 @@
 
 #include "platform/engine/core/Color.h"
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 
 #include <functional>
@@ -63,6 +64,11 @@ class FrontDoorUi {
                               const std::string& titleName, const std::string& title);
     /// A picture shown in the element.
     engine::ui::Image& picture(engine::GameObject& object, std::shared_ptr<engine::Texture> texture);
+    /// The felt-green background of the login and menu screens.
+    std::shared_ptr<engine::Texture> background();
+    /// A picture painted once and kept in the picture cache under `name`; `paint` holds what it
+    /// needs by value.
+    std::shared_ptr<engine::Texture> cached(const std::string& name, std::function<engine::Image()> paint);
 
   private:
     std::shared_ptr<engine::Texture> panelTexture(int width, int height, engine::Color top, engine::Color bottom,
@@ -84,7 +90,7 @@ class UnloadHook : public engine::Component {
     std::function<void()> hook_;
 };
 
-/// The felt-green background of the login and menu screens, drawn for a 1920x1080 canvas.
-std::shared_ptr<engine::Texture> frontDoorBackground();
+/// The felt-green background of the login and menu screens, for a 1920x1080 canvas.
+engine::Image feltPicture();
 
 }  // namespace pool::game

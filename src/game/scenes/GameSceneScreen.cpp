@@ -218,6 +218,7 @@ class ScreenBuilder {
                               {kBubbleSize.x - 40, kBubbleSize.y * 0.8f});
         screen_.bubbleText = &text(label.gameObject(), "", kBubbleFontSize, ui::Text::Alignment::MiddleCenter,
                                    kBubbleTextColor);
+        screen_.bubbleText->wrap = true;  // a name and a foul can be longer than one line of the bubble
         screen_.messageBubble = &bubble.gameObject();
     }
 

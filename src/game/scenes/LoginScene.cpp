@@ -89,7 +89,7 @@ class LoginBuilder {
 
     void build() {
         GameObject& background = ui_.canvas("LoginBackground", kBackgroundOrder);
-        ui_.picture(ui_.fill("Felt", background.transform()), frontDoorBackground());
+        ui_.picture(ui_.fill("Felt", background.transform()), ui_.background());
         GameObject& root = ui_.canvas("LoginScreens", kScreenOrder);
         buildTitle(root.transform());
         buildLoginCanvas(root.transform());

@@ -59,8 +59,10 @@ void buildPhraseDialog(FrontDoorUi& ui, Transform& parent, WinnerControllerScrip
 
 GameObject& buildChatBubble(FrontDoorUi& ui, Transform& parent, const std::string& name, Vector3 position) {
     auto& bubble = ui.element(name, parent, {{0.5f, 0.5f}, {0.5f, 0}, position, kBubbleSize});
-    ui.picture(bubble.gameObject(), Texture::fromImage(screens::bubblePicture(static_cast<int>(kBubbleSize.x),
-                                                                              static_cast<int>(kBubbleSize.y))))
+    ui.picture(bubble.gameObject(), ui.cached("chat-bubble", [] {
+                                        return screens::bubblePicture(static_cast<int>(kBubbleSize.x),
+                                                                      static_cast<int>(kBubbleSize.y));
+                                    }))
         .raycastTarget = false;
     auto& text = ui.label("Text", bubble.transform(), {{0.5f, 1}, {0.5f, 1}, {0, -4}, {kBubbleSize.x - 36, 88}}, "", 32,
                           kBubbleText);

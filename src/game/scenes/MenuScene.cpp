@@ -48,6 +48,7 @@ struct TableOffer {
 };
 constexpr TableOffer kTables[] = {{1, 50}, {2, 100}, {3, 250}, {4, 500}, {5, 1000}, {6, 2500}, {7, 5000}, {8, 10000}};
 constexpr int kTableColumns = 4;
+constexpr float kTableCardsY = -60;  // the cards' middle: under the title, above the back control
 
 ui::RectDef at(Vector3 position, Vector3 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, position, size}; }
 
@@ -71,7 +72,7 @@ class MenuBuilder {
 
     void build() {
         GameObject& background = ui_.canvas("MenuBackground", kBackgroundOrder);
-        ui_.picture(ui_.fill("Felt", background.transform()), frontDoorBackground());
+        ui_.picture(ui_.fill("Felt", background.transform()), ui_.background());
         GameObject& root = ui_.canvas("MenuRoot", kMenuOrder);
         menu_ = &root.addComponent<InitMenuScript>();
         buildTopBar(root.transform());
@@ -166,7 +167,7 @@ class MenuBuilder {
         for (std::size_t i = 0; i < std::size(kTables); ++i) {
             int column = static_cast<int>(i) % kTableColumns, row = static_cast<int>(i) / kTableColumns;
             float x = (column - (kTableColumns - 1) / 2.0f) * (kTableCardSize.x + 40);
-            float y = 40 - (row - (rows - 1) / 2.0f) * (kTableCardSize.y + 30);
+            float y = kTableCardsY - (row - (rows - 1) / 2.0f) * (kTableCardSize.y + 30);
             tableCard(t, kTables[i], {x, y});
         }
         ui_.button("BackToMenuButton", t, {{0, 0}, {0, 0}, {30, 30}, {260, 84}}, "Back", ButtonStyle::Quiet,

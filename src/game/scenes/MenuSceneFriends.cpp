@@ -60,7 +60,7 @@ class FriendsScreenBuilder {
         auto* area = screen.getComponent<ui::RectTransform>();
         if (area) area->sizeDelta = {0, -kTopBarHeight};
         if (area) area->pivot = {0.5f, 0};
-        ui_.picture(screen, frontDoorBackground());
+        ui_.picture(screen, ui_.background());
         // The controller stays active (it registers when the menu starts); it shows and hides the screen.
         friends_ = &m_.scene.createObject("FacebookFriendsMenu", &m_.root).addComponent<FacebookFriendsMenu>();
         friends_->friendsMenu = &screen;

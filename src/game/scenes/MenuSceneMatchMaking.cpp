@@ -28,11 +28,12 @@ constexpr float kFrameY = 140;
 constexpr Vector3 kFrameSize{380, 470};
 constexpr float kTileSize = 240;
 constexpr float kReelSpeed = 38;  // per frame, as the reel counts it
-constexpr float kStakeY = -250;
+// From the top: the frames, the stakes, the pot and the notices, the cancel control (its top at -404).
+constexpr float kStakeY = -200;
 constexpr float kStakeMeetX = 250;  // where the stakes slide before they pour into the pot
 constexpr Vector3 kCoinSize{300, 96};
 constexpr float kVsY = 140;
-constexpr float kPotY = -250;
+constexpr float kPotY = -330;
 constexpr float kMoveSeconds = 0.6f;
 constexpr int kAvatarPool = 16;
 const Color kFrameTop = Color::fromBytes(44, 66, 96);
@@ -49,7 +50,7 @@ class MatchMakingBuilder {
 
     void build() {
         GameObject& screen = ui_.fill("MatchPlayersCanvas", menu_.root);
-        ui_.picture(screen, frontDoorBackground());
+        ui_.picture(screen, ui_.background());
         Transform& s = screen.transform();
         ui_.label("MatchTitle", s, {{0.5f, 1}, {0.5f, 1}, {0, -50}, {1200, 90}}, "Finding an opponent", 58, kGold, true);
 
@@ -122,8 +123,9 @@ class MatchMakingBuilder {
         avatars_->vsTextpos = kVsY;
     }
 
-    GameObject& coinStack(const std::string& name, Transform& s, Vector3 position, GameObject** icon, GameObject** text) {
-        auto& stack = ui_.element(name, s, at(position, kCoinSize));
+    GameObject& coinStack(const std::string& name, Transform& s, Vector3 position, GameObject** icon, GameObject** text,
+                          Vector3 pivot = {0.5f, 0.5f}) {
+        auto& stack = ui_.element(name, s, {{0.5f, 0.5f}, pivot, position, kCoinSize});
         ui_.panel(stack.gameObject(), Color::fromBytes(40, 40, 40, 200), Color::fromBytes(16, 16, 16, 200), 40);
         auto& coin = ui_.element(name + "Icon", stack.transform(), {{0, 0.5f}, {0, 0.5f}, {10, 0}, {76, 76}});
         ui_.picture(coin.gameObject(), texture(screens::coinPicture(96)));
@@ -138,13 +140,14 @@ class MatchMakingBuilder {
                                      &avatars_->oppontentPayoutCoins);
         GameObject& right = coinStack("RightCoins", s, {500, kStakeY}, &avatars_->myCoinImage, &avatars_->myPayoutCoins);
         GameObject* potIcon = nullptr;
-        GameObject& pot = coinStack("CenterCoins", s, {0, -550}, &potIcon, &avatars_->centerPayoutCoins);
+        // The pot hangs from its top edge: at its start height it is wholly below the screen.
+        GameObject& pot = coinStack("CenterCoins", s, {0, -550}, &potIcon, &avatars_->centerPayoutCoins, {0.5f, 1});
         left.addComponent<Animator>().addState("OppontentCoins", kMoveSeconds).move(
             "", {-500, kStakeY, 0}, {-kStakeMeetX, kStakeY, 0}, {.ease = Ease::OutQuad});
         right.addComponent<Animator>().addState("MyCoinsA", kMoveSeconds).move(
             "", {500, kStakeY, 0}, {kStakeMeetX, kStakeY, 0}, {.ease = Ease::OutQuad});
         pot.addComponent<Animator>().addState("CoinsCenter", kMoveSeconds).move(
-            "", {0, -550, 0}, {0, kPotY - 130, 0}, {.ease = Ease::OutBack});
+            "", {0, -550, 0}, {0, kPotY + kCoinSize.y / 2, 0}, {.ease = Ease::OutBack});
         avatars_->leftcoins = &left;
         avatars_->rightCoins = &right;
         avatars_->centerCoins = &pot;
@@ -154,11 +157,11 @@ class MatchMakingBuilder {
     }
 
     void buildNotices(Transform& s) {
-        auto& longTime = ui_.label("LongTimeMessage", s, at({0, -420}, {1400, 70}),
+        auto& longTime = ui_.label("LongTimeMessage", s, at({0, kPotY}, {1400, 70}),
                                    "It takes longer than usual to find an opponent. Please wait or try later.", 36);
         longTime.gameObject().setActive(false);
         avatars_->longTimeMessage = &longTime.gameObject();
-        auto& cantPlay = ui_.label("CantPlayNowOppo", s, at({0, -260}, {1200, 90}), "Your opponent can't play right now",
+        auto& cantPlay = ui_.label("CantPlayNowOppo", s, at({0, kStakeY}, {1200, 90}), "Your opponent can't play right now",
                                    48, Color::fromBytes(255, 120, 100), true);
         cantPlay.gameObject().setActive(false);
         avatars_->cantPlayNowOppo = &cantPlay.gameObject();

@@ -49,7 +49,7 @@ class WinnerBuilder {
         camera.addComponent<Camera>().backgroundColor = kBackBottom;
         GameObject& canvas = ui_.canvas("WinnerCanvas", 10);
         GameObject& back = ui_.fill("Background", canvas.transform());
-        ui_.picture(back, frontDoorBackground());
+        ui_.picture(back, ui_.background());
         Transform& c = canvas.transform();
         GameObject& controller = scene_.createObject("WinnerController");
         for (auto sound : {assets::GameSound::Win, assets::GameSound::Loss})

@@ -31,6 +31,17 @@ void hideBackControl() {
     if (auto* mine = panel ? panel->getComponent<SetMyData>() : nullptr) mine->setBackButton(false);
 }
 
+/// A room of this table that waits for a player: 2 players, visible, both keys lobby-listed.
+rooms::RoomOptions waitingRoomOfTable(int table) {
+    rooms::RoomOptions options;
+    options.maxPlayers = 2;
+    options.isVisible = true;
+    options.isOpen = true;
+    options.customRoomProperties = {{"tbl", table}, {"isAvailable", true}};
+    options.customRoomPropertiesForLobby = {"tbl", "isAvailable"};
+    return options;
+}
+
 void opponentFound() {
     if (ControlAvatars* screen = matchMakingScreen()) screen->foundPlayer = true;
     hideBackControl();
@@ -43,9 +54,12 @@ engine::Routine PlayFabManager::loadSceneMenu() {
     engine().scenes().loadScene("Menu");
 }
 
+// The service joins a waiting room of the table or, with none, creates one in the same step: two
+// players who search at the same moment meet, instead of each making a room and waiting in it.
 void PlayFabManager::JoinRoomAndStartGame() {
     GameManager& gm = GameManager::Instance();
-    roomClient_->joinRandomRoom({{"tbl", gm.tableNumber}, {"isAvailable", true}});
+    roomClient_->joinRandomOrCreateRoom({{"tbl", gm.tableNumber}, {"isAvailable", true}},
+                                        waitingRoomOfTable(gm.tableNumber));
 }
 
 void PlayFabManager::DisconnecteFromPhoton() { roomClient_->disconnect(); }
@@ -65,14 +79,7 @@ void PlayFabManager::onJoinedLobby() {
 // Every failure of the random join ends here: a room of this table that waits for a player.
 void PlayFabManager::onJoinRandomFailed(int code, const std::string& message) {
     log::info("rooms: no room to join ({} {}); creating one", code, message);
-    const GameManager& gm = GameManager::Instance();
-    rooms::RoomOptions options;
-    options.maxPlayers = 2;
-    options.isVisible = true;
-    options.isOpen = true;
-    options.customRoomProperties = {{"tbl", gm.tableNumber}, {"isAvailable", true}};
-    options.customRoomPropertiesForLobby = {"tbl", "isAvailable"};
-    roomClient_->createRoom("", options);
+    roomClient_->createRoom("", waitingRoomOfTable(GameManager::Instance().tableNumber));
 }
 
 void PlayFabManager::onCreateRoomFailed(int code, const std::string& message) {

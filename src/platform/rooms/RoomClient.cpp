@@ -75,13 +75,15 @@ struct MainState {
     void on(const proto::OperationFailed& m) {
         using Op = proto::Operation;
         bool wasJoining = m.operation == Op::JoinRandomRoom || m.operation == Op::CreateRoom ||
-                          m.operation == Op::JoinOrCreateRoom || m.operation == Op::JoinRoom;
+                          m.operation == Op::JoinOrCreateRoom || m.operation == Op::JoinRoom ||
+                          m.operation == Op::JoinRandomOrCreateRoom;
         if (wasJoining && state == ClientState::Joining) state = ClientState::ConnectedToMaster;
         const std::string& text = m.message;
         int code = m.code;
         switch (m.operation) {
             case Op::JoinRandomRoom: return notify([&](RoomListener& l) { l.onJoinRandomFailed(code, text); });
-            case Op::CreateRoom: return notify([&](RoomListener& l) { l.onCreateRoomFailed(code, text); });
+            case Op::CreateRoom:
+            case Op::JoinRandomOrCreateRoom: return notify([&](RoomListener& l) { l.onCreateRoomFailed(code, text); });
             case Op::JoinOrCreateRoom:
             case Op::JoinRoom: return notify([&](RoomListener& l) { l.onJoinRoomFailed(code, text); });
             default: log::warn("rooms: operation {} failed: {} ({})", static_cast<int>(m.operation), text, code);
@@ -270,6 +272,11 @@ bool RoomClient::joinLobby() {
 
 bool RoomClient::joinRandomRoom(const RoomProperties& expected) {
     return impl_->requestJoin("join a random room", proto::JoinRandomRoom{toWire(expected)});
+}
+
+bool RoomClient::joinRandomOrCreateRoom(const RoomProperties& expected, const RoomOptions& options) {
+    return impl_->requestJoin("join a random room or create one",
+                              proto::JoinRandomOrCreateRoom{toWire(expected), toWire(options)});
 }
 
 bool RoomClient::createRoom(const std::string& name, const RoomOptions& options) {

@@ -55,6 +55,9 @@ public:
     bool joinLobby();
     /// A visible, open, not full room whose lobby-listed properties equal `expected`, any size.
     bool joinRandomRoom(const RoomProperties& expected);
+    /// As joinRandomRoom, but with no match the service creates the room with `options` in the same
+    /// step (-> onCreatedRoom, onJoinedRoom): two searches at once meet. Failure -> onCreateRoomFailed.
+    bool joinRandomOrCreateRoom(const RoomProperties& expected, const RoomOptions& options);
     /// A new room; an empty name lets the service choose one. -> onCreatedRoom, onJoinedRoom.
     bool createRoom(const std::string& name, const RoomOptions& options);
     /// Joins the named room, or creates it with the options.

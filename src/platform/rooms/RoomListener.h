@@ -19,6 +19,7 @@ public:
     virtual void onJoinRandomFailed(int /*code*/, const std::string& /*message*/) {}
     /// Comes just before onJoinedRoom for the creator.
     virtual void onCreatedRoom() {}
+    /// Creating failed (also a random join that was to create its room).
     virtual void onCreateRoomFailed(int /*code*/, const std::string& /*message*/) {}
     virtual void onJoinedRoom() {}
     /// Joining by name (or join-or-create) failed.

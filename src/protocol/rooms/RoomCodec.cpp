@@ -144,6 +144,11 @@ void fields(Writer& w, const Message& m, const JoinRandomRoom& msg) {
     w.header(m, 1);
     w.properties(msg.expected);
 }
+void fields(Writer& w, const Message& m, const JoinRandomOrCreateRoom& msg) {
+    w.header(m, 2);
+    w.properties(msg.expected);
+    w.options(msg.options);
+}
 template <typename T>
     requires std::is_same_v<T, CreateRoom> || std::is_same_v<T, JoinOrCreateRoom>
 void fields(Writer& w, const Message& m, const T& msg) {
@@ -390,6 +395,7 @@ Message readMessage(const Reader& r, const msgpack::object& root) {
         case 8: expect(1); return SetRoomProperties{r.properties(f[0], "property changes")};
         case 9: expect(2); return RaiseEvent{r.u8(f[0], "event code"), r.value(f[1])};
         case 10: expect(1); return Ping{r.u32(f[0], "ping token")};
+        case 11: expect(2); return JoinRandomOrCreateRoom{r.properties(f[0], "expected properties"), r.options(f[1])};
         case 64: expect(1); return Welcome{r.str(f[0], "user id")};
         case 65: expect(0); return LobbyJoined{};
         case 66: expect(1); return RoomCreated{r.str(f[0], "room name")};
@@ -397,7 +403,7 @@ Message readMessage(const Reader& r, const msgpack::object& root) {
         case 68: {
             expect(3);
             std::uint8_t op = r.u8(f[0], "operation");
-            if (op < 2 || op > 9) Reader::fail("operation", "is unknown");
+            if (op < 2 || op > 11 || op == 10) Reader::fail("operation", "is unknown");
             return OperationFailed{static_cast<Operation>(op), r.i32(f[1], "failure code"), r.str(f[2], "failure message")};
         }
         case 69: expect(0); return RoomLeft{};

@@ -87,6 +87,13 @@ struct Ping {
     std::uint32_t token = 0;
     bool operator==(const Ping&) const = default;
 };
+/// A random join that creates the room (with a service-assigned name) when none matches, in one
+/// step: two such searches at the same moment meet instead of each waiting in a room of its own.
+struct JoinRandomOrCreateRoom {
+    Properties expected;  ///< as in JoinRandomRoom
+    RoomOptions options;  ///< of the room created when none matches
+    bool operator==(const JoinRandomOrCreateRoom&) const = default;
+};
 
 // ---- server to client ----
 
@@ -108,7 +115,8 @@ struct RoomJoined {
 
 /// Which request an OperationFailed answers.
 enum class Operation : std::uint8_t { JoinLobby = 2, JoinRandomRoom = 3, CreateRoom = 4, JoinOrCreateRoom = 5,
-                                      JoinRoom = 6, LeaveRoom = 7, SetRoomProperties = 8, RaiseEvent = 9 };
+                                      JoinRoom = 6, LeaveRoom = 7, SetRoomProperties = 8, RaiseEvent = 9,
+                                      JoinRandomOrCreateRoom = 11 };
 
 /// Codes of a failed operation; the connection stays up.
 enum class FailureCode : std::int32_t {
@@ -175,7 +183,7 @@ struct Closing {
 
 /// Any frame; the variant order is not the wire numbering (see messageType).
 using Message = std::variant<Hello, JoinLobby, JoinRandomRoom, CreateRoom, JoinOrCreateRoom, JoinRoom, LeaveRoom,
-                             SetRoomProperties, RaiseEvent, Ping, Welcome, LobbyJoined, RoomCreated, RoomJoined,
+                             SetRoomProperties, RaiseEvent, Ping, JoinRandomOrCreateRoom, Welcome, LobbyJoined, RoomCreated, RoomJoined,
                              OperationFailed, RoomLeft, PlayerEntered, PlayerLeft, RoomPropertiesChanged,
                              EventReceived, Pong, Closing>;
 

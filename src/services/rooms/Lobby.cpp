@@ -39,19 +39,30 @@ Membership Lobby::enterExisting(const PeerPtr& peer, const std::shared_ptr<Room>
     return enter(peer, room, false);
 }
 
+Membership Lobby::joinOldestMatch(const PeerPtr& peer, const std::string& lobbyKey, const proto::Properties& expected) {
+    auto lobby = lobbies_.find(lobbyKey);
+    if (lobby == lobbies_.end()) return {};
+    for (const auto& [age, room] : lobby->second.byAge) {
+        std::lock_guard roomLock(room->mutex());
+        if (room->matches(expected)) return enter(peer, room, false);
+    }
+    return {};
+}
+
 Membership Lobby::joinRandom(const PeerPtr& peer, const std::string& lobbyKey, const proto::Properties& expected) {
     {
         std::lock_guard lock(mutex_);
-        auto lobby = lobbies_.find(lobbyKey);
-        if (lobby != lobbies_.end()) {
-            for (const auto& [age, room] : lobby->second.byAge) {
-                std::lock_guard roomLock(room->mutex());
-                if (room->matches(expected)) return enter(peer, room, false);
-            }
-        }
+        if (Membership joined = joinOldestMatch(peer, lobbyKey, expected)) return joined;
     }
     fail(peer, Operation::JoinRandomRoom, FailureCode::NoMatchFound, "No match found");
     return {};
+}
+
+Membership Lobby::joinRandomOrCreate(const PeerPtr& peer, const std::string& lobbyKey,
+                                     const proto::JoinRandomOrCreateRoom& request) {
+    std::lock_guard lock(mutex_);
+    if (Membership joined = joinOldestMatch(peer, lobbyKey, request.expected)) return joined;
+    return createLocked(peer, lobbyKey, "", request.options, Operation::JoinRandomOrCreateRoom);
 }
 
 std::optional<std::string> Lobby::optionsProblem(proto::RoomOptions& options) const {

@@ -32,6 +32,10 @@ public:
 
     /// The oldest visible, open, not full room of the lobby whose lobby-listed properties equal `expected`.
     Membership joinRandom(const PeerPtr& peer, const std::string& lobbyKey, const protocol::rooms::Properties& expected);
+    /// The oldest matching room as joinRandom finds it, or else a new room made with the options, as
+    /// one step: no other search of the lobby comes between the look and the creation.
+    Membership joinRandomOrCreate(const PeerPtr& peer, const std::string& lobbyKey,
+                                  const protocol::rooms::JoinRandomOrCreateRoom& request);
     /// A new room; an empty name gets a generated one.
     Membership create(const PeerPtr& peer, const std::string& lobbyKey, const protocol::rooms::CreateRoom& request);
     /// Joins the named room, or creates it with the options when it does not exist.
@@ -61,6 +65,9 @@ private:
     };
 
     Membership enter(const PeerPtr& peer, const std::shared_ptr<Room>& room, bool created);
+    // The oldest room of the lobby a random join with `expected` enters, joined. Caller holds mutex_.
+    Membership joinOldestMatch(const PeerPtr& peer, const std::string& lobbyKey,
+                               const protocol::rooms::Properties& expected);
     // Joins a room found by name, unless it is closed or full. Caller holds mutex_.
     Membership enterExisting(const PeerPtr& peer, const std::shared_ptr<Room>& room,
                              protocol::rooms::Operation operation);

@@ -263,7 +263,8 @@ void Session::handle(const proto::Message& message) {
             if constexpr (std::is_same_v<T, proto::JoinLobby>) {
                 deliver(makeFrame(proto::LobbyJoined{}));
             } else if constexpr (std::is_same_v<T, proto::JoinRandomRoom> || std::is_same_v<T, proto::CreateRoom> ||
-                                 std::is_same_v<T, proto::JoinOrCreateRoom> || std::is_same_v<T, proto::JoinRoom>) {
+                                 std::is_same_v<T, proto::JoinOrCreateRoom> || std::is_same_v<T, proto::JoinRoom> ||
+                                 std::is_same_v<T, proto::JoinRandomOrCreateRoom>) {
                 onJoin(message);
             } else if constexpr (std::is_same_v<T, proto::LeaveRoom>) {
                 onLeave();
@@ -326,6 +327,8 @@ void Session::onJoin(const proto::Message& request) {
         membership_ = lobby.joinOrCreate(self, lobbyKey_, *joinOrCreate);
     else if (const auto* join = std::get_if<proto::JoinRoom>(&request))
         membership_ = lobby.join(self, lobbyKey_, join->name);
+    else if (const auto* search = std::get_if<proto::JoinRandomOrCreateRoom>(&request))
+        membership_ = lobby.joinRandomOrCreate(self, lobbyKey_, *search);
     if (membership_ && membership_.room->ioThread() != ioThread()) moveTo_ = membership_.room->ioThread();
 }
 

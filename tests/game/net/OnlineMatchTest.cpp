@@ -98,12 +98,6 @@ Seen read(const Player& p) {
     return s;
 }
 
-bool logSays(const std::filesystem::path& file, const std::string& words) {
-    std::ifstream in(file);
-    std::string all((std::istreambuf_iterator<char>(in)), {});
-    return all.find(words) != std::string::npos;
-}
-
 /// The last lines of a game's log, without the ad network's retries (no ads service runs here).
 std::string tail(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -164,18 +158,7 @@ TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAnd
         stop(a);
         stop(b);
     });
-    // Two searches at the same moment may each create a room and wait in it: the second player
-    // looks for a table once the first one waits at it.
-    int earlyExit = 0;
-    while (!logSays(a.err(), "waiting for a player")) {
-        if (waitpid(a.pid.load(), &earlyExit, WNOHANG) == a.pid.load()) {
-            done = true;
-            guard.join();
-            FAIL() << "the first game ended before it waited at its table:\n" << tail(a.err());
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    start(b, server, rooms, chat);
+    start(b, server, rooms, chat);  // both search the table at the same moment
     const int codeA = finish(a), codeB = finish(b);
     done = true;
     guard.join();

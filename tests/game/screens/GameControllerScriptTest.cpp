@@ -205,6 +205,24 @@ TEST_F(GameControllerScriptTest, ANewTurnShowsItsMessageOnlyWhereTheGameShowsOne
     EXPECT_EQ(bubble(), "It's your turn");
 }
 
+// Seen in a window: a long message ran out of the bubble on both sides.
+TEST_F(GameControllerScriptTest, TheLongestMessagesStayInsideTheBubble) {
+    offline();
+    load();
+    for (const std::string message : {std::string("Guest800363 disconnected from room"),
+                                      std::string("Guest800363 failed to hit striped ball"),
+                                      std::string("No balls hit the ray after first contact")}) {
+        SCOPED_TRACE(message);
+        runSeconds(7);
+        controller->showMessage(message);
+        engine::ui::Text& text = *screen.bubbleText;
+        ASSERT_EQ(text.text, message);
+        const engine::Vector3 box = text.getComponent<engine::ui::RectTransform>()->sizeDelta;
+        EXPECT_LE(text.preferredWidth(), box.x);
+        EXPECT_LE(text.preferredHeight(), box.y);
+    }
+}
+
 TEST_F(GameControllerScriptTest, MessagesComeSixSecondsApartAndTheLastOfABurstStays) {
     offline();
     load();  // the break message is up now

@@ -6,6 +6,10 @@
 #include "game/screens/SelectedTabluButtonClicked.h"
 #include "game/social/PlayFabManager.h"
 #include "game/table/StrikeMath.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/render/Screen.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/storage/StorageSystem.h"
 
@@ -146,6 +150,57 @@ TEST_F(MenuTest, TheLogOutDeletesEveryPreferenceAndTheStoredPasswordAndShowsTheL
     startGame();  // the next start does not log in again
     runFrames(5);
     EXPECT_TRUE(shows("LoginCanvas"));
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+// Seen in a window: the title hid behind the first row of cards.
+TEST_F(MenuTest, TheTableSelectionTitleAndBackControlKeepClearOfTheCards) {
+    openTables();
+    auto rect = [&](const std::string& name) {
+        engine::GameObject* o = object(name);
+        EXPECT_TRUE(o) << name;
+        return o ? engine::ui::screenRectOf(*o, engine::screenOf(engine())) : engine::Rect{};
+    };
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        const engine::Rect card = rect("Table" + std::to_string(n));
+        EXPECT_FALSE(overlap(card, rect("TablesTitle")));
+        EXPECT_FALSE(overlap(card, rect("BackToMenuButton")));
+    }
+}
+
+// Seen in a window: the pot rose over the cancel control. Whatever shows at one time on the
+// match-making screen keeps clear of the rest, while searching and once the stakes are in the pot.
+TEST_F(MenuTest, TheMatchMakingScreenKeepsItsStakesPotNoticesAndCancelControlApart) {
+    openTables();
+    press("Table1");
+    ASSERT_TRUE(shows("MatchPlayersCanvas"));
+    engine::Scene& scene = engine().scenes().activeScene();
+    auto rect = [&](const char* name) {
+        engine::GameObject* o = scene.findIncludingInactive(name);
+        EXPECT_TRUE(o) << name;
+        return o ? engine::ui::screenRectOf(*o, engine::screenOf(engine())) : engine::Rect{};
+    };
+    auto expectApart = [&](const char* a, const char* b) {
+        EXPECT_FALSE(overlap(rect(a), rect(b))) << a << " and " << b;
+    };
+    for (const char* shown : {"LeftCoins", "RightCoins", "LongTimeMessage", "AvatarFrameMy", "AvatarFrameOpponent"})
+        expectApart(shown, "CancelGameButton");
+    expectApart("LongTimeMessage", "LeftCoins");
+    expectApart("LongTimeMessage", "RightCoins");
+    EXPECT_LE(rect("CenterCoins").yMax(), 0) << "the pot waits below the screen";
+
+    for (auto [name, state] : {std::pair{"LeftCoins", "OppontentCoins"}, {"RightCoins", "MyCoinsA"}, {"CenterCoins", "CoinsCenter"}})
+        scene.findIncludingInactive(name)->getComponent<engine::Animator>()->play(state);
+    runFrames(90);
+    for (const char* shown : {"LeftCoins", "RightCoins", "CenterCoins", "CantPlayNowOppo"})
+        expectApart(shown, "CancelGameButton");
+    expectApart("CenterCoins", "LeftCoins");
+    expectApart("CenterCoins", "RightCoins");
+    expectApart("CenterCoins", "CantPlayNowOppo");
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <vector>
+
 namespace proto = pool::protocol::rooms;
 using pool::rooms_test::RawSocket;
 using pool::rooms_test::ServiceUnderTest;
@@ -172,6 +176,7 @@ TEST(RoomService, OperationsOutsideTheirStateFailWithoutClosing) {
         {proto::JoinRoom{"nowhere"}, proto::FailureCode::RoomNotFound},
         {proto::JoinOrCreateRoom{"", twoPlayers()}, proto::FailureCode::InvalidOptions},
         {proto::CreateRoom{"", proto::RoomOptions{99, true, true, {}, {}}}, proto::FailureCode::InvalidOptions},
+        {proto::JoinRandomOrCreateRoom{{}, proto::RoomOptions{99, true, true, {}, {}}}, proto::FailureCode::InvalidOptions},
     };
     for (const auto& [request, code] : cases) {
         SCOPED_TRACE(std::string(proto::messageName(request)));
@@ -189,6 +194,45 @@ TEST(RoomService, OperationsOutsideTheirStateFailWithoutClosing) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->code, static_cast<std::int32_t>(proto::FailureCode::AlreadyInRoom));
     EXPECT_EQ(server.service().roomCount(), 1u);
+}
+
+// Players who search a table at the same moment: with a join and a creation in two steps, both
+// joins can miss and each creator waits alone; in one step every search ends in a pair. The rooms
+// wait for the second player only, and the tables never mix.
+TEST(RoomService, SearchesAtTheSameMomentMeetInPairsOfTheirOwnTable) {
+    ServiceUnderTest server;
+    constexpr int kPlayers = 16;
+    std::vector<std::unique_ptr<RawSocket>> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.push_back(std::make_unique<RawSocket>(server.port()));
+        ASSERT_TRUE(players.back()->authenticate("Player" + std::to_string(i)));
+    }
+    auto tableOf = [](int i) { return std::int32_t{1 + i % 2}; };
+    for (int i = 0; i < kPlayers; ++i) {  // every search is out before any answer is read
+        proto::Properties waiting{{"tbl", tableOf(i)}, {"isAvailable", true}};
+        players[i]->send(proto::JoinRandomOrCreateRoom{waiting, proto::RoomOptions{2, true, true, waiting, {"tbl", "isAvailable"}}});
+    }
+    std::map<std::string, std::vector<int>> rooms;
+    for (int i = 0; i < kPlayers; ++i) {
+        auto joined = players[i]->receiveA<proto::RoomJoined>();
+        ASSERT_TRUE(joined) << "player " << i;
+        rooms[joined->room.name].push_back(i);
+    }
+    EXPECT_EQ(rooms.size(), std::size_t{kPlayers / 2});
+    for (const auto& [name, members] : rooms) {
+        ASSERT_EQ(members.size(), 2u) << "room " << name;
+        EXPECT_EQ(tableOf(members[0]), tableOf(members[1])) << "room " << name;
+    }
+    // A third player of a table finds the pairs full and waits in a room of its own.
+    RawSocket late(server.port());
+    ASSERT_TRUE(late.authenticate("Late"));
+    proto::Properties waiting{{"tbl", std::int32_t{1}}, {"isAvailable", true}};
+    late.send(proto::JoinRandomOrCreateRoom{waiting, proto::RoomOptions{2, true, true, waiting, {"tbl", "isAvailable"}}});
+    ASSERT_TRUE(late.receiveA<proto::RoomCreated>());
+    auto alone = late.receiveA<proto::RoomJoined>();
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->room.players.size(), 1u);
+    EXPECT_EQ(server.service().roomCount(), std::size_t{kPlayers / 2 + 1});
 }
 
 TEST(RoomService, StopTellsEveryClient) {

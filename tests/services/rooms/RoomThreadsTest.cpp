@@ -67,8 +67,16 @@ TEST(RoomThreads, EveryWayOfJoiningBringsThePlayerToTheRoomsThread) {
     ASSERT_TRUE(players[3]->receiveA<proto::RoomJoined>());
     players[4]->send(proto::JoinOrCreateRoom{"second", proto::RoomOptions{2, true, true, {}, {}}});
     ASSERT_TRUE(players[4]->receiveA<proto::RoomJoined>());
-    for (std::uint32_t i = 0; i < 5; ++i) roundTrip(*players[i], i);
-    EXPECT_EQ(server.service().roomCount(), 2u);
+    // A search that creates its room when none waits, and a second one that finds it.
+    proto::RoomOptions searched{2, true, true, {{"tbl", std::int32_t{5}}}, {"tbl"}};
+    players[6]->send(proto::JoinRandomOrCreateRoom{{{"tbl", std::int32_t{5}}}, searched});
+    ASSERT_TRUE(players[6]->receiveA<proto::RoomCreated>());
+    players[7]->send(proto::JoinRandomOrCreateRoom{{{"tbl", std::int32_t{5}}}, searched});
+    auto found = players[7]->receiveA<proto::RoomJoined>();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->room.players.size(), 2u);
+    for (std::uint32_t i : {0u, 1u, 2u, 3u, 4u, 6u, 7u}) roundTrip(*players[i], i);
+    EXPECT_EQ(server.service().roomCount(), 3u);
     EXPECT_EQ(server.service().roomsSpanningThreads(), 0u);
 
     // Leaving one room for another moves the player again; the room it left stays whole.
@@ -79,7 +87,7 @@ TEST(RoomThreads, EveryWayOfJoiningBringsThePlayerToTheRoomsThread) {
     namedJoiner.send(proto::JoinRoom{"third"});
     ASSERT_TRUE(namedJoiner.receiveA<proto::RoomJoined>());
     roundTrip(namedJoiner, 9);
-    EXPECT_EQ(server.service().roomCount(), 3u);
+    EXPECT_EQ(server.service().roomCount(), 4u);
     EXPECT_EQ(server.service().roomsSpanningThreads(), 0u);
 
     // And the moved players still relay both ways.

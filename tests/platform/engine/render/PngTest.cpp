@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,6 +69,28 @@ TEST(ScreenshotTest, WritesTheFrameItNamesOffscreen) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width(), 32);
     EXPECT_EQ(image->pixel(5, 5), Color::blue());
+}
+
+TEST(ScreenshotTest, ASeriesWritesEveryNthFrameUnderItsNumber) {
+    Engine engine;
+    engine.addSystem<RenderSystem>(engine, RenderSettings{RenderSettings::Target::Offscreen, {32, 16}});
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "screenshot_series";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto& shot = engine.addSystem<ScreenshotSystem>((folder / "run.png").string(), 0, 3);
+    auto& camera = engine.scenes().activeScene().createObject("cam").addComponent<Camera>();
+    for (int frame = 0; frame < 8; ++frame) {
+        camera.backgroundColor = frame == 6 ? Color::blue() : Color::red();
+        engine.runFrame();
+    }
+    ASSERT_EQ(shot.result(), std::optional<bool>(true));
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"run-000000.png", "run-000003.png", "run-000006.png"}));
+    auto sixth = decodePng(readAll((folder / "run-000006.png").string()));
+    ASSERT_TRUE(sixth);
+    EXPECT_EQ(sixth->pixel(5, 5), Color::blue()) << "each file holds its own frame";
 }
 
 TEST(ScreenshotTest, HeadlessHasNothingToWrite) {
