@@ -302,7 +302,7 @@ Spread fanOutMilliseconds(int followers, int rounds) {
     return spreadOf(samples);
 }
 
-// 1. Memory: the service runs in a child process (forked before this process has any thread),
+// 1. Memory: the service runs in a child process (forked while this process has no other thread),
 // so that its resident size holds nothing of the clients.
 constexpr int kFriendsPerPlayer = 20;
 
@@ -412,7 +412,15 @@ int main(int argc, char** argv) {
     log::setLevel("warn");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as it is measured
     enet_initialize();
-    reportMemoryPerPlayer(players);  // first: it forks, which wants a process without threads
+    // First, in a process of its own: it forks the service, which wants a process without threads,
+    // and its crowd of clients leaves nothing behind for the other figures.
+    if (pid_t measurer = fork(); measurer == 0) {
+        reportMemoryPerPlayer(players);
+        std::fflush(stdout);
+        _exit(0);
+    } else {
+        waitpid(measurer, nullptr, 0);
+    }
 
     constexpr int kRounds = 401;
     Spread many = fanOutMilliseconds(200, kRounds);
