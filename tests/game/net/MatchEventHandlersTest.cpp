@@ -212,6 +212,18 @@ TEST(MatchEventHandlers, TwentiethBallStateArrayStartsTheReplay) {
     EXPECT_FALSE(watcher.cue->targetLine->activeSelf());
 }
 
+// Seen in pictures of a slow watcher: the controls shown a moment after the hand-off came up in
+// the middle of the opponent's next shot, guide lines and all, when that shot had come quickly.
+TEST(MatchEventHandlers, AQuickNextShotIsNotCoveredByTheControlsOfTheHandOff) {
+    OnlineMatch watcher(false);
+    watcher.send(MatchEvent::KeepWatching, watcher.cuePosition());  // the controls come in 0.25 s
+    watcher.send(MatchEvent::Strike, std::vector<Vector3>{{1, 0, 0}, {-2.9f, -0.69f, -0.24f}});
+    for (int i = 0; i < 20; ++i) watcher.send(MatchEvent::BallStates, ballStates(-1));
+    ASSERT_TRUE(watcher.cue->ballsInMovement);
+    watcher.frames(30);
+    EXPECT_FALSE(watcher.cue->targetLine->activeSelf()) << "the guide lines over the replay";
+}
+
 TEST(MatchEventHandlers, HandOffEndsTheReplayOnTheShootersFinalStates) {
     OnlineMatch watcher(false);
     watcher.send(MatchEvent::Strike, std::vector<Vector3>{{1, 0, 0}, {-2.9f, -0.69f, -0.24f}});
