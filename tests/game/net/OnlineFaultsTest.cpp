@@ -2,7 +2,7 @@
 // processes of their own against one pool-server in this process, on ephemeral loopback ports:
 // an opponent whose process dies in the match or on the match-making screen, a server that stops
 // during a match and comes back, a third player, and players of different tables.
-#include "GameProcess.h"
+#include "OnlineGame.h"
 #include "game/state/StaticStrings.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,7 @@
 namespace pool::game {
 namespace {
 
-using testing::GameProcess;
-using testing::ServerAddresses;
+using testing::OnlineGame;
 using testing::waitFor;
 
 constexpr int kNewAccountCoins = 500;
@@ -25,16 +24,15 @@ struct OnlineFaults : ::testing::Test {
         c.services = {"social", "backend", "rooms", "chat"};
         c.titleId = StaticStrings::PlayFabTitleID();
     }};
-    ServerAddresses at = ServerAddresses::of(server);
 
-    static bool inMatch(const GameProcess& p, std::size_t matches = 1) { return p.lines("match").size() >= matches; }
-    static bool waiting(const GameProcess& p) { return p.logSays("waiting for a player"); }
+    static bool inMatch(const OnlineGame& p, std::size_t matches = 1) { return p.lines("match").size() >= matches; }
+    static bool waiting(const OnlineGame& p) { return p.logSays("waiting for a player"); }
 };
 
 TEST_F(OnlineFaults, AnOpponentWhoseGameDiesMidMatchLosesItAndTheOtherIsPaid) {
-    GameProcess a, b;
-    a.start(at, kTable);
-    b.start(at, kTable);
+    OnlineGame a, b;
+    a.start(server, kTable);
+    b.start(server, kTable);
     ASSERT_TRUE(waitFor([&] { return inMatch(a) && inMatch(b) && !a.lines("rest").empty(); })) << a.tail() << b.tail();
     ASSERT_TRUE(a.lines("banner").empty()) << "the match ended before the opponent's game died";
     const std::string bName = b.guestName();
@@ -50,10 +48,10 @@ TEST_F(OnlineFaults, AnOpponentWhoseGameDiesMidMatchLosesItAndTheOtherIsPaid) {
 }
 
 TEST_F(OnlineFaults, AnOpponentWhoseGameDiesOnTheMatchMakingScreenEndsInTheCannotPlayNoticeAndANewSearch) {
-    GameProcess a, b;
-    a.start(at, kTable);
+    OnlineGame a, b;
+    a.start(server, kTable);
     ASSERT_TRUE(waitFor([&] { return waiting(a); })) << a.tail();
-    b.start(at, kTable);
+    b.start(server, kTable);
     ASSERT_TRUE(waitFor([&] { return a.logSays("entered; the room is full"); })) << a.tail();
     b.kill();  // the reveal and the coins take seconds: the match has not started
     ASSERT_TRUE(waitFor([&] { return a.printedMessage("Your opponent can't play right now"); })) << a.tail();
@@ -65,9 +63,9 @@ TEST_F(OnlineFaults, AnOpponentWhoseGameDiesOnTheMatchMakingScreenEndsInTheCanno
 // Both games lose the server in the middle of a match: each goes back to the login, keeps trying
 // while the server is away, logs in again once it is back and finds a match again.
 TEST_F(OnlineFaults, AServerStoppedDuringAMatchSendsBothBackToTheLoginAndTheyPlayAgainOnceItIsBack) {
-    GameProcess a, b;
-    a.start(at, kTable);
-    b.start(at, kTable);
+    OnlineGame a, b;
+    a.start(server, kTable);
+    b.start(server, kTable);
     ASSERT_TRUE(waitFor([&] { return inMatch(a) && inMatch(b); })) << a.tail() << b.tail();
     server.stop();
     ASSERT_TRUE(waitFor([&] { return a.logSays("switching the user") && b.logSays("switching the user"); }))
@@ -76,7 +74,7 @@ TEST_F(OnlineFaults, AServerStoppedDuringAMatchSendsBothBackToTheLoginAndTheyPla
         << "the server stays away until both have found it gone\n" << a.tail() << b.tail();
     server.restart();
     ASSERT_TRUE(waitFor([&] { return inMatch(a, 2) && inMatch(b, 2); })) << a.tail() << b.tail();
-    for (const GameProcess* p : {&a, &b}) {
+    for (const OnlineGame* p : {&a, &b}) {
         EXPECT_EQ(p->lines("match").back()["coins"], kNewAccountCoins - 2 * kStake) << "the same account, two stakes";
         EXPECT_TRUE(p->lines("result").empty()) << "the broken match has no result";
     }
@@ -84,19 +82,19 @@ TEST_F(OnlineFaults, AServerStoppedDuringAMatchSendsBothBackToTheLoginAndTheyPla
 
 // Who meets whom: a search meets only a room of its own table that waits for a player.
 TEST_F(OnlineFaults, PlayersOfDifferentTablesNeverMeetAndAThirdPlayerNeverEntersARunningMatch) {
-    GameProcess tableTwo, first, second, third;
-    tableTwo.start(at, 2);
-    first.start(at, kTable);
+    OnlineGame tableTwo, first, second, third;
+    tableTwo.start(server, 2);
+    first.start(server, kTable);
     ASSERT_TRUE(waitFor([&] { return waiting(tableTwo) && waiting(first); })) << tableTwo.tail() << first.tail();
-    second.start(at, kTable);
+    second.start(server, kTable);
     ASSERT_TRUE(waitFor([&] { return inMatch(first) && inMatch(second); })) << first.tail() << second.tail();
-    third.start(at, kTable);
+    third.start(server, kTable);
     ASSERT_TRUE(waitFor([&] { return waiting(third); })) << third.tail();
     EXPECT_FALSE(third.logSays("joined a room")) << "the third player of table 1 waits in a room of its own";
     EXPECT_TRUE(third.lines("match").empty());
     EXPECT_TRUE(tableTwo.lines("match").empty()) << "the table 2 player met nobody of table 1";
     std::set<int> players;
-    for (const GameProcess* p : {&first, &second}) {
+    for (const OnlineGame* p : {&first, &second}) {
         EXPECT_EQ(p->lines("match").front()["table"], kTable);
         players.insert(p->lines("match").front()["player"].get<int>());
     }

@@ -2,27 +2,24 @@
 // ephemeral loopback ports: both log in as guests, press the table's card at the same moment,
 // meet, and play through the match's own input path. Both must see the same balls at every rest,
 // the same fouls and the same winner, and the coins must move as the stake says.
-#include "GameProcess.h"
+#include "OnlineGame.h"
 #include "game/state/StaticStrings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace pool::game {
 namespace {
 
 using nlohmann::json;
-using testing::GameProcess;
-using testing::ServerAddresses;
+using testing::OnlineGame;
 
 constexpr int kNewAccountCoins = 500;
 constexpr int kTable = 4;  // every shot needs a pocket call
 constexpr int kStake = 500;
-// A safety net, not a verdict: a game still running after this is ended (SIGTERM, then SIGKILL),
-// so that the test fails with the games' logs instead of hanging. A match takes well under a
-// minute even on a loaded two-core machine.
+// A game still running after this is ended (SIGTERM, then SIGKILL), so that the test fails with
+// the games' logs instead of hanging. A match takes well under a minute even on a loaded machine.
 constexpr int kGuardSeconds = 240;
 
 /// What one device printed.
@@ -34,7 +31,7 @@ struct Seen {
     bool won = false;
 };
 
-Seen read(const GameProcess& p) {
+Seen read(const OnlineGame& p) {
     Seen s;
     for (const json& j : p.lines("rest")) s.rests.push_back(j["balls"]);
     for (const json& j : p.lines("foul")) s.fouls.push_back(j["text"]);
@@ -52,20 +49,15 @@ TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAnd
         c.services = {"social", "backend", "rooms", "chat"};
         c.titleId = StaticStrings::PlayFabTitleID();
     });
-    const ServerAddresses at = ServerAddresses::of(server);
-    GameProcess a, b;
-    a.start(at, kTable, {"--seed", "3"});
-    b.start(at, kTable, {"--seed", "3"});  // both search the table at the same moment
-    std::atomic<bool> done = false;
-    std::thread guard([&] {
-        for (int i = 0; i < kGuardSeconds * 10 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (done) return;
+    OnlineGame a, b;
+    a.start(server, kTable, {"--seed", "3"});
+    b.start(server, kTable, {"--seed", "3"});  // both search the table at the same moment
+    // The guard is a safety net, not a verdict: a game still running after it is stopped, and fails.
+    if (!testing::waitFor([&] { return !a.running() && !b.running(); }, kGuardSeconds)) {
         a.stop();
         b.stop();
-    });
+    }
     const int codeA = a.finish(), codeB = b.finish();
-    done = true;
-    guard.join();
     ASSERT_EQ(codeA, 0) << a.tail();
     ASSERT_EQ(codeB, 0) << b.tail();
 
