@@ -51,6 +51,9 @@ class GameProcess {
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, out().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&files, 2, err().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // The test's own sockets (a server's listeners among them) stay out of the game: a listener
+        // the game held would keep its port after the server stopped.
+        posix_spawn_file_actions_addclosefrom_np(&files, 3);
         const int spawned = posix_spawn(&pid_, binary_.c_str(), &files, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&files);
         if (spawned != 0) pid_ = -1;
@@ -97,9 +100,12 @@ class GameProcess {
         return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
     }
 
-  private:
+    /// The device's folder, its standard output and its log.
+    const std::filesystem::path& home() const { return home_.path(); }
     std::filesystem::path out() const { return home_.path() / "out.jsonl"; }
     std::filesystem::path err() const { return home_.path() / "err.log"; }
+
+  private:
     void ended(int status) {
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         pid_ = -1;

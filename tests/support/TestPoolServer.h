@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace pool::testing {
 
@@ -60,6 +63,30 @@ public:
         server_->start();
     }
 
+    /// Stops every service, as an operator stopping the server; the data stays.
+    void stop() {
+        const auto& c = server_->config();
+        for (const auto& name : c.services) bound_[name] = server_->port(name);
+        server_->stop();
+    }
+    /// After stop(): the same services with the same data on the ports they had. A port the system
+    /// lent meanwhile to a client's connection is waited for, up to a few seconds.
+    void restart() {
+        auto config = server_->config();
+        auto portOf = [this](const char* name) { return bound_.count(name) ? bound_.at(name) : std::uint16_t{0}; };
+        config.ports = {portOf("backend"), portOf("social"), portOf("rooms"), portOf("chat"), portOf("ads"), portOf("houseads")};
+        for (int attempt = 1;; ++attempt) {
+            server_ = std::make_unique<services::PoolServer>(config, clock_);
+            try {
+                server_->start();
+                return;
+            } catch (const std::runtime_error&) {
+                if (attempt == 50) throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+    }
+
     services::PoolServer& server() { return *server_; }
     services::ManualServiceClock& clock() { return *clock_; }
     const services::ServerConfig& config() const { return server_->config(); }
@@ -73,6 +100,7 @@ private:
     TempFolder folder_{"pool-server-test"};
     std::shared_ptr<services::ManualServiceClock> clock_;
     std::unique_ptr<services::PoolServer> server_;
+    std::map<std::string, std::uint16_t> bound_;  // the ports before a stop
 };
 
 }  // namespace pool::testing

@@ -12,6 +12,7 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/ui/Text.h"
 
 #include <fstream>
 #include <memory>
@@ -97,6 +98,7 @@ class OnlineDemoPlayer : public Component {
 
     void inMenu(Scene& scene) {
         if (leftForMenu_) return finish();
+        reportCannotPlayNotice(scene);
         if (searching_) {
             // A search the screen gave up (the opponent could not play) starts again.
             GameObject* screen = GameManager::Instance().MatchPlayersCanvas;
@@ -115,6 +117,16 @@ class OnlineDemoPlayer : public Component {
             return;
         }
         press(engine(), scene, "PlayOnlineButton");
+    }
+
+    // The match-making screen's notice that the opponent cannot play goes into the report, once
+    // each time it shows.
+    void reportCannotPlayNotice(Scene& scene) {
+        GameObject* notice = scene.findIncludingInactive("CantPlayNowOppo");
+        const bool shown = notice && notice->activeInHierarchy();
+        if (shown && !cannotPlayShown_)
+            if (auto* text = notice->getComponent<ui::Text>()) report_.message(text->text);
+        cannotPlayShown_ = shown;
     }
 
     void inWinnerScreen(Scene& scene) {
@@ -156,6 +168,7 @@ class OnlineDemoPlayer : public Component {
     int matches_ = 0;
     bool searching_ = false;
     bool resultShown_ = false;
+    bool cannotPlayShown_ = false;
     std::optional<float> rematchAskedAt_;
     bool leftForMenu_ = false;
     bool done_ = false;

@@ -112,6 +112,11 @@ std::shared_ptr<Texture> PictureStore::texture(const std::string& key, std::func
     return texture;
 }
 
+void PictureStore::idleUnused() {
+    for (auto& [key, texture] : kept_)
+        if (texture.use_count() == 1 && texture->uploaded()) texture->setIdle();
+}
+
 std::shared_ptr<Texture> PictureStore::table(int table) {
     return texture("table" + std::to_string(table), [table] { return tablePicture(table); });
 }

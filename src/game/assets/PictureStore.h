@@ -4,7 +4,8 @@
 // reads it instead of painting it. A cache file painted by another version of the painting code,
 // or damaged, is ignored with a log line and painted again. A picture from the cache folder is
 // read when its pixels are first needed, and a large one gives them up again once it is drawn;
-// they are read from the cache folder (or painted) again when needed.
+// they are read from the cache folder (or painted) again when needed. A picture no scene holds
+// any more (the login screen's, in a match) keeps only what is needed to make it again.
 
 #include "platform/engine/core/EngineSystem.h"
 #include "platform/engine/core/Image.h"
@@ -48,6 +49,10 @@ public:
     std::shared_ptr<engine::Texture> ball(int number);
     std::shared_ptr<engine::Texture> cue(int index);
     std::shared_ptr<engine::Texture> ballShadow();
+
+    /// Pictures no scene holds any more keep neither a renderer's copies nor large pixels.
+    void endFrame(engine::Engine&) override { idleUnused(); }
+    void idleUnused();
 
     /// Whether the picture `key` has been painted or read.
     bool holds(const std::string& key) const { return kept_.count(key) > 0; }

@@ -12,6 +12,7 @@ namespace pool::game {
 
 namespace {
 constexpr const char* kStandingText = "The game cannot reach its servers. Check the connection, or play offline.";
+constexpr float kRetryAfterSeconds = 5.0f;
 }
 
 void ConnectionLostController::awake() { engine().scenes().dontDestroyOnLoad(gameObject()); }
@@ -35,6 +36,7 @@ void ConnectionLostController::showDialog(const std::string& message) {
 }
 
 void ConnectionLostController::hideDialog() {
+    cancelInvoke();
     if (dialog) dialog->setActive(false);
 }
 
@@ -50,6 +52,11 @@ void ConnectionLostController::destroy() { gameObject().scene().destroy(gameObje
 void ConnectionLostController::playOffline(int computerLevel) {
     hideDialog();
     startOfflineMatch(engine(), computerLevel);
+}
+
+void ConnectionLostController::retrySoon() {
+    cancelInvoke();
+    invoke(&ConnectionLostController::retry, kRetryAfterSeconds);
 }
 
 void ConnectionLostController::retry() {

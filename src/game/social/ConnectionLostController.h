@@ -41,6 +41,8 @@ class ConnectionLostController : public engine::Component {
     void playOffline(int computerLevel);
     /// Back to the login scene to try the services again.
     void retry();
+    /// retry() in a few seconds, unless the dialog is closed first (offline play, or a retry by hand).
+    void retrySoon();
 };
 
 }  // namespace pool::game

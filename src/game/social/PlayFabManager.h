@@ -246,6 +246,8 @@ class PlayFabManager : public engine::Component,
     void loadNameFromUserData();
     void showLoadingCanvas();
     void showConnectionLost(const std::string& why);
+    /// The connection-lost dialog for a server that cannot be reached, with a retry of a stored login.
+    void serverUnreachable(const std::string& why);
     void connectRooms();
     std::string guestName();
     /// The guest's custom id, made and kept on the first guest login of the device.

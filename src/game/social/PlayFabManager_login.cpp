@@ -79,7 +79,8 @@ void PlayFabManager::Login() {
         customId, true, whileAlive([this](const LoginResult& r) { afterGuestLogin(r); }),
         whileAlive([this](const BackendError& e) {
             traceLogin("guest", false, e.code);
-            showConnectionLost(unreachable(e) ? "The game server cannot be reached." : "The guest login failed: " + e.message);
+            if (unreachable(e)) return serverUnreachable("The game server cannot be reached.");
+            showConnectionLost("The guest login failed: " + e.message);
         }));
 }
 
@@ -145,7 +146,7 @@ void PlayFabManager::LoginWithEmailAccount() {
         whileAlive([this, email, password](const LoginResult& r) { afterEmailLogin(r, email, password); }),
         whileAlive([this](const BackendError& e) {
             traceLogin("email", false, e.code);
-            if (unreachable(e)) return showConnectionLost("The game server cannot be reached.");
+            if (unreachable(e)) return serverUnreachable("The game server cannot be reached.");
             log::info("login: the e-mail login was refused: {}", e.message);
             setActive(loginInvalidEmailorPassword, true);
             // A stored login that fails would leave the loading screen up for good: go back to
@@ -211,7 +212,8 @@ void PlayFabManager::LoginWithFacebook() {
         fbManager->accessToken(), true, whileAlive([this](const LoginResult& r) { afterSocialLogin(r); }),
         whileAlive([this](const BackendError& e) {
             traceLogin("social", false, e.code);
-            showConnectionLost(unreachable(e) ? "The game server cannot be reached." : "The social login failed: " + e.message);
+            if (unreachable(e)) return serverUnreachable("The game server cannot be reached.");
+            showConnectionLost("The social login failed: " + e.message);
         }));
 }
 
@@ -306,6 +308,15 @@ void PlayFabManager::showConnectionLost(const std::string& why) {
     if (gm.connectionLost) gm.connectionLost->showDialog(why);
 }
 
+// A stored login is tried again by itself while the server is away (it may be restarting): the
+// dialog stays up meanwhile and still offers offline play. A login typed by a person waits for
+// their retry, so that what they typed is not wiped.
+void PlayFabManager::serverUnreachable(const std::string& why) {
+    showConnectionLost(why);
+    GameManager& gm = GameManager::Instance();
+    if (gm.connectionLost && storage()->preferences().hasKey(kLoggedType)) gm.connectionLost->retrySoon();
+}
+
 void PlayFabManager::traceLogin(const char* kind, bool ok, const std::string& detail) {
     if (!trace) return;
     if (detail.empty())
@@ -324,7 +335,7 @@ void PlayFabManager::GetPhotonToken() {
                                }),
                                whileAlive([this](const BackendError& e) {
                                    OnPlayFabError(e);
-                                   if (unreachable(e)) showConnectionLost("The game server cannot be reached.");
+                                   if (unreachable(e)) serverUnreachable("The game server cannot be reached.");
                                }));
 }
 

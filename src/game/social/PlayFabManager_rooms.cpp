@@ -96,12 +96,13 @@ void PlayFabManager::onJoinedRoom() {
     GameManager::Instance().avatarOpponent.reset();
     traceStep(trace, "rooms", {{"state", std::string("room")}, {"owner", roomOwner}});
     if (roomOwner) return;  // the creator waits for a player
+    log::info("rooms: joined a room of table {}", GameManager::Instance().tableNumber);
     hideBackControl();
     requestOpponentData(true);
 }
 
 void PlayFabManager::onPlayerEnteredRoom(const rooms::Player& player) {
-    log::debug("rooms: player {} entered", player.actorNumber);
+    log::info("rooms: player {} entered; the room is full", player.actorNumber);
     if (ControlAvatars* screen = matchMakingScreen()) screen->hideLongTimeMessage();
     roomClient_->setRoomProperties({{"isAvailable", false}});
     hideBackControl();
@@ -163,7 +164,13 @@ void PlayFabManager::onPlayerLeftRoom(const rooms::Player& player) {
             screen->playerRejected = true;
         screen->hideMessageBubble();
     }
-    if (CueController* cue = gm.cueController) opponentLeftTheMatch(*cue);
+    if (CueController* cue = gm.cueController) {
+        // After the result (the winner left for the menu while this banner showed) it stands.
+        if (cue->resultShown())
+            gm.playerDisconnected = true;  // no rematch with who left
+        else
+            opponentLeftTheMatch(*cue);
+    }
 }
 
 // The remaining player wins; the banner's end leads to the winner screen.
@@ -199,9 +206,7 @@ void PlayFabManager::onDisconnected(rooms::DisconnectCause cause, const std::str
     }
     if (!wasConnected && cause == rooms::DisconnectCause::ConnectFailed) {
         // Never reached: logging in again would only fail again.
-        GameManager& gm = GameManager::Instance();
-        if (gm.connectionLost) gm.connectionLost->showDialog("The room service cannot be reached.");
-        return;
+        return serverUnreachable("The room service cannot be reached.");
     }
     switchUser();
 }

@@ -1,5 +1,7 @@
 #include "game/assets/PictureFile.h"
 #include "game/assets/PictureStore.h"
+#include "platform/engine/render/Painter.h"
+#include "platform/engine/render/Window.h"
 #include "platform/engine/storage/AtomicFile.h"
 #include "platform/engine/ui/FontLibrary.h"
 
@@ -195,6 +197,34 @@ TEST_F(PictureStoreTest, AMissingCacheFolderIsMadeAndAFolderInTheWayOfAFileIsRef
     std::filesystem::create_directories(folder / "deeper" / "pictures" / "ball4.picture");
     EXPECT_EQ(firstRed(store.texture("ball4", painter(5))), 5);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "deeper" / "pictures" / "ball4.picture"));
+}
+
+TEST_F(PictureStoreTest, APictureNoSceneHoldsKeepsNeitherItsUploadNorItsLargePixels) {
+    engine::OffscreenSurface surface{{64, 48}};
+    PictureStore store(folder, "v1");
+    auto big = [] { return Image(200, 100, Color::fromBytes(200, 10, 10)); };
+    auto draw = [&](const engine::Texture& texture) {
+        engine::TextureDraw how;
+        how.dest = {0, 0, 64, 32};
+        surface.painter().drawTexture(texture, how);
+        surface.painter().present();
+    };
+    auto shown = store.texture("shown", big);
+    auto left = store.texture("left", big);
+    draw(*shown);
+    draw(*left);
+    engine::Texture* leftTexture = left.get();
+    left.reset();  // its scene went away
+    store.idleUnused();
+    EXPECT_TRUE(shown->uploaded()) << "still shown";
+    EXPECT_FALSE(leftTexture->uploaded());
+    EXPECT_FALSE(leftTexture->holdsPixels());
+    // Loaded again later: the same picture, read back when drawn.
+    auto again = store.texture("left", big);
+    EXPECT_EQ(again.get(), leftTexture);
+    draw(*again);
+    EXPECT_EQ(again->image().pixel(5, 5), Color::fromBytes(200, 10, 10));
+    EXPECT_EQ(store.paintedCount(), 2);
 }
 
 TEST_F(PictureStoreTest, AnUnwritableCacheFolderStillGivesThePicture) {

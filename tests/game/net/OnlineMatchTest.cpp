@@ -1,169 +1,65 @@
 // Two game processes play a whole online match against one pool-server in this process, on
-// ephemeral loopback ports: both log in as guests, press the table's card, meet, and play through
-// the match's own input path. Both must see the same balls at every rest, the same fouls and the
-// same winner, and the coins must move as the stake says.
+// ephemeral loopback ports: both log in as guests, press the table's card at the same moment,
+// meet, and play through the match's own input path. Both must see the same balls at every rest,
+// the same fouls and the same winner, and the coins must move as the stake says.
+#include "OnlineGame.h"
 #include "game/state/StaticStrings.h"
-#include "support/TestPoolServer.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <atomic>
-#include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
-#include <fcntl.h>
-#include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
+#include <algorithm>
 
 namespace pool::game {
 namespace {
 
 using nlohmann::json;
+using testing::OnlineGame;
 
 constexpr int kNewAccountCoins = 500;
 constexpr int kTable = 4;  // every shot needs a pocket call
 constexpr int kStake = 500;
-// A safety net, not a verdict: a game still running after this is ended (SIGTERM, then SIGKILL),
-// so that the test fails with the games' logs instead of hanging. A match takes well under a
-// minute even on a loaded two-core machine.
+// A game still running after this is ended (SIGTERM, then SIGKILL), so that the test fails with
+// the games' logs instead of hanging. A match takes well under a minute even on a loaded machine.
 constexpr int kGuardSeconds = 240;
-
-struct Player {
-    testing::TempFolder home{"pool-online-player"};
-    std::atomic<pid_t> pid = -1;  // read by the guard thread
-    std::filesystem::path out() const { return home.path() / "out.jsonl"; }
-    std::filesystem::path err() const { return home.path() / "err.log"; }
-};
-
-void start(Player& p, const testing::TestPoolServer& server, const std::string& rooms, const std::string& chat) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (!std::string_view(*e).starts_with("XDG_")) env.emplace_back(*e);
-    for (const char* v : {"XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME="}) env.push_back(v + p.home.path().string());
-    std::vector<std::string> args = {POOL_BINARY, "--headless", "--demo", "--online", "--table", std::to_string(kTable),
-                                     "--seed", "3", "--log-level", "info", "--backend-url", server.backendUrl(),
-                                     "--social-url", server.socialUrl(), "--rooms-address", rooms, "--chat-address", chat};
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, p.out().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, 2, p.err().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t spawned = -1;
-    ASSERT_EQ(posix_spawn(&spawned, POOL_BINARY, &files, nullptr, argv.data(), envp.data()), 0);
-    p.pid = spawned;
-    posix_spawn_file_actions_destroy(&files);
-}
-
-int finish(Player& p) {
-    int status = 0;
-    waitpid(p.pid.load(), &status, 0);
-    p.pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 /// What one device printed.
 struct Seen {
     std::vector<json> rests;
     std::vector<std::string> fouls;
     std::vector<std::string> messages;
-    int winner = 0, player = 0, coinsAtStart = -1, coinsAtEnd = -1;
+    int winner = 0, player = 0, coinsAtStart = -1, coinsAtEnd = -1, strikes = 0;
     bool won = false;
 };
 
-Seen read(const Player& p) {
+Seen read(const OnlineGame& p) {
     Seen s;
-    std::ifstream in(p.out());
-    for (std::string line; std::getline(in, line);) {
-        json j = json::parse(line, nullptr, false);
-        if (j.is_discarded()) continue;
-        const std::string event = j.value("event", "");
-        if (event == "rest") s.rests.push_back(j["balls"]);
-        if (event == "foul") s.fouls.push_back(j["text"]);
-        if (event == "message") s.messages.push_back(j["text"]);
-        if (event == "banner") s.winner = j["winner"];
-        if (event == "match") s.player = j["player"], s.coinsAtStart = j["coins"];
-        if (event == "result") s.won = j["won"], s.coinsAtEnd = j["coins"];
-    }
+    for (const json& j : p.lines("rest")) s.rests.push_back(j["balls"]);
+    for (const json& j : p.lines("foul")) s.fouls.push_back(j["text"]);
+    for (const json& j : p.lines("message")) s.messages.push_back(j["text"]);
+    for (const json& j : p.lines("banner")) s.winner = j["winner"];
+    for (const json& j : p.lines("match")) s.player = j["player"], s.coinsAtStart = j["coins"];
+    for (const json& j : p.lines("result")) s.won = j["won"], s.coinsAtEnd = j["coins"];
+    for (const json& j : p.lines("strike")) s.strikes += j["player"] == s.player ? 1 : 0;
     return s;
-}
-
-/// The last lines of a game's log, without the ad network's retries (no ads service runs here).
-std::string tail(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::deque<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (line.find("RewardBasedVideo") != std::string::npos || line.find("house-ads") != std::string::npos) continue;
-        lines.push_back(line);
-        if (lines.size() > 40) lines.pop_front();
-    }
-    std::string text;
-    for (const auto& line : lines) text += line + "\n";
-    return text;
-}
-
-/// The process has ended (it is not reaped: its exit code stays for waitpid).
-bool ended(pid_t pid) {
-    siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
-}
-
-/// Ends a game that is still running: SIGTERM, and SIGKILL if it has not gone a few seconds later.
-void stop(const Player& p) {
-    const pid_t pid = p.pid.load();
-    if (pid <= 0 || ended(pid)) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 50 && !ended(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!ended(pid)) {
-        std::fprintf(stderr, "game %d did not stop on SIGTERM\n", static_cast<int>(pid));
-        kill(pid, SIGKILL);
-    }
-}
-
-/// Shots a device struck after the break (its own strikes are in its report).
-int strikesAfterBreak(const Player& p, int player) {
-    std::ifstream in(p.out());
-    int strikes = 0;
-    for (std::string line; std::getline(in, line);) {
-        json j = json::parse(line, nullptr, false);
-        if (!j.is_discarded() && j.value("event", "") == "strike" && j.value("player", 0) == player) ++strikes;
-    }
-    return player == 1 ? strikes - 1 : strikes;  // the room's creator (player 1) breaks
 }
 
 // Whatever match the two get (the verdicts hold for any match), they must agree on it.
 TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAndTheCoins) {
-    testing::TestPoolServer server([](services::ServerConfig& c) {
+    pool::testing::TestPoolServer server([](services::ServerConfig& c) {
         c.services = {"social", "backend", "rooms", "chat"};
         c.titleId = StaticStrings::PlayFabTitleID();
     });
-    const std::string rooms = "127.0.0.1:" + std::to_string(server.server().port("rooms"));
-    const std::string chat = "127.0.0.1:" + std::to_string(server.server().port("chat"));
-    Player a, b;
-    start(a, server, rooms, chat);
-    std::atomic<bool> done = false;
-    std::thread guard([&] {
-        for (int i = 0; i < kGuardSeconds * 10 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (done) return;
-        stop(a);
-        stop(b);
-    });
-    start(b, server, rooms, chat);  // both search the table at the same moment
-    const int codeA = finish(a), codeB = finish(b);
-    done = true;
-    guard.join();
-    ASSERT_EQ(codeA, 0) << tail(a.err());
-    ASSERT_EQ(codeB, 0) << tail(b.err());
+    OnlineGame a, b;
+    a.start(server, kTable, {"--seed", "3"});
+    b.start(server, kTable, {"--seed", "3"});  // both search the table at the same moment
+    // The guard is a safety net, not a verdict: a game still running after it is stopped, and fails.
+    if (!testing::waitFor([&] { return !a.running() && !b.running(); }, kGuardSeconds)) {
+        a.stop();
+        b.stop();
+    }
+    const int codeA = a.finish(), codeB = b.finish();
+    ASSERT_EQ(codeA, 0) << a.tail();
+    ASSERT_EQ(codeB, 0) << b.tail();
 
     const Seen sa = read(a), sb = read(b);
     EXPECT_EQ(sa.player + sb.player, 3) << "one created the room, the other joined it";
@@ -193,9 +89,9 @@ TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAnd
         EXPECT_EQ(s->coinsAtEnd, kNewAccountCoins - kStake + (s->won ? 2 * kStake : 0));
     }
     // At this table every shot after the break has a called pocket, which the other device shows.
-    for (auto [watcher, shooter] : {std::pair{&sa, &b}, std::pair{&sb, &a}}) {
-        const int otherPlayer = 3 - watcher->player;
-        if (strikesAfterBreak(*shooter, otherPlayer) == 0) continue;
+    for (auto [watcher, shooter] : {std::pair{&sa, &sb}, std::pair{&sb, &sa}}) {
+        const int afterBreak = shooter->strikes - (shooter->player == 1 ? 1 : 0);  // the room's creator breaks
+        if (afterBreak == 0) continue;
         const bool called = std::any_of(watcher->messages.begin(), watcher->messages.end(),
                                         [](const std::string& m) { return m.ends_with(" called pocket"); });
         EXPECT_TRUE(called) << "player " << watcher->player << " sees the other's pocket calls";

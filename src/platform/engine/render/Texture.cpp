@@ -66,6 +66,11 @@ void Texture::setSource(Source source) {
     source_ = std::move(source);
 }
 
+void Texture::setIdle() {
+    upload_.reset();
+    releasePixels();
+}
+
 void Texture::releasePixels() const {
     if (!source_ || released_ || image_.bytes().size() < kReleasedBytes) return;
     image_ = Image();

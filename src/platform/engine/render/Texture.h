@@ -53,6 +53,11 @@ class Texture {
     bool hasSource() const { return static_cast<bool>(source_); }
     /// Whether the pixels are in memory now.
     bool holdsPixels() const { return !released_; }
+    /// Whether a renderer holds a copy of it now.
+    bool uploaded() const { return upload_ != nullptr; }
+    /// Frees the renderer's copies and, when they can be had again, large pixels: for a picture
+    /// kept for later that nothing shows now.
+    void setIdle();
 
   private:
     friend class Painter;

@@ -1,0 +1,105 @@
+// What the online match does when the network lets it down, played by headless games running as
+// processes of their own against one pool-server in this process, on ephemeral loopback ports:
+// an opponent whose process dies in the match or on the match-making screen, a server that stops
+// during a match and comes back, a third player, and players of different tables.
+#include "OnlineGame.h"
+#include "game/state/StaticStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace pool::game {
+namespace {
+
+using testing::OnlineGame;
+using testing::waitFor;
+
+constexpr int kNewAccountCoins = 500;
+constexpr int kTable = 1;
+constexpr int kStake = 50;  // table 1: a player can pay it again and again
+
+struct OnlineFaults : ::testing::Test {
+    pool::testing::TestPoolServer server{[](services::ServerConfig& c) {
+        c.services = {"social", "backend", "rooms", "chat"};
+        c.titleId = StaticStrings::PlayFabTitleID();
+    }};
+
+    static bool inMatch(const OnlineGame& p, std::size_t matches = 1) { return p.lines("match").size() >= matches; }
+    static bool waiting(const OnlineGame& p) { return p.logSays("waiting for a player"); }
+};
+
+TEST_F(OnlineFaults, AnOpponentWhoseGameDiesMidMatchLosesItAndTheOtherIsPaid) {
+    OnlineGame a, b;
+    a.start(server, kTable);
+    b.start(server, kTable);
+    ASSERT_TRUE(waitFor([&] { return inMatch(a) && inMatch(b) && !a.lines("rest").empty(); })) << a.tail() << b.tail();
+    ASSERT_TRUE(a.lines("banner").empty()) << "the match ended before the opponent's game died";
+    const std::string bName = b.guestName();
+    b.kill();
+    ASSERT_EQ(a.finish(), 0) << a.tail();
+    EXPECT_TRUE(a.printedMessage(bName + " disconnected from room")) << a.tail();
+    const int aPlayer = a.lines("match").front()["player"];
+    ASSERT_EQ(a.lines("banner").size(), 1u);
+    EXPECT_EQ(a.lines("banner").front()["winner"], aPlayer);
+    ASSERT_EQ(a.lines("result").size(), 1u);
+    EXPECT_EQ(a.lines("result").front()["won"], true);
+    EXPECT_EQ(a.lines("result").front()["coins"], kNewAccountCoins - kStake + 2 * kStake);
+}
+
+TEST_F(OnlineFaults, AnOpponentWhoseGameDiesOnTheMatchMakingScreenEndsInTheCannotPlayNoticeAndANewSearch) {
+    OnlineGame a, b;
+    a.start(server, kTable);
+    ASSERT_TRUE(waitFor([&] { return waiting(a); })) << a.tail();
+    b.start(server, kTable);
+    ASSERT_TRUE(waitFor([&] { return a.logSays("entered; the room is full"); })) << a.tail();
+    b.kill();  // the reveal and the coins take seconds: the match has not started
+    ASSERT_TRUE(waitFor([&] { return a.printedMessage("Your opponent can't play right now"); })) << a.tail();
+    // The screen closes and the player looks for a table again, in a room of its own.
+    ASSERT_TRUE(waitFor([&] { return a.logCount("waiting for a player") >= 2; })) << a.tail();
+    EXPECT_TRUE(a.lines("match").empty()) << "no match started without the opponent";
+}
+
+// Both games lose the server in the middle of a match: each goes back to the login, keeps trying
+// while the server is away, logs in again once it is back and finds a match again.
+TEST_F(OnlineFaults, AServerStoppedDuringAMatchSendsBothBackToTheLoginAndTheyPlayAgainOnceItIsBack) {
+    OnlineGame a, b;
+    a.start(server, kTable);
+    b.start(server, kTable);
+    ASSERT_TRUE(waitFor([&] { return inMatch(a) && inMatch(b); })) << a.tail() << b.tail();
+    server.stop();
+    ASSERT_TRUE(waitFor([&] { return a.logSays("switching the user") && b.logSays("switching the user"); }))
+        << a.tail() << b.tail();
+    ASSERT_TRUE(waitFor([&] { return a.logSays("cannot be reached") && b.logSays("cannot be reached"); }))
+        << "the server stays away until both have found it gone\n" << a.tail() << b.tail();
+    server.restart();
+    ASSERT_TRUE(waitFor([&] { return inMatch(a, 2) && inMatch(b, 2); })) << a.tail() << b.tail();
+    for (const OnlineGame* p : {&a, &b}) {
+        EXPECT_EQ(p->lines("match").back()["coins"], kNewAccountCoins - 2 * kStake) << "the same account, two stakes";
+        EXPECT_TRUE(p->lines("result").empty()) << "the broken match has no result";
+    }
+}
+
+// Who meets whom: a search meets only a room of its own table that waits for a player.
+TEST_F(OnlineFaults, PlayersOfDifferentTablesNeverMeetAndAThirdPlayerNeverEntersARunningMatch) {
+    OnlineGame tableTwo, first, second, third;
+    tableTwo.start(server, 2);
+    first.start(server, kTable);
+    ASSERT_TRUE(waitFor([&] { return waiting(tableTwo) && waiting(first); })) << tableTwo.tail() << first.tail();
+    second.start(server, kTable);
+    ASSERT_TRUE(waitFor([&] { return inMatch(first) && inMatch(second); })) << first.tail() << second.tail();
+    third.start(server, kTable);
+    ASSERT_TRUE(waitFor([&] { return waiting(third); })) << third.tail();
+    EXPECT_FALSE(third.logSays("joined a room")) << "the third player of table 1 waits in a room of its own";
+    EXPECT_TRUE(third.lines("match").empty());
+    EXPECT_TRUE(tableTwo.lines("match").empty()) << "the table 2 player met nobody of table 1";
+    std::set<int> players;
+    for (const OnlineGame* p : {&first, &second}) {
+        EXPECT_EQ(p->lines("match").front()["table"], kTable);
+        players.insert(p->lines("match").front()["player"].get<int>());
+    }
+    EXPECT_EQ(players, (std::set<int>{1, 2}));
+}
+
+}  // namespace
+}  // namespace pool::game

@@ -1,0 +1,48 @@
+#pragma once
+// A headless online game (`pool --headless --demo --online`) run as a process of its own against
+// the test's pool-server: what it printed and logged, read back from its files. The waits poll
+// those files against a generous guard: a guard that runs out fails the test, it never decides a
+// verdict.
+
+#include "support/GameProcess.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pool::game::testing {
+
+class OnlineGame {
+  public:
+    OnlineGame() = default;
+
+    /// Starts the online demo at `table` against `server`, with `extra` arguments after the usual ones.
+    void start(pool::testing::TestPoolServer& server, int table, const std::vector<std::string>& extra = {});
+    /// Waits for the exit; its code (128 + the signal when a signal ended it).
+    int finish() { return process_.wait(); }
+    bool running() { return process_.running(); }
+    /// SIGTERM, and SIGKILL when it has not gone a few seconds later.
+    void stop();
+    /// SIGKILL, as when the player's device dies.
+    void kill() { process_.signal(SIGKILL); }
+
+    /// The JSON lines the game printed whose "event" is `event`.
+    std::vector<nlohmann::json> lines(const std::string& event) const;
+    /// A "message" line with exactly this text was printed.
+    bool printedMessage(const std::string& text) const;
+    /// How many times the log holds these words.
+    int logCount(const std::string& words) const;
+    bool logSays(const std::string& words) const { return logCount(words) > 0; }
+    /// The last lines of the log, without the ad network's retries (no ads service runs in tests).
+    std::string tail() const;
+    /// The visible name the game chose for its guest (kept in its preferences).
+    std::string guestName() const;
+
+  private:
+    pool::testing::GameProcess process_{POOL_BINARY, "pool-online-player"};
+};
+
+/// Polls `done` until it holds (true) or `guardSeconds` pass (false).
+bool waitFor(const std::function<bool()>& done, int guardSeconds = 120);
+
+}  // namespace pool::game::testing
