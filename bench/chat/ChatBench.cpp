@@ -2,10 +2,10 @@
 //  1. the service's memory per connected player: the resident size of a service in a process of
 //     its own, before and with N players connected as the game connects them (subscribed to the
 //     invitations channel, online, following 20 friends), divided by N;
-//  2. private messages per second between many client pairs, against a bare ENet relay that moves
-//     the same packets (one in, two out) without decoding, checking or routing them;
-//  3. presence fan-out: from a status change to the last of 200 followers holding the update,
-//     against the same with one follower.
+//  2. presence fan-out: from a status change to the last of 200 followers holding the update,
+//     against the same with one follower;
+//  3. private messages per second between many client pairs, against a bare ENet relay that moves
+//     the same packets (one in, two out) without decoding, checking or routing them.
 // Run on purpose: chat_bench [pairs] [messagesPerPair] [players]
 
 #include "platform/chat/ChatClient.h"
@@ -126,7 +126,7 @@ services::chat::ChatServiceConfig benchConfig() {
     return config;
 }
 
-// 1. Private messages: sender 2i writes to receiver 2i+1, keeping kWindow in flight.
+// 3. Private messages: sender 2i writes to receiver 2i+1, keeping kWindow in flight.
 double chatMessagesPerSecond(int pairs, long perPair) {
     services::chat::ChatService service(benchConfig());
     service.start();
@@ -302,7 +302,7 @@ Spread fanOutMilliseconds(int followers, int rounds) {
     return spreadOf(samples);
 }
 
-// 1. Memory: the service runs in a child process (forked before this process has any thread),
+// 1. Memory: the service runs in a child process (forked while this process has no other thread),
 // so that its resident size holds nothing of the clients.
 constexpr int kFriendsPerPlayer = 20;
 
@@ -412,14 +412,15 @@ int main(int argc, char** argv) {
     log::setLevel("warn");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as it is measured
     enet_initialize();
-    reportMemoryPerPlayer(players);  // first: it forks, which wants a process without threads
-
-    std::printf("private messages, %d pairs x %ld messages, window %d, loopback:\n", pairs, perPair, kWindow);
-    double chat = chatMessagesPerSecond(pairs, perPair);
-    double bare = bareMessagesPerSecond(pairs, perPair);
-    std::printf("  chat service      %10.0f messages/s delivered (each also echoed)\n", chat);
-    std::printf("  bare ENet relay   %10.0f messages/s (reference: same packets, no decoding)\n", bare);
-    std::printf("  chat / reference  %10.2f\n", chat / bare);
+    // First, in a process of its own: it forks the service, which wants a process without threads,
+    // and its crowd of clients leaves nothing behind for the other figures.
+    if (pid_t measurer = fork(); measurer == 0) {
+        reportMemoryPerPlayer(players);
+        std::fflush(stdout);
+        _exit(0);
+    } else {
+        waitpid(measurer, nullptr, 0);
+    }
 
     constexpr int kRounds = 401;
     Spread many = fanOutMilliseconds(200, kRounds);
@@ -429,6 +430,13 @@ int main(int argc, char** argv) {
                 many.p90, many.p99, many.max);
     std::printf("  1 follower        median %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms (reference)\n",
                 one.median, one.p90, one.p99, one.max);
+
+    std::printf("private messages, %d pairs x %ld messages, window %d, loopback:\n", pairs, perPair, kWindow);
+    double chat = chatMessagesPerSecond(pairs, perPair);
+    std::printf("  chat service      %10.0f messages/s delivered (each also echoed)\n", chat);
+    double bare = bareMessagesPerSecond(pairs, perPair);
+    std::printf("  bare ENet relay   %10.0f messages/s (reference: same packets, no decoding)\n", bare);
+    std::printf("  chat / reference  %10.2f\n", chat / bare);
     enet_deinitialize();
     return 0;
 }

@@ -20,10 +20,12 @@ constexpr int kYourTurn = 9;
 constexpr int kKeepWatching = 12;
 
 const std::map<int, std::string> kMessageNames{
-    {1, "Hello"},        {2, "JoinLobby"},     {3, "JoinRandomRoom"},   {4, "CreateRoom"},  {5, "JoinOrCreateRoom"},
-    {6, "JoinRoom"},     {7, "LeaveRoom"},     {8, "SetRoomProperties"}, {10, "Ping"},       {64, "Welcome"},
-    {65, "LobbyJoined"}, {66, "RoomCreated"},  {67, "RoomJoined"},      {68, "OperationFailed"}, {69, "RoomLeft"},
-    {70, "PlayerEntered"}, {71, "PlayerLeft"}, {72, "RoomPropertiesChanged"}, {74, "Pong"}, {75, "Closing"}};
+    {1, "Hello"},          {2, "JoinLobby"},       {3, "JoinRandomRoom"},         {4, "CreateRoom"},
+    {5, "JoinOrCreateRoom"}, {6, "JoinRoom"},      {7, "LeaveRoom"},              {8, "SetRoomProperties"},
+    {10, "Ping"},          {11, "JoinRandomOrCreateRoom"}, {64, "Welcome"},       {65, "LobbyJoined"},
+    {66, "RoomCreated"},   {67, "RoomJoined"},     {68, "OperationFailed"},       {69, "RoomLeft"},
+    {70, "PlayerEntered"}, {71, "PlayerLeft"},     {72, "RoomPropertiesChanged"}, {74, "Pong"},
+    {75, "Closing"}};
 
 bool isEventFrame(const WireEntry& e) { return e.type == kRaiseEvent || e.type == kEventReceived; }
 

@@ -361,9 +361,14 @@ class FriendsPlayer : public Component {
         FacebookFriendsMenu* screen = friendsScreen();
         return inScene("Menu") && screen && screen->friendsMenu && screen->friendsMenu->activeInHierarchy();
     }
+    /// The friend's row; before his name is known, the first row once every row has its name.
     GameObject* friendRow() const {
         if (!friendsScreenShown()) return nullptr;
-        for (GameObject* row : friendsScreen()->friendsObjects) {
+        const auto& rows = friendsScreen()->friendsObjects;
+        if (friendName_.empty() &&
+            std::any_of(rows.begin(), rows.end(), [](GameObject* row) { return friendRowName(*row).empty(); }))
+            return nullptr;
+        for (GameObject* row : rows) {
             const std::string name = friendRowName(*row);
             if (row->activeSelf() && !name.empty() && (friendName_.empty() || name == friendName_)) return row;
         }

@@ -164,7 +164,13 @@ void PlayFabManager::onPlayerLeftRoom(const rooms::Player& player) {
             screen->playerRejected = true;
         screen->hideMessageBubble();
     }
-    if (CueController* cue = gm.cueController) opponentLeftTheMatch(*cue);
+    if (CueController* cue = gm.cueController) {
+        // After the result (the winner left for the menu while this banner showed) it stands.
+        if (cue->resultShown())
+            gm.playerDisconnected = true;  // no rematch with who left
+        else
+            opponentLeftTheMatch(*cue);
+    }
 }
 
 // The remaining player wins; the banner's end leads to the winner screen.

@@ -116,7 +116,9 @@ void CueController::setPrizeText() {
 }
 
 void CueController::ShowAllControllers() {
-    if (!canShowControllers) return;
+    // A call made a moment after a hand-off can come when the next shot already runs (a watcher
+    // whose frames lag the shooter's): the cue and the guide lines stay away until it rests.
+    if (!canShowControllers || ballsInMovement) return;
     if (targetLine) targetLine->setActive(true);
     if (cue) {
         const Vector3 ball = transform().position();

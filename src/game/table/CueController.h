@@ -196,8 +196,11 @@ public:
     void stopClockSound();
     /// Shows the result banner; `lost` shows the loser picture.
     void showBanner(bool lost);
+    /// The match's result is decided and its banner up.
+    bool resultShown() const { return resultShown_; }
 
 private:
+    bool resultShown_ = false;
     void subscribeToRoomEvents();
     void handleEvent(MatchEvent code, const EventPayload& content);
     void onOpponentBallStates(BallStates states);

@@ -33,6 +33,7 @@ void CueController::stopClockSound() {
 }
 
 void CueController::showBanner(bool lost) {
+    resultShown_ = true;
     if (!youWonMessage) return;
     if (auto* banner = youWonMessage->getComponent<YouWinMessageChangeSprite>()) {
         banner->show(lost);

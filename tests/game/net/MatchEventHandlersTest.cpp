@@ -3,6 +3,7 @@
 #include "game/app/MatchCommand.h"
 #include "game/net/MatchEvents.h"
 #include "game/scenes/GameScene.h"
+#include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
 #include "game/table/CueController.h"
@@ -210,6 +211,32 @@ TEST(MatchEventHandlers, TwentiethBallStateArrayStartsTheReplay) {
     EXPECT_TRUE(watcher.cue->opponentShotStart);
     EXPECT_TRUE(watcher.cue->ballsInMovement);
     EXPECT_FALSE(watcher.cue->targetLine->activeSelf());
+}
+
+// Seen in pictures of a slow watcher: the controls shown a moment after the hand-off came up in
+// the middle of the opponent's next shot, guide lines and all, when that shot had come quickly.
+TEST(MatchEventHandlers, AQuickNextShotIsNotCoveredByTheControlsOfTheHandOff) {
+    OnlineMatch watcher(false);
+    watcher.send(MatchEvent::KeepWatching, watcher.cuePosition());  // the controls come in 0.25 s
+    watcher.send(MatchEvent::Strike, std::vector<Vector3>{{1, 0, 0}, {-2.9f, -0.69f, -0.24f}});
+    for (int i = 0; i < 20; ++i) watcher.send(MatchEvent::BallStates, ballStates(-1));
+    ASSERT_TRUE(watcher.cue->ballsInMovement);
+    watcher.frames(30);
+    EXPECT_FALSE(watcher.cue->targetLine->activeSelf()) << "the guide lines over the replay";
+}
+
+// Seen in pictures: the winner left for the menu while the loser's banner still showed, and the
+// loser was paid as the winner too. A departure after the result does not change it.
+TEST(MatchEventHandlers, AnOpponentWhoLeavesAfterTheResultLeavesItAsItWas) {
+    OnlineMatch loser(false);
+    auto& glueObject = loser.engine.scenes().persistentScene().createObject("PlayFabManager");
+    auto& glue = glueObject.addComponent<PlayFabManager>();
+    loser.frames(1);
+    loser.send(MatchEvent::ShooterWon);
+    ASSERT_FALSE(GameManager::Instance().iWon);
+    glue.onPlayerLeftRoom(rooms::Player{2, "Bob", false});
+    EXPECT_FALSE(GameManager::Instance().iWon) << "the loser became the winner";
+    EXPECT_TRUE(GameManager::Instance().playerDisconnected) << "no rematch with who left";
 }
 
 TEST(MatchEventHandlers, HandOffEndsTheReplayOnTheShootersFinalStates) {

@@ -6,9 +6,11 @@
 #include "game/scenes/WinnerScene.h"
 #include "game/screens/WinnerControllerScript.h"
 #include "game/state/GameManager.h"
+#include "game/state/StaticStrings.h"
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Scene.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +155,23 @@ TEST(WinnerScreen, InTheMatchBothBubblesGo6SecondsAfterTheirLastPhrase) {
     match.seconds(2.5f);
     EXPECT_EQ(match.bubble(match.chat->myMessageBubble), "<hidden>");
     EXPECT_EQ(match.bubble(match.chat->oppoMessageBubble), "<hidden>");
+}
+
+// Every phrase a player can send, of the free list and of every pack, fits the bubble it shows in.
+TEST(WinnerScreen, EveryPhraseFitsItsBubble) {
+    stake(50, 500);
+    Screen screen;
+    std::vector<std::string_view> phrases(StaticStrings::chatMessages.begin(), StaticStrings::chatMessages.end());
+    for (const auto& pack : StaticStrings::chatMessagesExtended) phrases.insert(phrases.end(), pack.begin(), pack.end());
+    for (std::string_view phrase : phrases) {
+        SCOPED_TRACE(std::string(phrase));
+        screen.send(MatchEvent::ChatPhrase, std::string(phrase));
+        auto& text = *screen.chat->oppoMessageBubble->transform().child(0).gameObject().getComponent<ui::Text>();
+        ASSERT_EQ(text.text, phrase);
+        const Vector3 box = text.getComponent<ui::RectTransform>()->sizeDelta;
+        EXPECT_LE(text.preferredWidth(), box.x);
+        EXPECT_LE(text.preferredHeight(), box.y);
+    }
 }
 
 }  // namespace
