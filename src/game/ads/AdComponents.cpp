@@ -27,7 +27,7 @@ void buildHouseAdPanel(GameObject& root, AdMobObjectController& controller) {
     auto& view = ui::addPanel(panel.transform(), "AdView", {}, Color::white());
     view.getComponent<ui::RectTransform>()->stretch();
     view.raycastTarget = false;
-    ui::addButton(panel.transform(), "CloseHouseAdButton", {{1, 1}, {1, 1}, {-24, -24}, {96, 96}}, Color(0, 0, 0, 0.55f),
+    ui::addButton(panel.transform(), kCloseHouseAdButton, {{1, 1}, {1, 1}, {-24, -24}, {96, 96}}, Color(0, 0, 0, 0.55f),
                   "\u2715", 52, Color::white(), [&controller] { controller.closeAd(); });
     ui::addButton(panel.transform(), "OpenStoreButton", {{0.5f, 0}, {0.5f, 0}, {0, 40}, {420, 110}}, kGold, "Get it now",
                   44, Color::fromBytes(20, 20, 20), [&controller] { controller.openAppStore(); });

@@ -13,6 +13,8 @@ class Scene;
 namespace pool::game {
 
 inline constexpr const char* kAdObjectName = "AdMobObject";
+/// The house ad panel's close control.
+inline constexpr const char* kCloseHouseAdButton = "CloseHouseAdButton";
 
 /// Where the ad network and the house-ads server are.
 struct AdAddresses {

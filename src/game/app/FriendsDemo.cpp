@@ -324,6 +324,7 @@ class FriendsPlayer : public Component {
         const float deadline = std::max(now(), nextStepAt_) + patience;
         return WaitUntil([this, what = std::move(what), ready = std::move(ready), act = std::move(act), deadline] {
             if (failed_ || now() < nextStepAt_) return false;
+            if (closeShownAd(engine())) return false;  // a full-screen ad is closed first, as a person would
             if (!ready()) {
                 if (now() > deadline) fail("no " + what + " in time");
                 return false;

@@ -59,6 +59,8 @@ class OnlineDemoPlayer : public Component {
             rematchAskedAt_.reset();
             onSceneStarted(scene);
         }
+        // A full-screen ad covers the screen: close it, as a person would, before anything else.
+        if (closeShownAd(engine())) return;
         const std::string& name = scene.name();
         if (name == "GameScene") inMatch();
         if (name == "Menu") inMenu(scene);

@@ -15,4 +15,8 @@ bool pressOnScreen(engine::Engine& engine, const engine::GameObject& element);
 /// Active and drawn at its full size: no show or hide animation is scaling it or a parent.
 bool shownWhole(const engine::GameObject& element);
 
+/// While a full-screen ad covers the game: presses its close control once it shows, as a person
+/// would, and answers true so the caller waits; false when no ad is shown.
+bool closeShownAd(engine::Engine& engine);
+
 }  // namespace pool::game

@@ -10,6 +10,7 @@
 #include "game/ads/AdMobObjectSingleton.h"
 #include "game/ads/HouseAdsExchange.h"
 #include "game/ads/InterstitialAdsControllerScript.h"
+#include "game/app/ScreenPress.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/RewardBasedVideoAd.h"
@@ -84,6 +85,33 @@ TEST_F(AdsTest, TheScheduleShowsTheHouseAdAtItsAttemptsAndTheInterstitialOtherwi
         // A fresh interstitial is loaded for the next time.
         ASSERT_TRUE(runUntil([&] { return ads->interstitialLoaded(); })) << "attempt " << attempt;
     }
+}
+
+// The demo players close a full-screen ad as a person does: wait for its close control, press it.
+TEST_F(AdsTest, APlayerWithoutAPersonWaitsForEitherAdsCloseControlAndPressesIt) {
+    makeAdObject();
+    waitUntilReady();
+    EXPECT_FALSE(closeShownAd(engine));
+    controller->ShowAd();  // the network's interstitial
+    runFrames(1);
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_TRUE(closeShownAd(engine));
+    runFrames(1);
+    EXPECT_NE(overlay(), nullptr) << "closed before its close control showed";
+    runSeconds(3.1f);
+    EXPECT_TRUE(closeShownAd(engine));
+    runFrames(1);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_FALSE(closeShownAd(engine));
+
+    ASSERT_TRUE(runUntil([&] { return ads->interstitialLoaded(); }));
+    controller->ShowAd();  // the house ad, at its attempt
+    runFrames(1);
+    ASSERT_TRUE(houseAdVisible());
+    EXPECT_TRUE(closeShownAd(engine));
+    runFrames(1);
+    EXPECT_FALSE(houseAdVisible());
+    EXPECT_FALSE(closeShownAd(engine));
 }
 
 TEST_F(AdsTest, TheBackKeyClosesAVisibleHouseAdAtOnce) {
