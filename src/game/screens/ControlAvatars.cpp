@@ -246,6 +246,7 @@ void ControlAvatars::startGame() {
     const GameManager& gm = GameManager::Instance();
     setImReady(true);
     raiseMatchEvent(MatchEvent::Ready, readyMessage(gm.cueIndex, gm.cueTime));
+    log::info("rooms: ready sent to the opponent");
     if (roomPlayerCount() < 2) playerDisconnected();
 }
 

@@ -43,8 +43,19 @@ rooms::RoomOptions waitingRoomOfTable(int table) {
 }
 
 void opponentFound() {
-    if (ControlAvatars* screen = matchMakingScreen()) screen->foundPlayer = true;
+    if (ControlAvatars* screen = matchMakingScreen())
+        screen->foundPlayer = true;
+    else
+        log::warn("rooms: the opponent is known but no match-making screen shows it");
+    log::info("rooms: the opponent is known; the reel stops");
     hideBackControl();
+}
+
+// The room this device is in, for the log lines of the match-making handshake.
+std::string roomDescription(const rooms::RoomClient& client) {
+    const rooms::Room* room = client.currentRoom();
+    if (!room) return "no room";
+    return "room " + room->name + ", " + std::to_string(room->playerCount()) + " of " + std::to_string(room->maxPlayers) + " players";
 }
 
 }  // namespace
@@ -95,8 +106,8 @@ void PlayFabManager::onCreatedRoom() {
 void PlayFabManager::onJoinedRoom() {
     GameManager::Instance().avatarOpponent.reset();
     traceStep(trace, "rooms", {{"state", std::string("room")}, {"owner", roomOwner}});
-    if (roomOwner) return;  // the creator waits for a player
-    log::info("rooms: joined a room of table {}", GameManager::Instance().tableNumber);
+    if (roomOwner) return log::info("rooms: in the new room ({})", roomDescription(*roomClient_));  // waits for a player
+    log::info("rooms: joined a room of table {} ({})", GameManager::Instance().tableNumber, roomDescription(*roomClient_));
     hideBackControl();
     requestOpponentData(true);
 }
@@ -231,6 +242,7 @@ void PlayFabManager::OnEvent(std::uint8_t code, const rooms::EventContent& conte
             if (!text) return;
             auto ready = parseReadyMessage(*text);
             if (!ready) return log::warn("rooms: a ready message that is not two numbers: {}", *text);
+            log::info("rooms: the opponent is ready");
             gm.opponentCueIndex = ready->cueIndex;
             gm.opponentCueTime = ready->cueTime;
             opponentReady = true;
@@ -254,6 +266,7 @@ engine::Routine PlayFabManager::waitAndStartGame() {
     }
     waitingToStart_ = false;
     opponentReady = imReady = false;
+    log::info("rooms: both are ready; loading the match");
     engine().scenes().loadScene("GameScene");
 }
 
