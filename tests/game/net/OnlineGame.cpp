@@ -1,6 +1,11 @@
 #include "OnlineGame.h"
 
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -63,6 +68,48 @@ std::string OnlineGame::tail() const {
     std::string text;
     for (const auto& line : kept) text += line + "\n";
     return text;
+}
+
+std::string OnlineGame::outputTail() const {
+    std::istringstream in(contentsOf(process_.out()));
+    std::deque<std::string> kept;
+    for (std::string line; std::getline(in, line);) {
+        kept.push_back(line);
+        if (kept.size() > 15) kept.pop_front();
+    }
+    std::string text;
+    for (const auto& line : kept) text += line + "\n";
+    return text;
+}
+
+std::string OnlineGame::report(const std::string& name) const {
+    return "--- " + name + ": log tail ---\n" + tail() + "--- " + name + ": output tail ---\n" + outputTail();
+}
+
+FailureReport::FailureReport(std::vector<std::pair<std::string, const OnlineGame*>> games) : games_(std::move(games)) {
+    spdlog::default_logger()->sinks().push_back(sink_);
+}
+
+FailureReport::~FailureReport() {
+    auto& sinks = spdlog::default_logger()->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+    if (!::testing::Test::HasFailure()) return;
+    std::string text;
+    for (const auto& [name, game] : games_) text += game->report(name);
+    text += "--- pool-server: log tail ---\n" + sink_->text();
+    std::fprintf(stderr, "%s", text.c_str());
+}
+
+std::string FailureReport::Sink::text() {
+    std::lock_guard lock(mutex_);
+    std::string all;
+    for (const auto& line : lines_) all += line + "\n";
+    return all;
+}
+
+void FailureReport::Sink::sink_it_(const spdlog::details::log_msg& msg) {
+    lines_.emplace_back(msg.payload.data(), msg.payload.size());
+    if (lines_.size() > 40) lines_.pop_front();
 }
 
 std::string OnlineGame::guestName() const {

@@ -6,7 +6,12 @@
 
 #include "support/GameProcess.h"
 
+#include <spdlog/sinks/base_sink.h>
+
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,11 +40,42 @@ class OnlineGame {
     bool logSays(const std::string& words) const { return logCount(words) > 0; }
     /// The last lines of the log, without the ad network's retries (no ads service runs in tests).
     std::string tail() const;
+    /// The last JSON lines it printed (its match so far).
+    std::string outputTail() const;
+    /// Both tails, headed by `name`, for a failure's message.
+    std::string report(const std::string& name) const;
     /// The visible name the game chose for its guest (kept in its preferences).
     std::string guestName() const;
 
   private:
     pool::testing::GameProcess process_{POOL_BINARY, "pool-online-player"};
+};
+
+/// While it lives, keeps the last lines this process logs (the test's pool-server among them);
+/// when the test has failed by the time it goes, it prints them with the tails of `games`, so a
+/// failure or a guard that ran out shows every side, not only the game asserted on first.
+class FailureReport {
+  public:
+    explicit FailureReport(std::vector<std::pair<std::string, const OnlineGame*>> games);
+    ~FailureReport();
+    FailureReport(const FailureReport&) = delete;
+    FailureReport& operator=(const FailureReport&) = delete;
+
+  private:
+    class Sink : public spdlog::sinks::base_sink<std::mutex> {
+      public:
+        std::string text();
+
+      protected:
+        void sink_it_(const spdlog::details::log_msg& msg) override;
+        void flush_() override {}
+
+      private:
+        std::deque<std::string> lines_;
+    };
+
+    std::vector<std::pair<std::string, const OnlineGame*>> games_;
+    std::shared_ptr<Sink> sink_ = std::make_shared<Sink>();
 };
 
 /// Polls `done` until it holds (true) or `guardSeconds` pass (false).

@@ -50,16 +50,18 @@ TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAnd
         c.titleId = StaticStrings::PlayFabTitleID();
     });
     OnlineGame a, b;
+    const testing::FailureReport report({{"game A", &a}, {"game B", &b}});
     a.start(server, kTable, {"--seed", "3"});
     b.start(server, kTable, {"--seed", "3"});  // both search the table at the same moment
     // The guard is a safety net, not a verdict: a game still running after it is stopped, and fails.
     if (!testing::waitFor([&] { return !a.running() && !b.running(); }, kGuardSeconds)) {
+        ADD_FAILURE() << "a game was still running after " << kGuardSeconds << " s";
         a.stop();
         b.stop();
     }
     const int codeA = a.finish(), codeB = b.finish();
-    ASSERT_EQ(codeA, 0) << a.tail();
-    ASSERT_EQ(codeB, 0) << b.tail();
+    ASSERT_EQ(codeA, 0);
+    ASSERT_EQ(codeB, 0);
 
     const Seen sa = read(a), sb = read(b);
     EXPECT_EQ(sa.player + sb.player, 3) << "one created the room, the other joined it";
