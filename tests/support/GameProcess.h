@@ -122,7 +122,8 @@ inline std::vector<std::string> gameServiceOptions(TestPoolServer& server) {
     const std::string host = "127.0.0.1:";
     return {"--backend-url", server.backendUrl(), "--social-url", server.socialUrl(),
             "--rooms-address", host + std::to_string(server.server().port("rooms")),
-            "--chat-address", host + std::to_string(server.server().port("chat"))};
+            "--chat-address", host + std::to_string(server.server().port("chat")),
+            "--ads-url", kNoAdServiceUrl, "--house-ads-url", kNoAdServiceUrl};
 }
 
 }  // namespace pool::testing

@@ -17,6 +17,9 @@ namespace pool::testing {
 
 inline constexpr const char* kTestTitleId = "7E57";
 inline constexpr const char* kTestSecret = "a-test-server-secret-of-some-length";
+/// Where a game under test looks for the ad services its server does not run: a privileged port
+/// nothing serves, so a pool-server left running on the default ports never shows the test an ad.
+inline constexpr const char* kNoAdServiceUrl = "http://127.0.0.1:1";
 
 /// A folder removed with everything in it when the object goes away.
 class TempFolder {

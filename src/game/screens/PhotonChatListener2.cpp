@@ -14,8 +14,9 @@ namespace pool::game {
 
 using namespace engine;
 
+// Not registered as GameManager's invitation dialog: that link is the menu's, and this one would be
+// left dangling when the match scene goes. The cue reaches this dialog through its own scene link.
 void PhotonChatListener2::start() {
-    GameManager::Instance().invitationDialog = &gameObject();
     if (!animator) animator = getComponent<Animator>();
 }
 

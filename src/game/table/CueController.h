@@ -101,7 +101,7 @@ public:
     engine::ui::Text* prizeText = nullptr;
     std::vector<engine::AudioSource*> audioSources;
     engine::GameObject* audioController = nullptr;
-    engine::GameObject* invitiationDialog = nullptr;
+    engine::GameObject* invitiationDialog = nullptr;  // this match's friendship dialog (linked at build)
     engine::GameObject* wrongBall = nullptr;
     std::vector<engine::Sprite> cueTextures;
     engine::GameObject* chatButton = nullptr;

@@ -293,7 +293,9 @@ void CueController::onOpponentResumed() {
 
 void CueController::onOpponentFriendRequest() {
     const GameManager& gm = GameManager::Instance();
-    auto* dialog = gm.invitationDialog ? gm.invitationDialog->getComponent<PhotonChatListener2>() : nullptr;
+    // The dialog of this match scene, linked when the scene is built: the request may arrive in the
+    // scene's first frame, before any of its components has started.
+    auto* dialog = invitiationDialog ? invitiationDialog->getComponent<PhotonChatListener2>() : nullptr;
     if (!dialog) {
         log::warn("match event 192: the match has no friendship dialog");
         return;

@@ -3,16 +3,19 @@
 #include "game/app/MatchCommand.h"
 #include "game/net/MatchEvents.h"
 #include "game/scenes/GameScene.h"
+#include "game/screens/PhotonChatListener2.h"
 #include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
 #include "game/table/CueController.h"
 #include "game/table/MatchObserver.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +48,8 @@ struct OnlineMatch {
     Heard heard;
     CueController* cue = nullptr;
 
-    explicit OnlineMatch(bool onTurn) {
+    /// `inFirstFrame`: an event the room hands over in the scene's first frame, before it starts.
+    explicit OnlineMatch(bool onTurn, std::optional<MatchEvent> inFirstFrame = {}) {
         addEngineSystems(engine, EngineSetup{});
         registerMatchScenes(engine);
         GameManager& gm = GameManager::Instance();
@@ -57,6 +61,7 @@ struct OnlineMatch {
         gm.initPositions = rackOfFifteen();
         gm.receivedInitPositions = true;
         engine.scenes().loadScene(std::string(kGameScene));
+        if (inFirstFrame) deliverInTheFirstFrame(*inFirstFrame);
         engine.runFrame();
         cue = GameManager::Instance().cueController;
         cue->observer = &heard;
@@ -66,6 +71,15 @@ struct OnlineMatch {
         gm.resetAllData();
         gm.offlineMode = true;
         gm.nameOpponent.reset();
+    }
+    /// Queued as the room client queues what it receives: handled after the scene is built and
+    /// before its components start (the cue is not GameManager's cue controller yet).
+    void deliverInTheFirstFrame(MatchEvent code) {
+        engine.mainThread().post([this, code] {
+            GameObject* cueBall = engine.scenes().activeScene().findIncludingInactive("WhiteBall");
+            ASSERT_NE(cueBall, nullptr);
+            cueBall->getComponent<CueController>()->OnEvent(static_cast<std::uint8_t>(code), 1, 2);
+        });
     }
     void send(MatchEvent code, EventPayload payload = {}) { cue->OnEvent(static_cast<std::uint8_t>(code), payload, 2); }
     void frames(int n) {
@@ -264,6 +278,19 @@ TEST(MatchEventHandlers, OpponentPauseStopsTheClockUntilTheyAreBack) {
         EXPECT_FALSE(GameManager::Instance().stopTimer);
         EXPECT_TRUE(match.cue->opponentResumed);
     }
+}
+
+TEST(MatchEventHandlers, AFriendRequestInTheMatchsFirstFrameOpensItsFriendshipDialog) {
+    // The menu's invitation dialog is gone and the match's own has not started: the request must
+    // still reach the dialog of this match scene.
+    OnlineMatch match(false, MatchEvent::FriendRequest);
+    GameObject* box = match.engine.scenes().activeScene().findIncludingInactive("FriendDialog");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->getComponent<Animator>()->isPlaying("InvitationDialogShow"));
+    EXPECT_EQ(box->getComponent<PhotonChatListener2>()->type, "invited");
+    GameObject* text = match.engine.scenes().activeScene().findIncludingInactive("FriendDialogText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getComponent<ui::Text>()->text, "Bob want to add you to Friends");
 }
 
 struct WrongKind {

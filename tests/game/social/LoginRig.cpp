@@ -24,6 +24,7 @@ LoginRig::LoginRig() {
     settings.services.socialUrl = server.socialUrl();
     settings.services.rooms = {"127.0.0.1", server.server().port("rooms")};
     settings.services.chat = {"127.0.0.1", server.server().port("chat")};
+    settings.services.adsUrl = settings.services.houseAdsUrl = testing::kNoAdServiceUrl;
     settings.trace = &trace_;
     // The game speaks to the test server's title.
     std::ofstream(device_.path() / "deployment.toml") << "PlayFabTitleID = \"" << testing::kTestTitleId << "\"\n";
