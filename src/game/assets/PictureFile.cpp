@@ -15,7 +15,8 @@ namespace {
 constexpr std::string_view kMagic = "pool-picture";
 constexpr int kMaxSide = 8192;
 
-PictureFileRead damaged(std::string why) { return {std::nullopt, "damaged: " + std::move(why)}; }
+// Why a file is refused: it is not whole or not a picture file.
+std::string damaged(std::string why) { return "damaged: " + std::move(why); }
 
 }  // namespace
 
@@ -45,13 +46,13 @@ struct Header {
 };
 
 // The header at the start of `bytes`, or why there is none.
-std::variant<Header, PictureFileRead> readHeader(std::string_view bytes, std::string_view version) {
+std::variant<Header, std::string> readHeader(std::string_view bytes, std::string_view version) {
     const auto newline = bytes.find('\n');
     if (newline == std::string_view::npos || newline > kLongestHeader) return damaged("no header");
     std::string_view header = bytes.substr(0, newline);
     if (nextHeaderField(header) != kMagic) return damaged("not a picture file");
     if (std::string_view painted = nextHeaderField(header); painted != version)
-        return PictureFileRead{std::nullopt, "stale: painted by version " + std::string(painted)};
+        return "stale: painted by version " + std::string(painted);
     Header h;
     if (!parseHeaderNumber(nextHeaderField(header), h.width) || !parseHeaderNumber(nextHeaderField(header), h.height) ||
         !parseHeaderNumber(nextHeaderField(header), h.checksum, 16) || !header.empty())
@@ -60,23 +61,6 @@ std::variant<Header, PictureFileRead> readHeader(std::string_view bytes, std::st
     h.length = newline + 1;
     return h;
 }
-
-}  // namespace
-
-PictureFileRead decodePictureFile(std::string_view bytes, std::string_view version) {
-    auto header = readHeader(bytes, version);
-    if (auto* refused = std::get_if<PictureFileRead>(&header)) return std::move(*refused);
-    const Header& h = std::get<Header>(header);
-    const std::string_view pixels = bytes.substr(h.length);
-    if (pixels.size() != h.pixelBytes()) return damaged("wrong length");
-    const auto* data = reinterpret_cast<const std::uint8_t*>(pixels.data());
-    if (cacheChecksum(data, pixels.size()) != h.checksum) return damaged("checksum mismatch");
-    engine::Image image(h.width, h.height);
-    std::memcpy(image.bytes().data(), data, pixels.size());
-    return {std::move(image), {}};
-}
-
-namespace {
 
 // Opens `file` and reads its header; `in` is left at the first pixel when the status is Ok.
 PictureFileLoad openPictureFile(std::ifstream& in, const std::filesystem::path& file, std::string_view version,
@@ -94,8 +78,7 @@ PictureFileLoad openPictureFile(std::ifstream& in, const std::filesystem::path& 
     in.read(start.data(), static_cast<std::streamsize>(start.size()));
     if (!in) return {Status::Unreadable, std::nullopt, "read error"};
     auto header = readHeader(start, version);
-    if (auto* refused = std::get_if<PictureFileRead>(&header))
-        return {Status::Refused, std::nullopt, std::move(refused->problem)};
+    if (auto* refused = std::get_if<std::string>(&header)) return {Status::Refused, std::nullopt, std::move(*refused)};
     h = std::get<Header>(header);
     if (size != h.length + h.pixelBytes()) return {Status::Refused, std::nullopt, "damaged: wrong length"};
     in.seekg(static_cast<std::streamoff>(h.length));

@@ -15,15 +15,6 @@ namespace pool::game::assets {
 /// The header and pixels of `image`, painted by the painting code of `version`.
 std::string encodePictureFile(const engine::Image& image, std::string_view version);
 
-/// What reading a picture file found.
-struct PictureFileRead {
-    std::optional<engine::Image> image;
-    std::string problem;  // why there is no image: damaged, or painted by another version
-};
-
-/// The picture in `bytes` when it is whole and was painted by the code of `version`.
-PictureFileRead decodePictureFile(std::string_view bytes, std::string_view version);
-
 /// Reading a picture file straight into the picture's memory (no second copy of a large picture).
 struct PictureFileLoad {
     enum class Status { Ok, Missing, Unreadable, Refused };

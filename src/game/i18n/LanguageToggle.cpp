@@ -23,13 +23,8 @@ engine::ui::Text* buttonCaption(engine::Scene& scene, const char* button) {
 }  // namespace
 
 void switchMenuLanguage(engine::Engine& engine, engine::ui::Text* languageLabel) {
-    std::string language = currentLanguage(engine);
-    if (language == kEnglish) {
-        storeLanguage(engine, kArabic);
-    } else if (language == kArabic) {
-        if (languageLabel) languageLabel->text = std::string(kEnglish);
-        storeLanguage(engine, kEnglish);
-    }
+    if (languageLabel && currentLanguage(engine) == kArabic) languageLabel->text = std::string(kEnglish);
+    toggleLanguage(engine);
     engine.scenes().loadScene("Menu");
 }
 

@@ -55,8 +55,8 @@ TextFixer& TextFixer::setArabicText(engine::ui::Text& text, std::string_view log
     if (!fixer) fixer = &text.gameObject().addComponent<TextFixer>();
     fixer->myText = &text;
     fixer->EnterText = std::string(logical);
-    fixer->takeSource();
-    fixer->fix();
+    fixer->takeSource();  // the new text, also for a fixer that took an earlier one
+    fixer->ToArabicText();
     return *fixer;
 }
 

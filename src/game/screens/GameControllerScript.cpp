@@ -206,7 +206,7 @@ void GameControllerScript::resetTimers(int currentTimer, bool showMessageBool) {
     } else if (currentTimer == 1 && showMessageBool) {
         say("It's your turn");
     }
-    gm.stopTimer = false;
+    gm.resetTurnVariables();  // the clock runs again
 }
 
 void GameControllerScript::say(const std::string& message) {

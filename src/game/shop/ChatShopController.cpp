@@ -78,8 +78,7 @@ void ChatShopController::fillData(int i) {
         if (arabic) TextFixer::setArabicText(*text, phrases[j]);
         else text->text = std::string(phrases[j]);
     }
-    const std::string& owned = GameManager::Instance().ownedChats;
-    if (!owned.empty() && quotedIndexListContains(owned, i)) showOwned(true);
+    if (GameManager::Instance().ownsChatPack(i)) showOwned(true);
 }
 
 void ChatShopController::showOwned(bool owned) {

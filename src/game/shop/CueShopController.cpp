@@ -45,7 +45,7 @@ void CueShopController::start() { setUp(); }
 void CueShopController::setUp() {
     GameManager& gm = GameManager::Instance();
     if (priceText) priceText->text = coinLabelText(price);
-    bool owned = quotedIndexListContains(gm.ownedCues, index);
+    bool owned = gm.ownsCue(index);
     if (priceText && !owned && gm.coinsCount < price) priceText->color = tooExpensiveColor();
     light(forceIndicators, additionalPower);
     light(aimIndicators, additionalAim);

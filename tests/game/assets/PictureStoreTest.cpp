@@ -43,16 +43,27 @@ struct PictureStoreTest : ::testing::Test {
     }
 };
 
-TEST(PictureFile, RoundTripsThePixels) {
+// Picture files as the store reads them: written to a file of their own, read back.
+struct PictureFileTest : ::testing::Test {
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("pool-picture-" + std::to_string(std::random_device{}()) + ".picture");
+    ~PictureFileTest() override { std::filesystem::remove(file); }
+    PictureFileLoad read(const std::string& bytes, std::string_view version) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        return readPictureFile(file, version);
+    }
+};
+
+TEST_F(PictureFileTest, RoundTripsThePixels) {
     const Image image = marked(200);
-    auto read = decodePictureFile(encodePictureFile(image, "v1"), "v1");
+    auto read = this->read(encodePictureFile(image, "v1"), "v1");
     ASSERT_TRUE(read.image) << read.problem;
     EXPECT_EQ(read.image->width(), 3);
     EXPECT_EQ(read.image->height(), 2);
     EXPECT_EQ(read.image->bytes(), image.bytes());
 }
 
-TEST(PictureFile, RefusesDamagedAndStaleFiles) {
+TEST_F(PictureFileTest, RefusesDamagedAndStaleFiles) {
     const std::string good = encodePictureFile(marked(200), "v1");
     std::string flipped = good;
     flipped.back() ^= 1;
@@ -76,8 +87,9 @@ TEST(PictureFile, RefusesDamagedAndStaleFiles) {
         {"size not matching", badSize, "v1", "damaged"},
     };
     for (const Case& c : cases) {
-        auto read = decodePictureFile(c.bytes, c.version);
+        auto read = this->read(c.bytes, c.version);
         EXPECT_FALSE(read.image) << c.name;
+        EXPECT_EQ(read.status, PictureFileLoad::Status::Refused) << c.name;
         EXPECT_EQ(read.problem.rfind(c.problem, 0), 0u) << c.name << ": " << read.problem;
     }
 }
