@@ -15,6 +15,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/input/InputSystem.h"
 #include "platform/engine/render/Screen.h"
+#include "support/FrameLoop.h"
 #include "platform/engine/storage/StorageSystem.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
@@ -103,13 +104,7 @@ class ShopsAdsFixture : public ::testing::Test {
     }
 
     bool runUntil(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            engine.runFrame();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return testing::runFramesUntil(condition, [&] { engine.runFrame(); });
     }
     void runFrames(int frames) {
         for (int i = 0; i < frames; ++i) engine.runFrame();

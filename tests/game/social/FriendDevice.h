@@ -7,6 +7,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/chat/ChatClient.h"
 #include "platform/engine/core/MainThreadQueue.h"
+#include "support/FrameLoop.h"
 
 #include <chrono>
 #include <functional>
@@ -57,14 +58,10 @@ class FriendDevice : public platform::chat::ChatListener {
     }
     /// Runs `frame` (a game frame) and pumps until `condition` holds; false after 20 s.
     bool until(const std::function<bool()>& condition, const std::function<void()>& frame) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+        return testing::runFramesUntil(condition, [&] {
             frame();
             pump();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        });
     }
     template <typename T, typename Call>
     std::optional<T> await(Call&& call) {

@@ -10,6 +10,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/rooms/RoomClient.h"
+#include "support/FrameLoop.h"
 
 #include <chrono>
 
@@ -44,15 +45,7 @@ class FriendsTest : public LoginRig {
         runFrames(1);
         for (auto& f : friends) f->pump();
     }
-    bool until(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
+    bool until(const std::function<bool()>& condition) { return testing::runFramesUntil(condition, [this] { frame(); }); }
     /// Opens the friends screen and waits until every friend's row shows its name.
     void openFriends() {
         press("FriendsButton");

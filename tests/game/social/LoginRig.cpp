@@ -10,6 +10,7 @@
 #include "platform/engine/ui/Text.h"
 
 #include "game/state/StaticStrings.h"
+#include "support/FrameLoop.h"
 
 #include <chrono>
 #include <fstream>
@@ -60,13 +61,7 @@ void LoginRig::quitGame() {
 }
 
 bool LoginRig::runUntil(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        engine_->runFrame();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return testing::runFramesUntil(condition, [&] { engine_->runFrame(); });
 }
 
 void LoginRig::runFrames(int frames) {

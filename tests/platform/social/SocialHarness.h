@@ -16,6 +16,7 @@
 #include "services/social/SqliteSocialStore.h"
 #include "services/storage/Database.h"
 #include "support/HttpTestClient.h"
+#include "support/FrameLoop.h"
 #include "support/TestPoolServer.h"
 
 #include <gtest/gtest.h>
@@ -82,13 +83,7 @@ public:
 
     /// Runs frames until `condition` holds; false after 20 s.
     bool runUntil(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            engine.runFrame();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return testing::runFramesUntil(condition, [&] { engine.runFrame(); });
     }
     void runFrames(int frames) {
         for (int i = 0; i < frames; ++i) engine.runFrame();
