@@ -13,10 +13,9 @@
 #include "ChildProcess.h"
 #include "RelayDriver.h"
 #include "WireLog.h"
+#include "support/SpawnWithHome.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,8 +34,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -98,24 +95,8 @@ struct Program {
 
     static Program start(std::vector<std::string> args, const fs::path& home, const std::vector<std::string>& extraEnvironment) {
         Program p{std::make_shared<std::atomic<pid_t>>(-1), home / "out.log", home / "err.log"};
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (!std::string_view(*e).starts_with("XDG_")) env.emplace_back(*e);
-        for (const char* v : {"XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME="}) env.push_back(v + home.string());
-        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
-        std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, p.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&files, 2, p.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t spawned = -1;
-        const int failed = posix_spawn(&spawned, args[0].c_str(), &files, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&files);
-        if (failed) throw std::runtime_error("cannot start " + args[0]);
+        const pid_t spawned = pool::testing::spawnWithHome(args, home, p.out, p.err, extraEnvironment);
+        if (spawned <= 0) throw std::runtime_error("cannot start " + args[0]);
         *p.pid = spawned;
         return p;
     }

@@ -4,19 +4,16 @@
 // files there, and the JSON lines it has printed so far. A run still going when the object goes
 // is killed.
 
+#include "support/SpawnWithHome.h"
 #include "support/TestPoolServer.h"
 
 #include <nlohmann/json.hpp>
 
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace pool::testing {
 
@@ -35,29 +32,10 @@ class GameProcess {
 
     /// Starts a run with these arguments; its output of an earlier run is replaced. False if it cannot start.
     bool start(const std::vector<std::string>& arguments) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (!std::string_view(*e).starts_with("XDG_")) env.emplace_back(*e);
-        for (const char* v : {"XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME="})
-            env.push_back(v + home_.path().string());
         std::vector<std::string> args{binary_};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&files, 2, err().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        // The test's own sockets (a server's listeners among them) stay out of the game: a listener
-        // the game held would keep its port after the server stopped.
-        posix_spawn_file_actions_addclosefrom_np(&files, 3);
-        const int spawned = posix_spawn(&pid_, binary_.c_str(), &files, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&files);
-        if (spawned != 0) pid_ = -1;
-        return spawned == 0;
+        pid_ = spawnWithHome(std::move(args), home_.path(), out(), err());
+        return pid_ > 0;
     }
 
     /// Whether the run is still going (a run that ended is reaped, and its exit code kept).
