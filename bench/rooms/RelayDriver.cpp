@@ -119,10 +119,7 @@ struct Worker {
     Clock::time_point start;
     Clock::time_point measureFrom, measureTo;
     bool running = false;
-    LatencyHistogram histogram;
-    LatencyHistogram lateness;  // of the events written in the window, after their due time
-    std::uint64_t received = 0;
-    std::uint64_t sent = 0;
+    DriverTally tally;
 };
 
 struct Shared {
@@ -153,8 +150,8 @@ awaitable<void> relayReader(Worker& w, RoomLoad& room, int side) {
             if (sent.empty()) continue;
             auto now = Clock::now();
             if (now >= w.measureFrom && now < w.measureTo && w.running) {
-                w.histogram.add(std::chrono::duration<double, std::micro>(now - sent.front()).count());
-                ++w.received;
+                w.tally.histogram.add(std::chrono::duration<double, std::micro>(now - sent.front()).count());
+                ++w.tally.received;
             }
             sent.pop_front();
         }
@@ -208,8 +205,8 @@ void tick(Worker& w, Shared& shared) {
             int side = eventSender(room->next);
             const std::string& frame = isBallState(room->next) ? shared.ballFrame : shared.aimFrame;
             if (measuring) {
-                ++w.sent;
-                w.lateness.add((std::chrono::duration<double>(Clock::now() - w.start).count() - due) * 1e6);
+                ++w.tally.sent;
+                w.tally.lateness.add((std::chrono::duration<double>(Clock::now() - w.start).count() - due) * 1e6);
             }
             room->ends[side]->queue.push_back({&frame, &room->inFlight[side]});
             pump(*room->ends[side]);
@@ -282,16 +279,10 @@ int runRelayDriver(const DriverOptions& options, LinePipe& pipe) {
     for (auto& w : workers) w->io.stop();
     for (auto& t : threads) t.join();
 
-    LatencyHistogram all, lateness;
-    std::uint64_t received = 0, sent = 0;
-    for (auto& w : workers) {
-        all.merge(w->histogram);
-        lateness.merge(w->lateness);
-        received += w->received;
-        sent += w->sent;
-    }
-    pipe.writeLine("result " + std::to_string(received) + " " + std::to_string(sent) + " " + all.serialize());
-    pipe.writeLine("lateness " + lateness.serialize());
+    DriverTally all;
+    for (auto& w : workers) all.merge(w->tally);
+    pipe.writeLine(all.resultLine());
+    pipe.writeLine(all.latenessLine());
     // This is the driver's own process: end it here, sockets and all, rather than unwind coroutines
     // whose connections are torn down under them.
     ::_exit(0);

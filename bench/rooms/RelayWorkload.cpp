@@ -67,4 +67,17 @@ LatencyHistogram LatencyHistogram::parse(const std::string& text) {
     return h;
 }
 
+void DriverTally::merge(const DriverTally& other) {
+    histogram.merge(other.histogram);
+    lateness.merge(other.lateness);
+    received += other.received;
+    sent += other.sent;
+}
+
+std::string DriverTally::resultLine() const {
+    return "result " + std::to_string(received) + " " + std::to_string(sent) + " " + histogram.serialize();
+}
+
+std::string DriverTally::latenessLine() const { return "lateness " + lateness.serialize(); }
+
 }  // namespace pool::bench

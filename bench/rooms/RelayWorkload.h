@@ -48,4 +48,18 @@ private:
     std::uint64_t total_ = 0;
 };
 
+/// What one driver thread measured over the window, and the two lines a driver reports it in.
+struct DriverTally {
+    LatencyHistogram histogram;  ///< relay latency of the events received
+    LatencyHistogram lateness;   ///< how late the events were written after their due time
+    std::uint64_t received = 0;
+    std::uint64_t sent = 0;
+
+    void merge(const DriverTally& other);
+    /// "result <received> <sent> <histogram>"
+    std::string resultLine() const;
+    /// "lateness <histogram>"
+    std::string latenessLine() const;
+};
+
 }  // namespace pool::bench

@@ -1,19 +1,23 @@
 // The room relay benchmark: many concurrent two-player rooms on loopback at a match's pace, first
-// against our room service, then (same run, same workload) against a Colyseus relay room. Prints
+// against our room service, then (same run, same workload) against the loopback floor (a relay that
+// only reads and writes each event's bytes, FloorRelay.h) and a Colyseus relay room. Prints
 // connections held, relayed events per second, p50/p99 relay latency and memory per connection,
 // and what the scheduler says of the relay and of its load drivers over the window (time on a CPU,
 // time runnable but waiting for one), so that a figure taken on a busy machine says so.
 //
 //   rooms_relay_bench [--rooms 5000] [--seconds 20] [--warmup 3] [--pace 1] [--service-threads 4]
 //                     [--driver-threads 4] [--service-cpus LIST] [--driver-cpus LIST] [--driver-spin]
-//                     [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus]
+//                     [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus] [--no-floor]
 // --pace multiplies a match's event rate; --service-cpus pins our service and the Colyseus server
 // alike (taskset), --driver-cpus the load drivers of both. --driver-spin makes our driver's threads
 // poll instead of sleeping, so that no relayed frame pays for waking a client on the same machine
-// (clients on other machines cost the service nothing of the kind). run-relay-bench.sh beside this
+// (clients on other machines cost the service nothing of the kind); it makes the floor's driver poll
+// too. The floor runs on our service's cores with as many threads. run-relay-bench.sh beside this
 // file installs Colyseus with npm and runs it.
 #include "ChildProcess.h"
 #include "CpuPinning.h"
+#include "FloorDriver.h"
+#include "FloorRelay.h"
 #include "RelayDriver.h"
 #include "RelayWorkload.h"
 #include "services/rooms/RoomService.h"
@@ -49,6 +53,7 @@ struct Options {
     std::string driverCpus;
     std::string colyseusDir;
     bool colyseus = true;
+    bool floor = true;
     bool driverSpin = false;
     bool help = false;
 };
@@ -56,7 +61,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: rooms_relay_bench [--rooms 5000] [--seconds 20] [--warmup 3] [--pace 1] [--service-threads 4]\n"
     "                         [--driver-threads 4] [--service-cpus LIST] [--driver-cpus LIST] [--driver-spin]\n"
-    "                         [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus]\n";
+    "                         [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus] [--no-floor]\n";
 
 Options parse(int argc, char** argv) {
     Options o;
@@ -77,6 +82,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--service-cpus") o.serviceCpus = value();
         else if (a == "--driver-cpus") o.driverCpus = value();
         else if (a == "--no-colyseus") o.colyseus = false;
+        else if (a == "--no-floor") o.floor = false;
         else if (a == "--driver-spin") o.driverSpin = true;
         else if (a == "--help") o.help = true;
         else throw std::invalid_argument("unknown option " + a);
@@ -200,6 +206,17 @@ std::string need(std::optional<std::string> line, const char* what) {
     return *line;
 }
 
+// The driver's report after the window, into the figures.
+void readResults(const Options& o, ChildProcess& driver, const char* what, Figures& f) {
+    auto result = parseResult(need(driver.pipe().readLine(std::chrono::seconds(static_cast<int>(o.warmup + o.seconds) + 120)), what));
+    auto lateness = need(driver.pipe().readLine(std::chrono::seconds(60)), what);
+    f.lateP99Micros = LatencyHistogram::parse(lateness.substr(lateness.find(' ') + 1)).quantile(0.99);
+    f.eventsPerSecond = static_cast<double>(result.received) / o.seconds;
+    f.offeredPerSecond = static_cast<double>(result.sent) / o.seconds;
+    f.p50Micros = result.histogram.quantile(0.50);
+    f.p99Micros = result.histogram.quantile(0.99);
+}
+
 Figures benchOurService(const Options& o, ChildProcess& driver) {
     pool::services::rooms::RoomServiceConfig config;
     config.secret = "bench-secret";
@@ -220,15 +237,24 @@ Figures benchOurService(const Options& o, ChildProcess& driver) {
     f.kbPerConnection = connections ? static_cast<double>(after - before) / connections : 0;
     driver.pipe().writeLine("go");
     measureUsage(o, {getpid()}, {driver.pid()}, f);
-    auto result =
-        parseResult(need(driver.pipe().readLine(std::chrono::seconds(static_cast<int>(o.warmup + o.seconds) + 120)), "room driver"));
-    auto lateness = need(driver.pipe().readLine(std::chrono::seconds(60)), "room driver");
-    f.lateP99Micros = LatencyHistogram::parse(lateness.substr(lateness.find(' ') + 1)).quantile(0.99);
-    f.eventsPerSecond = static_cast<double>(result.received) / o.seconds;
-    f.offeredPerSecond = static_cast<double>(result.sent) / o.seconds;
-    f.p50Micros = result.histogram.quantile(0.50);
-    f.p99Micros = result.histogram.quantile(0.99);
+    readResults(o, driver, "room driver", f);
     service.stop();
+    return f;
+}
+
+Figures benchFloor(const Options& o, ChildProcess& driver) {
+    FloorRelay relay(o.serviceThreads);
+    long before = residentKbOf(getpid());
+    driver.pipe().writeLine("port " + std::to_string(relay.port()));
+    auto [connections, failed] = parseConnected(need(driver.pipe().readLine(10min), "floor driver"));
+    long after = residentKbOf(getpid());
+    Figures f{"loopback floor", static_cast<int>(relay.connectionCount()), failed};
+    f.kbPerConnection = connections ? static_cast<double>(after - before) / connections : 0;
+    driver.pipe().writeLine("go");
+    measureUsage(o, {getpid()}, {driver.pid()}, f);
+    readResults(o, driver, "floor driver", f);
+    relay.stop();
+    if (relay.shortSends()) std::printf("loopback floor: %zu sends were cut short (frames lost)\n", relay.shortSends());
     return f;
 }
 
@@ -333,12 +359,31 @@ int main(int argc, char** argv) {
             driverOptions.port = static_cast<std::uint16_t>(std::stoi(port->substr(5)));
             return runRelayDriver(driverOptions, pipe);
         });
+        std::optional<ChildProcess> floorDriver;
+        if (o.floor) {
+            DriverOptions floorOptions = driverOptions;
+            floorDriver.emplace(ChildProcess::fork([&](LinePipe& pipe) {
+                pinToCpus(o.driverCpus);
+                auto port = pipe.readLine(30min);
+                if (!port) return 1;
+                floorOptions.port = static_cast<std::uint16_t>(std::stoi(port->substr(5)));
+                return runFloorDriver(floorOptions, pipe);
+            }));
+        }
         std::string everyCpu = currentCpus();
-        pinToCpus(o.serviceCpus);  // after the fork: the driver has its own cores
+        pinToCpus(o.serviceCpus);  // after the forks: the drivers have their own cores
         Figures ours = benchOurService(o, driver);
-        pinToCpus(everyCpu);  // the Colyseus processes get theirs through taskset
         driver.stop();
         print(ours);
+        if (floorDriver) {
+            Figures floor = benchFloor(o, *floorDriver);
+            floorDriver->stop();
+            print(floor);
+            std::printf("ratio (pool / loopback floor): CPU per event %.2f, p50 %.2f, p99 %.2f\n",
+                        (ours.cpuShare / std::max(1.0, ours.eventsPerSecond)) / std::max(1e-12, floor.cpuShare / std::max(1.0, floor.eventsPerSecond)),
+                        ours.p50Micros / std::max(1.0, floor.p50Micros), ours.p99Micros / std::max(1.0, floor.p99Micros));
+        }
+        pinToCpus(everyCpu);  // the Colyseus processes get theirs through taskset
 
         if (!o.colyseus) return 0;
         auto theirs = benchColyseus(o);

@@ -7,7 +7,9 @@
 #                      --driver-cpus 5-12 --driver-threads 8 --colyseus-drivers 8
 # Latency at 3,000 rooms, about 200,000 events/s offered, our service on two cores (add --driver-spin
 # to keep the drivers from sleeping between frames); read the "waited for a CPU" figures before the
-# latencies: on a busy machine they say how much of a run was spent waiting for a core:
+# latencies: on a busy machine they say how much of a run was spent waiting for a core. The
+# loopback floor runs between the two (--no-floor skips it): a relay that only reads and writes each
+# event's bytes, on the same cores, at the same pace; what it costs is what loopback TCP costs here:
 #   run-relay-bench.sh --rooms 3000 --pace 2.2 --service-threads 2 --service-cpus 13-14 \
 #                      --driver-cpus 5-12 --driver-threads 8 --no-colyseus
 set -euo pipefail
