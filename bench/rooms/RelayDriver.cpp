@@ -227,19 +227,15 @@ void tick(Worker& w, Shared& shared) {
     });
 }
 
-std::string encodedEvent(std::uint8_t code, proto::Value value) {
-    return proto::encodeFrame(proto::RaiseEvent{code, std::move(value)});
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the run
 
 int runRelayDriver(const DriverOptions& options, LinePipe& pipe) {
     Shared shared{options, services::RealtimeToken(options.secret), {}, {}};
-    shared.aimFrame = encodedEvent(kAimCode, proto::Quat{0, 0, 0.3826834f, 0.9238795f});
+    shared.aimFrame = aimEventFrame();
     shared.pingFrame = proto::encodeFrame(proto::Ping{1});
-    shared.ballFrame = encodedEvent(kBallStateCode, std::vector<proto::Vec3>(48, proto::Vec3{0.5f, -0.25f, -0.24f}));
+    shared.ballFrame = ballStateEventFrame();
 
     std::vector<std::unique_ptr<Worker>> workers;
     for (int t = 0; t < options.threads; ++t) workers.push_back(std::make_unique<Worker>());

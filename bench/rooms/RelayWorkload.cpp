@@ -1,5 +1,7 @@
 #include "RelayWorkload.h"
 
+#include "protocol/rooms/RoomCodec.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -11,6 +13,16 @@ double eventDue(int room, std::int64_t n, double pace) {
     int k = static_cast<int>(n % kEventsPerTurn);
     double within = k < kAimEvents ? k / 60.0 : 2.0 + (k - kAimEvents + 1) / 7.5;
     return (offset + static_cast<double>(turn) * kTurnSeconds + within) / pace;
+}
+
+std::string aimEventFrame() {
+    namespace proto = protocol::rooms;
+    return proto::encodeFrame(proto::RaiseEvent{kAimCode, proto::Quat{0, 0, 0.3826834f, 0.9238795f}});
+}
+
+std::string ballStateEventFrame() {
+    namespace proto = protocol::rooms;
+    return proto::encodeFrame(proto::RaiseEvent{kBallStateCode, std::vector<proto::Vec3>(48, proto::Vec3{0.5f, -0.25f, -0.24f})});
 }
 
 std::size_t LatencyHistogram::bucketOf(double micros) {

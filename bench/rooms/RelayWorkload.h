@@ -19,6 +19,9 @@ inline constexpr std::uint8_t kBallStateCode = 5;
 
 /// When event n of room r is due, in seconds after the start, at `pace` times a match's rate.
 double eventDue(int room, std::int64_t n, double pace = 1.0);
+/// The frames of the two events a shooter raises, as the game's client encodes them.
+std::string aimEventFrame();
+std::string ballStateEventFrame();
 /// Who sends event n: 0 the room's creator, 1 the joiner.
 inline int eventSender(std::int64_t n) { return static_cast<int>((n / kEventsPerTurn) % 2); }
 /// Whether event n is a ball-state array (else an aim rotation).

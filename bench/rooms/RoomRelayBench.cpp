@@ -7,17 +7,19 @@
 //
 //   rooms_relay_bench [--rooms 5000] [--seconds 20] [--warmup 3] [--pace 1] [--service-threads 4]
 //                     [--driver-threads 4] [--service-cpus LIST] [--driver-cpus LIST] [--driver-spin]
-//                     [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus] [--no-floor]
+//                     [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus] [--no-floor] [--light-driver]
 // --pace multiplies a match's event rate; --service-cpus pins our service and the Colyseus server
 // alike (taskset), --driver-cpus the load drivers of both. --driver-spin makes our driver's threads
 // poll instead of sleeping, so that no relayed frame pays for waking a client on the same machine
 // (clients on other machines cost the service nothing of the kind); it makes the floor's driver poll
-// too. The floor runs on our service's cores with as many threads. run-relay-bench.sh beside this
+// too. The floor runs on our service's cores with as many threads, driven by the light driver
+// (LightDriver.h); --light-driver drives our service with it too, instead of the game-like driver,
+// so that both are measured with the same clients. run-relay-bench.sh beside this
 // file installs Colyseus with npm and runs it.
 #include "ChildProcess.h"
 #include "CpuPinning.h"
-#include "FloorDriver.h"
 #include "FloorRelay.h"
+#include "LightDriver.h"
 #include "RelayDriver.h"
 #include "RelayWorkload.h"
 #include "services/rooms/RoomService.h"
@@ -54,6 +56,7 @@ struct Options {
     std::string colyseusDir;
     bool colyseus = true;
     bool floor = true;
+    bool lightDriver = false;
     bool driverSpin = false;
     bool help = false;
 };
@@ -61,7 +64,8 @@ struct Options {
 constexpr const char* kUsage =
     "usage: rooms_relay_bench [--rooms 5000] [--seconds 20] [--warmup 3] [--pace 1] [--service-threads 4]\n"
     "                         [--driver-threads 4] [--service-cpus LIST] [--driver-cpus LIST] [--driver-spin]\n"
-    "                         [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus] [--no-floor]\n";
+    "                         [--colyseus-dir DIR] [--colyseus-drivers 4] [--no-colyseus] [--no-floor]\n"
+    "                         [--light-driver]\n";
 
 Options parse(int argc, char** argv) {
     Options o;
@@ -83,6 +87,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--driver-cpus") o.driverCpus = value();
         else if (a == "--no-colyseus") o.colyseus = false;
         else if (a == "--no-floor") o.floor = false;
+        else if (a == "--light-driver") o.lightDriver = true;
         else if (a == "--driver-spin") o.driverSpin = true;
         else if (a == "--help") o.help = true;
         else throw std::invalid_argument("unknown option " + a);
@@ -345,9 +350,9 @@ int main(int argc, char** argv) {
                     o.rooms, 2 * o.rooms, o.seconds, o.warmup, static_cast<unsigned long long>(limit));
         std::printf("pace: aim rotations at 60 Hz for 2 s, then 20 ball-state arrays (48 vectors) at 7.5/s, players alternating, "
                     "times %.2f\n", o.pace);
-        std::printf("service: %d thread(s) on CPUs %s; drivers on CPUs %s%s\n", o.serviceThreads,
+        std::printf("service: %d thread(s) on CPUs %s; drivers on CPUs %s%s%s\n", o.serviceThreads,
                     o.serviceCpus.empty() ? "any" : o.serviceCpus.c_str(), o.driverCpus.empty() ? "any" : o.driverCpus.c_str(),
-                    o.driverSpin ? ", ours polling" : "");
+                    o.driverSpin ? ", ours polling" : "", o.lightDriver ? ", ours the light driver" : "");
         std::fflush(stdout);
 
         // The driver is forked before any thread starts.
@@ -357,7 +362,7 @@ int main(int argc, char** argv) {
             auto port = pipe.readLine(10min);
             if (!port) return 1;
             driverOptions.port = static_cast<std::uint16_t>(std::stoi(port->substr(5)));
-            return runRelayDriver(driverOptions, pipe);
+            return o.lightDriver ? runLightDriver(driverOptions, LightWire::Rooms, pipe) : runRelayDriver(driverOptions, pipe);
         });
         std::optional<ChildProcess> floorDriver;
         if (o.floor) {
@@ -367,7 +372,7 @@ int main(int argc, char** argv) {
                 auto port = pipe.readLine(30min);
                 if (!port) return 1;
                 floorOptions.port = static_cast<std::uint16_t>(std::stoi(port->substr(5)));
-                return runFloorDriver(floorOptions, pipe);
+                return runLightDriver(floorOptions, LightWire::Floor, pipe);
             }));
         }
         std::string everyCpu = currentCpus();

@@ -9,7 +9,8 @@
 # to keep the drivers from sleeping between frames); read the "waited for a CPU" figures before the
 # latencies: on a busy machine they say how much of a run was spent waiting for a core. The
 # loopback floor runs between the two (--no-floor skips it): a relay that only reads and writes each
-# event's bytes, on the same cores, at the same pace; what it costs is what loopback TCP costs here:
+# event's bytes, on the same cores, at the same pace; what it costs is what loopback TCP costs here
+# (add --light-driver to drive our service with the floor's plain epoll clients as well):
 #   run-relay-bench.sh --rooms 3000 --pace 2.2 --service-threads 2 --service-cpus 13-14 \
 #                      --driver-cpus 5-12 --driver-threads 8 --no-colyseus
 set -euo pipefail
