@@ -35,7 +35,9 @@ bool readExactly(int fd, void* data, std::size_t size) {
 
 }  // namespace
 
-FloorRelay::FloorRelay(int threads) : partner_(static_cast<std::size_t>(descriptorLimit()), -1) {
+FloorRelay::FloorRelay(int threads)
+    : descriptors_(static_cast<std::size_t>(descriptorLimit())), partner_(std::make_unique<std::atomic<int>[]>(descriptors_)) {
+    for (std::size_t fd = 0; fd < descriptors_; ++fd) partner_[fd] = -1;
     listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -60,15 +62,16 @@ void FloorRelay::stop() {
     for (auto& t : threads_) t.join();
     ::close(listenFd_);
     for (int fd : epollFds_) ::close(fd);
-    for (std::size_t fd = 0; fd < partner_.size(); ++fd)
+    for (std::size_t fd = 0; fd < descriptors_; ++fd)
         if (partner_[fd] >= 0) ::close(static_cast<int>(fd));
+    for (auto& [room, fd] : waiting_) ::close(fd);
 }
 
 void FloorRelay::acceptLoop() {
     while (!stopping_) {
         int fd = ::accept(listenFd_, nullptr, nullptr);
         if (fd < 0) continue;
-        if (static_cast<std::size_t>(fd) >= partner_.size()) {
+        if (static_cast<std::size_t>(fd) >= descriptors_) {
             ::close(fd);
             continue;
         }

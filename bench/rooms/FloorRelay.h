@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -36,7 +37,8 @@ private:
     int listenFd_ = -1;
     std::uint16_t port_ = 0;
     std::vector<int> epollFds_;
-    std::vector<int> partner_;  // by descriptor; written before the pair is watched
+    std::size_t descriptors_ = 0;
+    std::unique_ptr<std::atomic<int>[]> partner_;  // by descriptor, -1 for none; set before the pair is watched
     std::unordered_map<std::uint32_t, int> waiting_;
     std::atomic<std::size_t> paired_ = 0;
     std::atomic<std::size_t> shortSends_ = 0;

@@ -2,7 +2,6 @@
 #include "LightDriver.h"
 
 #include "RelayWorkload.h"
-#include "protocol/rooms/FrameDecoder.h"
 #include "protocol/rooms/RoomCodec.h"
 #include "services/auth/RealtimeToken.h"
 
@@ -55,6 +54,7 @@ Frames framesFor(LightWire wire) {
 struct End {
     int fd = -1;
     std::string in;                         // bytes read, not yet a whole frame
+    std::string out;                        // bytes the socket did not take yet
     std::deque<Clock::time_point> inFlight;  // events this end wrote, not yet read by the other
     Clock::time_point lastSend = Clock::now();
     End* other = nullptr;
@@ -83,22 +83,29 @@ int connectTo(std::uint16_t port) {
     return fd;
 }
 
-// Blocks until the service sends a T (set-up only: nothing is streaming yet).
+// One frame's body, read exactly (set-up only: nothing is streaming yet, and nothing behind the
+// frame may be taken from the socket).
+std::string readFrameBody(int fd) {
+    unsigned char header[4];
+    if (::recv(fd, header, sizeof header, MSG_WAITALL) != static_cast<ssize_t>(sizeof header))
+        throw std::runtime_error("the service closed the connection");
+    std::size_t size = std::size_t{header[0]} << 24 | std::size_t{header[1]} << 16 | std::size_t{header[2]} << 8 | header[3];
+    if (size > (1u << 20)) throw std::runtime_error("a frame from the service is too large");
+    std::string body(size, '\0');
+    if (size > 0 && ::recv(fd, body.data(), size, MSG_WAITALL) != static_cast<ssize_t>(size))
+        throw std::runtime_error("the service closed the connection");
+    return body;
+}
+
+// Blocks until the service sends a T.
 template <typename T>
 T expect(int fd) {
-    proto::FrameDecoder decoder(1 << 20);
-    char buffer[4096];
     for (;;) {
-        while (auto body = decoder.next()) {
-            auto decoded = proto::decodeBody(*body, proto::WireLimits{});
-            if (!decoded) throw std::runtime_error("bad frame from the service: " + decoded.error);
-            if (auto* t = std::get_if<T>(&*decoded.message)) return *t;
-            if (auto* failed = std::get_if<proto::OperationFailed>(&*decoded.message)) throw std::runtime_error(failed->message);
-            if (auto* closing = std::get_if<proto::Closing>(&*decoded.message)) throw std::runtime_error(closing->reason);
-        }
-        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) throw std::runtime_error("the service closed the connection");
-        decoder.feed({buffer, static_cast<std::size_t>(n)});
+        auto decoded = proto::decodeBody(readFrameBody(fd), proto::WireLimits{});
+        if (!decoded) throw std::runtime_error("bad frame from the service: " + decoded.error);
+        if (auto* t = std::get_if<T>(&*decoded.message)) return *t;
+        if (auto* failed = std::get_if<proto::OperationFailed>(&*decoded.message)) throw std::runtime_error(failed->message);
+        if (auto* closing = std::get_if<proto::Closing>(&*decoded.message)) throw std::runtime_error(closing->reason);
     }
 }
 
@@ -192,9 +199,18 @@ void readFrames(Worker& w, LightWire wire, End& end) {
     end.in.erase(0, at);
 }
 
+// Writes what waits first, so that a frame is never cut by another; what the socket does not take
+// waits for the next tick.
+void flushOut(End& end) {
+    if (end.out.empty()) return;
+    ssize_t n = ::send(end.fd, end.out.data(), end.out.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) end.out.erase(0, static_cast<std::size_t>(n));
+}
+
 void write(End& end, const std::string& frame) {
     end.lastSend = Clock::now();
-    ::send(end.fd, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    end.out += frame;
+    flushOut(end);
 }
 
 void raiseDueEvents(Worker& w, const DriverOptions& o, const Frames& frames, Clock::time_point start, bool raising) {
@@ -202,6 +218,7 @@ void raiseDueEvents(Worker& w, const DriverOptions& o, const Frames& frames, Clo
     double elapsed = std::chrono::duration<double>(now - start).count();
     bool counts = now >= w.measureFrom && now < w.measureTo;
     for (auto& room : w.rooms) {
+        for (auto& end : room->ends) flushOut(end);
         double due = 0;
         while (raising && (due = eventDue(room->index, room->next, o.pace)) <= elapsed) {
             End& end = room->ends[static_cast<std::size_t>(eventSender(room->next))];

@@ -149,7 +149,7 @@ struct Figures {
     double offeredPerSecond = 0;  // raised within the window
     double p50Micros = 0;
     double p99Micros = 0;
-    double kbPerConnection = 0;
+    std::optional<double> kbPerConnection;  // none where the relay's memory is the kernel's alone
     double cpuShare = 0;  // cores the relay used within the window (user and system time)
     Usage relay;
     Usage drivers;
@@ -168,10 +168,12 @@ void measureUsage(const Options& o, const std::vector<int>& relay, const std::ve
 }
 
 void print(const Figures& f) {
+    char memory[32] = "    -";
+    if (f.kbPerConnection) std::snprintf(memory, sizeof memory, "%5.1f", *f.kbPerConnection);
     std::printf("%-20s connections %6d (rooms failed %d)  events/s %7.0f of %7.0f raised  p50 %11s  p99 %11s  "
-                "memory %5.1f KiB/connection  CPU %.2f cores = %7.0f events per core-second\n",
+                "memory %s KiB/connection  CPU %.2f cores = %7.0f events per core-second\n",
                 f.system.c_str(), f.connections, f.failedRooms, f.eventsPerSecond, f.offeredPerSecond, milliseconds(f.p50Micros).c_str(),
-                milliseconds(f.p99Micros).c_str(), f.kbPerConnection, f.cpuShare, f.eventsPerSecond / std::max(0.01, f.cpuShare));
+                milliseconds(f.p99Micros).c_str(), memory, f.cpuShare, f.eventsPerSecond / std::max(0.01, f.cpuShare));
     std::printf("%-20s relay waited for a CPU %.2f cores; drivers ran %.2f cores and waited for a CPU %.2f", "", f.relay.waiting,
                 f.drivers.running, f.drivers.waiting);
     if (f.lateP99Micros) std::printf("; driver wrote events late by p99 %s", milliseconds(*f.lateP99Micros).c_str());
@@ -249,12 +251,9 @@ Figures benchOurService(const Options& o, ChildProcess& driver) {
 
 Figures benchFloor(const Options& o, ChildProcess& driver) {
     FloorRelay relay(o.serviceThreads);
-    long before = residentKbOf(getpid());
     driver.pipe().writeLine("port " + std::to_string(relay.port()));
-    auto [connections, failed] = parseConnected(need(driver.pipe().readLine(10min), "floor driver"));
-    long after = residentKbOf(getpid());
+    auto failed = parseConnected(need(driver.pipe().readLine(10min), "floor driver")).second;
     Figures f{"loopback floor", static_cast<int>(relay.connectionCount()), failed};
-    f.kbPerConnection = connections ? static_cast<double>(after - before) / connections : 0;
     driver.pipe().writeLine("go");
     measureUsage(o, {getpid()}, {driver.pid()}, f);
     readResults(o, driver, "floor driver", f);
@@ -384,9 +383,10 @@ int main(int argc, char** argv) {
             Figures floor = benchFloor(o, *floorDriver);
             floorDriver->stop();
             print(floor);
+            auto cpuPerEvent = [](const Figures& f) { return f.cpuShare / std::max(1.0, f.eventsPerSecond); };
             std::printf("ratio (pool / loopback floor): CPU per event %.2f, p50 %.2f, p99 %.2f\n",
-                        (ours.cpuShare / std::max(1.0, ours.eventsPerSecond)) / std::max(1e-12, floor.cpuShare / std::max(1.0, floor.eventsPerSecond)),
-                        ours.p50Micros / std::max(1.0, floor.p50Micros), ours.p99Micros / std::max(1.0, floor.p99Micros));
+                        cpuPerEvent(ours) / std::max(1e-12, cpuPerEvent(floor)), ours.p50Micros / std::max(1.0, floor.p50Micros),
+                        ours.p99Micros / std::max(1.0, floor.p99Micros));
         }
         pinToCpus(everyCpu);  // the Colyseus processes get theirs through taskset
 
@@ -398,7 +398,7 @@ int main(int argc, char** argv) {
         std::printf("ratio (pool / Colyseus): events/s %.2f, events per core-second %.2f, p50 %.2f, p99 %.2f, memory per connection %.2f\n",
                     ours.eventsPerSecond / std::max(1.0, theirs->eventsPerSecond), perCore(ours) / std::max(1.0, perCore(*theirs)),
                     ours.p50Micros / std::max(1.0, theirs->p50Micros), ours.p99Micros / std::max(1.0, theirs->p99Micros),
-                    ours.kbPerConnection / std::max(0.001, theirs->kbPerConnection));
+                    ours.kbPerConnection.value_or(0) / std::max(0.001, theirs->kbPerConnection.value_or(0)));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "rooms_relay_bench: %s\n", e.what());
