@@ -45,7 +45,13 @@ asio::awaitable<void> Listener::acceptLoop() {
             continue;
         }
         socket.set_option(asio::ip::tcp::no_delay(true), ec);
-        std::make_shared<Session>(std::move(socket), context_, thread)->start();
+        socket.non_blocking(true, ec);
+        if (!ec) {
+            // The session reads and writes the socket itself, through its thread's poller.
+            int descriptor = socket.release(ec);
+            if (!ec) std::make_shared<Session>(descriptor, context_, thread)->start();
+        }
+        if (ec) spdlog::warn("rooms: could not take over an accepted connection: {}", ec.message());
     }
 }
 

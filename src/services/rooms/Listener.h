@@ -5,6 +5,7 @@
 
 #include "Session.h"
 
+#include <asio/awaitable.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 

@@ -4,6 +4,7 @@
 #include "Listener.h"
 #include "Lobby.h"
 #include "Session.h"
+#include "SocketPoller.h"
 #include "services/auth/RealtimeToken.h"
 
 #include <asio/executor_work_guard.hpp>
@@ -23,8 +24,12 @@ struct RoomService::Impl {
           tokens(config.secret, config.tokenGenerations),
           lobby(config.maxPlayersPerRoom, config.wire.maxProperties),
           context{config, lobby, tokens, registry, config.clock ? *config.clock : systemClock, unauthenticatedLog} {
-        for (unsigned i = 0; i < config.threads; ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
+        for (unsigned i = 0; i < config.threads; ++i) {
+            contexts.push_back(std::make_unique<asio::io_context>(1));
+            pollers.push_back(std::make_unique<SocketPoller>(*contexts.back()));
+        }
         context.ioThreads = &contexts;
+        context.pollers = &pollers;
     }
 
     RoomServiceConfig config;
@@ -36,6 +41,8 @@ struct RoomService::Impl {
     SessionContext context;
     // One context per thread; after what their handlers use, so they are destroyed first.
     std::vector<std::unique_ptr<asio::io_context>> contexts;
+    // Each thread's poller; destroyed before the contexts, with the sessions it keeps.
+    std::vector<std::unique_ptr<SocketPoller>> pollers;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::optional<Listener> listener;
     std::vector<std::thread> threads;
@@ -75,6 +82,7 @@ void RoomService::start() {
     auto address = asio::ip::make_address(impl_->config.bindAddress);
     impl_->listener.emplace(impl_->contexts, asio::ip::tcp::endpoint(address, impl_->config.port), impl_->context);
     impl_->listener->start();
+    for (auto& poller : impl_->pollers) poller->start();
     for (auto& io : impl_->contexts) {
         impl_->work.emplace_back(io->get_executor());
         impl_->threads.emplace_back([&io = *io] { io.run(); });

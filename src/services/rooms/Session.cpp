@@ -1,21 +1,18 @@
-// Sections: the registry, start, the read loop and the watchdog, moving to the room's thread, the
+// Sections: the registry, start, reading and the watchdog, moving to the room's thread, the
 // frame handlers, delivery and closing.
 #include "Session.h"
 
 #include "protocol/rooms/RoomCodec.h"
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
 #include <asio/post.hpp>
-#include <asio/redirect_error.hpp>
-#include <asio/use_awaitable.hpp>
-#include <asio/write.hpp>
 #include <spdlog/spdlog.h>
 
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -61,43 +58,72 @@ void SessionRegistry::closeAll(CloseCode code, const std::string& reason) {
 
 // ---------------------------------------------------------------- loops
 
-Session::Session(asio::ip::tcp::socket socket, SessionContext& context, std::size_t thread)
+Session::Session(int socket, SessionContext& context, std::size_t thread)
     : context_(context),
       thread_(thread),
-      socket_(std::move(socket)),
-      watchdogTimer_(std::in_place, socket_.get_executor()),
+      socket_(socket),
+      watchdogTimer_(std::in_place, ioContext(thread)),
       decoder_(context.config.wire.maxFrameBytes),
       limiter_(context.config.maxEventsPerSecond, context.config.maxEventsPerSecond) {}
+
+Session::~Session() {
+    if (socket_ >= 0) ::close(socket_);
+}
 
 void Session::start() {
     auto self = shared_from_this();
     context_.registry.add(self);
-    auto executor = socket_.get_executor();
-    // The generation is taken before the read loop starts: it may move the session at once.
-    asio::post(executor, [self, generation = watchdogGeneration_.load()] { self->onWatchdog(generation); });
-    asio::co_spawn(executor, [self] { return self->readLoop(); }, asio::detached);
+    auto& io = ioContext(ioThread());
+    // The generation is taken before reading starts: it may move the session at once.
+    asio::post(io, [self, generation = watchdogGeneration_.load()] { self->onWatchdog(generation); });
+    asio::post(io, [self] { self->beginReading(); });
     if (context_.registry.count() > context_.connectionCap)
         closeWith(CloseCode::ServerFull, "the room service has too many connections");
 }
 
-asio::awaitable<void> Session::readLoop() {
-    // Game frames are well under a kilobyte; a small buffer keeps thousands of sessions light.
-    ReadBuffer buffer;
-    // Frames that came with a join, behind it, were left for this thread when the session moved.
-    bool keepReading = handleFrames(Clock::now());
-    while (keepReading) {
-        if (moveTo_ && moveToRoomThread()) co_return;  // the loop goes on there
-        asio::error_code ec;
-        std::size_t n = co_await socket_.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) {
-            hardClose();  // the peer is gone: nothing more can be written either
-            break;
-        }
-        decoder_.feed({buffer.data(), n});
-        keepReading = handleFrames(Clock::now());
+void Session::beginReading() {
+    if (closed_) return;
+    if (!poller().add(socket_, shared_from_this())) {
+        spdlog::warn("rooms: cannot watch the connection of {}: {}", logName_, std::strerror(errno));
+        return hardClose();
     }
-    release();
-    co_await drainUntilClosed(buffer);
+    // Frames that came with a join, behind it, were left for this thread when the session moved.
+    if (reading_ && !handleReadFrames()) return;
+    readReady();
+}
+
+void Session::onReady(std::uint32_t events) {
+    if (closed_) return;
+    if ((events & EPOLLOUT) && writingRest_) continueWriting();
+    if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) readReady();
+}
+
+void Session::readReady() {
+    // The socket is watched edge-triggered: read until it is empty, which a short read shows.
+    auto buffer = poller().readBuffer();
+    while (!closed_) {
+        ssize_t n = ::recv(socket_, buffer.data(), buffer.size(), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n <= 0) return hardClose();  // the peer is gone: nothing more can be written either
+        if (reading_) {
+            decoder_.feed({buffer.data(), static_cast<std::size_t>(n)});
+            if (!handleReadFrames()) return;  // moved: the room's thread reads on
+        }
+        if (static_cast<std::size_t>(n) < buffer.size()) return;
+    }
+}
+
+bool Session::handleReadFrames() {
+    for (;;) {
+        if (!handleFrames(Clock::now())) {
+            stopReading();
+            return true;
+        }
+        if (!moveTo_) return true;
+        if (moveToRoomThread()) return false;
+        // The move was refused: the frames behind the join are handled here.
+    }
 }
 
 bool Session::handleFrames(Clock::time_point now) {
@@ -112,15 +138,13 @@ bool Session::handleFrames(Clock::time_point now) {
     return false;
 }
 
-asio::awaitable<void> Session::drainUntilClosed(ReadBuffer& buffer) {
-    // What the client sent after the frame that closed it stays unread: closing a socket with
-    // unread bytes resets the connection, and the reset can destroy the closing frame before the
-    // client reads it. So read and drop until the client closes or the grace time ends.
-    while (!closed_) {
-        asio::error_code ec;
-        co_await socket_.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) hardClose();
-    }
+void Session::stopReading() {
+    // The other members learn at once that this player left. What the client sent after the frame
+    // that closed it is read and dropped rather than left unread: closing a socket with unread
+    // bytes resets the connection, and the reset can destroy the closing frame before the client
+    // reads it. The client's end or the grace time closes the socket.
+    reading_ = false;
+    release();
 }
 
 bool Session::handleBody(std::string_view body, Clock::time_point now) {
@@ -206,35 +230,21 @@ void Session::cancelWatchdog() { watchdogTimer_->cancel(); }
 // ---------------------------------------------------------------- moving to the room's thread
 
 bool Session::moveToRoomThread() {
-    // Runs on the session's thread between two reads: no read is in flight, and frames received
-    // behind the join stay in the decoder for the new thread. A write waiting for the client to
-    // read keeps the session here (the relay still works across threads, at the cost of a hand-over).
+    // Runs on the session's thread between two reads: frames received behind the join stay in the
+    // decoder for the new thread. A flush waiting for the client to read keeps the session here
+    // (the relay still works across threads, at the cost of a hand-over).
     std::size_t target = *std::exchange(moveTo_, std::nullopt);
     if (writingRest_ || closed_ || closing_) return false;
-    asio::error_code ec;
-    auto protocol = socket_.local_endpoint(ec).protocol();
-    if (ec) return false;
-    auto descriptor = socket_.release(ec);
-    if (ec) return false;
-    asio::io_context& io = ioContext(target);
-    asio::ip::tcp::socket moved(io);
-    moved.assign(protocol, descriptor, ec);
-    if (ec) {
-        spdlog::warn("rooms: could not move the connection of {} to the room's thread: {}", userId_, ec.message());
-        ::close(descriptor);
-        hardClose();
-        release();
-        return true;  // nothing is left to read
-    }
-    socket_ = std::move(moved);
+    poller().remove(socket_, this);
     unsigned generation = ++watchdogGeneration_;
-    watchdogTimer_.emplace(io);  // the old wait ends as cancelled on this thread and is ignored
+    watchdogTimer_.emplace(ioContext(target));  // the old wait ends as cancelled on this thread and is ignored
     // From here on posts go to the new thread; handlers already posted here follow it there. The
-    // new read loop may move the session on at once: nothing of it is touched here after its start.
+    // new thread may move the session on at once: nothing of it is touched here after the posts.
     thread_.store(target, std::memory_order_release);
     auto self = shared_from_this();
+    asio::io_context& io = ioContext(target);
     asio::post(io, [self, generation] { self->onWatchdog(generation); });
-    asio::co_spawn(io, [self] { return self->readLoop(); }, asio::detached);
+    asio::post(io, [self] { self->beginReading(); });
     return true;
 }
 
@@ -427,7 +437,7 @@ void Session::flush() {
         if (finished) finishSending();
         return;
     }
-    ssize_t n = ::send(socket_.native_handle(), writing_.data(), writing_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ssize_t n = ::send(socket_, writing_.data(), writing_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return hardClose();
     auto sent = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
     if (sent < writing_.size()) return writeRest(sent);  // the socket buffer is full: wait until the client reads
@@ -444,34 +454,44 @@ bool Session::moreToFlush() {
 }
 
 void Session::writeRest(std::size_t offset) {
+    // The poller says when the client has read enough for the rest (the socket turns writable).
     writingRest_ = true;
-    asio::async_write(socket_, asio::buffer(writing_.data() + offset, writing_.size() - offset),
-                      [self = shared_from_this()](asio::error_code ec, std::size_t) {
-                          self->writingRest_ = false;
-                          if (ec) return self->hardClose();
-                          self->flush();
-                      });
+    writeOffset_ = offset;
+}
+
+void Session::continueWriting() {
+    while (writeOffset_ < writing_.size()) {
+        ssize_t n = ::send(socket_, writing_.data() + writeOffset_, writing_.size() - writeOffset_, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0) return hardClose();
+        writeOffset_ += static_cast<std::size_t>(n);
+    }
+    writingRest_ = false;
+    flush();
 }
 
 void Session::finishSending() {
     // The closing frame is out: end our direction; the client's end or the grace time closes the rest.
-    asio::error_code ignored;
-    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    if (socket_ >= 0) ::shutdown(socket_, SHUT_WR);
 }
 
 void Session::hardClose() {
     if (closed_) return;
     closed_ = true;
-    std::lock_guard lock(queueMutex_);
-    closing_ = true;
-    asio::error_code ignored;
-    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    socket_.close(ignored);
+    {
+        std::lock_guard lock(queueMutex_);
+        closing_ = true;
+    }
+    poller().remove(socket_, this);
+    ::shutdown(socket_, SHUT_RDWR);
+    ::close(std::exchange(socket_, -1));
     watchdogTimer_->cancel();
+    release();
 }
 
 void Session::release() {
-    // Runs once, when the reader stops: the other members learn at once that this player left.
+    // Runs once, when the reader stops or the connection closes.
     if (released_) return;
     released_ = true;
     if (membership_) context_.lobby.leave(*this, *membership_.room, false);

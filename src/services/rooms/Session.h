@@ -1,24 +1,23 @@
 #pragma once
-// One client connection, served by one I/O thread at a time: a read loop that decodes and handles
-// frames in order, an outgoing byte queue that any thread appends to and the session's own thread
-// flushes with one send per flush, and a watchdog for the hello and read time-outs. Events are
-// relayed from the sender's bytes without decoding them. A session that joins a room moves to the
-// room's thread, so that a relay is a queue append and a send on one thread. Internal to the
-// service (it brings in Asio).
+// One client connection, served by one I/O thread at a time: its socket is watched by the thread's
+// poller, read until empty whenever it is ready, and its frames decoded and handled in order; an
+// outgoing byte queue that any thread appends to and the session's own thread flushes with one send
+// per flush; and a watchdog for the hello and read time-outs. Events are relayed from the sender's
+// bytes without decoding them. A session that joins a room moves to the room's thread, so that a
+// relay is a queue append and a send on one thread. Internal to the service (it brings in Asio).
 
 #include "Lobby.h"
 #include "Peer.h"
 #include "RateLimiter.h"
 #include "RoomServiceConfig.h"
+#include "SocketPoller.h"
 #include "protocol/rooms/EventPassThrough.h"
 #include "protocol/rooms/FrameDecoder.h"
 #include "protocol/rooms/RoomMessages.h"
 #include "services/auth/RealtimeToken.h"
 #include "services/logging/LogThrottle.h"
 
-#include <asio/awaitable.hpp>
 #include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 
 #include <array>
@@ -60,17 +59,21 @@ struct SessionContext {
     LogThrottle& unauthenticatedLog;
     /// Connections served at once: the configured cap, or less when the open-file limit is lower.
     std::size_t connectionCap = 0;
-    /// The I/O threads' contexts, by thread number; a session moves between them.
+    /// The I/O threads' contexts and socket pollers, by thread number; a session moves between them.
     const std::vector<std::unique_ptr<asio::io_context>>* ioThreads = nullptr;
+    const std::vector<std::unique_ptr<SocketPoller>>* pollers = nullptr;
 };
 
-class Session : public Peer, public std::enable_shared_from_this<Session> {
+class Session : public Peer, public SocketPoller::Watcher, public std::enable_shared_from_this<Session> {
 public:
-    /// `thread` is the number of the I/O thread whose context the socket belongs to.
-    Session(asio::ip::tcp::socket socket, SessionContext& context, std::size_t thread);
+    /// Takes over `socket`, a connected non-blocking TCP socket; `thread` is the I/O thread to
+    /// serve it first.
+    Session(int socket, SessionContext& context, std::size_t thread);
+    ~Session() override;
 
-    /// Starts the loops; the session keeps itself alive until its connection ends.
+    /// Starts reading and the watchdog; the session's poller keeps it alive until its connection ends.
     void start();
+    void onReady(std::uint32_t events) override;
     void deliver(std::string_view frame) override;
     const std::string& playerName() const override { return userId_; }
     std::size_t ioThread() const override { return thread_.load(std::memory_order_acquire); }
@@ -79,12 +82,16 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    using ReadBuffer = std::array<char, 4096>;
 
-    asio::awaitable<void> readLoop();
-    asio::awaitable<void> drainUntilClosed(ReadBuffer& buffer);
+    // Starts reading on the session's own thread: first the frames already received, then the socket.
+    void beginReading();
+    void readReady();
+    // Handles the frames read so far, moving to the room's thread after a join; false once the
+    // session has moved (the new thread goes on reading).
+    bool handleReadFrames();
     // Handles the whole frames received so far; false once the connection is closing.
     bool handleFrames(Clock::time_point now);
+    void stopReading();
     void armWatchdog();
     void onWatchdog(unsigned generation);
     // Handles one frame; false once the connection is closing.
@@ -104,6 +111,7 @@ private:
     bool moveToRoomThread();
     bool onOwnThread() const;
     asio::io_context& ioContext(std::size_t thread) const { return *(*context_.ioThreads)[thread]; }
+    SocketPoller& poller() const { return *(*context_.pollers)[ioThread()]; }
     // Runs the member function on the session's own thread, following it when it moved meanwhile.
     void postToOwnThread(void (Session::*member)());
     void cancelWatchdog();
@@ -111,6 +119,7 @@ private:
     void flush();
     bool moreToFlush();
     void writeRest(std::size_t offset);
+    void continueWriting();
     void finishSending();
     void hardClose();
     void release();
@@ -119,7 +128,7 @@ private:
     // The I/O thread serving the connection: changed only by that thread, once the socket and the
     // timer belong to the new one; read by any thread to post there.
     std::atomic<std::size_t> thread_;
-    asio::ip::tcp::socket socket_;
+    int socket_ = -1;  // the session's own thread only; -1 once closed
     std::optional<asio::steady_timer> watchdogTimer_;
     std::atomic<unsigned> watchdogGeneration_ = 0;  // a wait begun on a thread the session left is ignored
     protocol::rooms::FrameDecoder decoder_;
@@ -135,7 +144,9 @@ private:
     Membership membership_;
     bool closed_ = false;
     bool released_ = false;
-    bool writingRest_ = false;                 // an async_write is in flight: the socket cannot move
+    bool reading_ = true;                      // false once closing: what comes is read and dropped
+    bool writingRest_ = false;                 // a flush waits for the client to read: the socket cannot move
+    std::size_t writeOffset_ = 0;              // how much of writing_ is out, while writingRest_
     std::optional<std::size_t> moveTo_;        // the room's thread, after a join from another
     std::string frameScratch_;  // a relayed frame or a pong being built; keeps its capacity
     std::string writing_;       // the bytes of the flush in progress; keeps its capacity
