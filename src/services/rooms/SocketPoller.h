@@ -49,7 +49,8 @@ private:
 
     int epollFd_ = -1;  // owned by waitable_
     asio::posix::stream_descriptor waitable_;
-    std::array<epoll_event, 512> events_{};
+    // A batch's frames are flushed after it: a small batch keeps the first socket's wait short.
+    std::array<epoll_event, 128> events_{};
     std::unordered_map<const Watcher*, std::shared_ptr<Watcher>> watched_;
     std::vector<const Watcher*> removedInBatch_;  // their events left in the batch are dropped
     bool handling_ = false;
