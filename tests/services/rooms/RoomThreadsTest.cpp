@@ -171,3 +171,41 @@ TEST(RoomThreads, APlayerMovingTwiceInOneReadKeepsItsOrderAndItsWatchdog) {
     ASSERT_TRUE(closing);
     EXPECT_EQ(closing->code, static_cast<std::int32_t>(proto::CloseCode::Timeout));
 }
+
+TEST(RoomThreads, AJoinThatCannotMoveNowStillHandlesTheFramesBehindIt) {
+    auto config = testConfig();  // two threads, taken in turn by the connections
+    config.maxQueuedBytes = 64 * 1024 * 1024;
+    config.maxEventsPerSecond = 1e6;
+    ServiceUnderTest server(config);
+    RawSocket stalled(server.port());  // thread 0; it reads nothing until the end
+    RawSocket host(server.port());     // thread 1
+    RawSocket flooder(server.port());  // thread 0
+    ASSERT_TRUE(stalled.authenticate("PlayerA"));
+    ASSERT_TRUE(host.authenticate("PlayerB"));
+    ASSERT_TRUE(flooder.authenticate("PlayerC"));
+    host.send(proto::CreateRoom{"target", proto::RoomOptions{2, true, true, {}, {}}});
+    ASSERT_TRUE(host.receiveA<proto::RoomJoined>());
+    flooder.send(proto::CreateRoom{"flood", proto::RoomOptions{2, true, true, {}, {}}});
+    ASSERT_TRUE(flooder.receiveA<proto::RoomJoined>());
+    stalled.send(proto::JoinRoom{"flood"});
+    ASSERT_TRUE(flooder.receiveA<proto::PlayerEntered>());
+
+    // Far more than the socket buffers hold, so the stalled player's flush waits for it to read;
+    // the flooder's round trip shows every event of the flood has been handed to that flush.
+    std::string flood;
+    for (int i = 0; i < 16000; ++i) flood += proto::encodeFrame(proto::RaiseEvent{13, std::string(1000, 'x')});
+    flooder.sendBytes(flood);
+    roundTrip(flooder, 1);
+
+    // Its connection cannot move to the target room's thread while a flush waits; the event behind
+    // the join must reach the room all the same, though the player sends nothing more.
+    stalled.sendBytes(proto::encodeFrame(proto::LeaveRoom{}) + proto::encodeFrame(proto::JoinRoom{"target"}) +
+                      proto::encodeFrame(proto::RaiseEvent{31, std::int32_t{7}}));
+    auto entered = host.receiveA<proto::PlayerEntered>();
+    ASSERT_TRUE(entered);
+    auto event = host.receiveA<proto::EventReceived>();
+    ASSERT_TRUE(event) << "the event behind the join";
+    EXPECT_EQ(event->sender, entered->player.actor);
+    EXPECT_EQ(event->code, 31);
+    EXPECT_EQ(server.service().roomsSpanningThreads(), 1u) << "the stalled player stayed on its thread";
+}
