@@ -2,6 +2,7 @@
 #include "LightDriver.h"
 
 #include "RelayWorkload.h"
+#include "protocol/rooms/FrameDecoder.h"
 #include "protocol/rooms/RoomCodec.h"
 #include "services/auth/RealtimeToken.h"
 
@@ -35,25 +36,15 @@ struct Frames {
     std::string aim, ball, ping;  // ping: empty on the floor's wire, which has no keep-alive
 };
 
-// A frame of the floor's wire: a 4-byte big-endian length, as the room wire has, and padding.
-std::string floorFrame(std::size_t size) {
-    std::string frame(size, '\0');
-    auto length = static_cast<std::uint32_t>(size - 4);
-    for (int i = 0; i < 4; ++i) frame[static_cast<std::size_t>(i)] = static_cast<char>(length >> (24 - 8 * i));
-    return frame;
-}
-
 Frames framesFor(LightWire wire) {
-    // The events the room relay's driver raises; the floor's frames have their sizes.
-    auto aim = aimEventFrame();
-    auto ball = ballStateEventFrame();
-    if (wire == LightWire::Floor) return {floorFrame(aim.size()), floorFrame(ball.size()), {}};
-    return {aim, ball, proto::encodeFrame(proto::Ping{1})};
+    // The events the room relay's driver raises; the floor passes them on as bytes.
+    if (wire == LightWire::Floor) return {aimEventFrame(), ballStateEventFrame(), {}};
+    return {aimEventFrame(), ballStateEventFrame(), proto::encodeFrame(proto::Ping{1})};
 }
 
 struct End {
     int fd = -1;
-    std::string in;                         // bytes read, not yet a whole frame
+    proto::FrameDecoder in{1 << 20};        // bytes read, cut into frames
     std::string out;                        // bytes the socket did not take yet
     std::deque<Clock::time_point> inFlight;  // events this end wrote, not yet read by the other
     Clock::time_point lastSend = Clock::now();
@@ -83,29 +74,23 @@ int connectTo(std::uint16_t port) {
     return fd;
 }
 
-// One frame's body, read exactly (set-up only: nothing is streaming yet, and nothing behind the
-// frame may be taken from the socket).
-std::string readFrameBody(int fd) {
-    unsigned char header[4];
-    if (::recv(fd, header, sizeof header, MSG_WAITALL) != static_cast<ssize_t>(sizeof header))
-        throw std::runtime_error("the service closed the connection");
-    std::size_t size = std::size_t{header[0]} << 24 | std::size_t{header[1]} << 16 | std::size_t{header[2]} << 8 | header[3];
-    if (size > (1u << 20)) throw std::runtime_error("a frame from the service is too large");
-    std::string body(size, '\0');
-    if (size > 0 && ::recv(fd, body.data(), size, MSG_WAITALL) != static_cast<ssize_t>(size))
-        throw std::runtime_error("the service closed the connection");
-    return body;
-}
-
-// Blocks until the service sends a T.
+// Blocks until the service sends a T (set-up only: nothing is streaming yet). What comes behind it
+// stays in the decoder for the stream.
 template <typename T>
-T expect(int fd) {
+T expect(End& end) {
+    char buffer[4096];
     for (;;) {
-        auto decoded = proto::decodeBody(readFrameBody(fd), proto::WireLimits{});
-        if (!decoded) throw std::runtime_error("bad frame from the service: " + decoded.error);
-        if (auto* t = std::get_if<T>(&*decoded.message)) return *t;
-        if (auto* failed = std::get_if<proto::OperationFailed>(&*decoded.message)) throw std::runtime_error(failed->message);
-        if (auto* closing = std::get_if<proto::Closing>(&*decoded.message)) throw std::runtime_error(closing->reason);
+        while (auto body = end.in.next()) {
+            auto decoded = proto::decodeBody(*body, proto::WireLimits{});
+            if (!decoded) throw std::runtime_error("bad frame from the service: " + decoded.error);
+            if (auto* t = std::get_if<T>(&*decoded.message)) return *t;
+            if (auto* failed = std::get_if<proto::OperationFailed>(&*decoded.message)) throw std::runtime_error(failed->message);
+            if (auto* closing = std::get_if<proto::Closing>(&*decoded.message)) throw std::runtime_error(closing->reason);
+        }
+        if (end.in.failed()) throw std::runtime_error(end.in.error());
+        ssize_t n = ::recv(end.fd, buffer, sizeof buffer, 0);
+        if (n <= 0) throw std::runtime_error("the service closed the connection");
+        end.in.feed({buffer, static_cast<std::size_t>(n)});
     }
 }
 
@@ -114,18 +99,18 @@ T expect(int fd) {
 void joinRoomService(LightRoom& room, const DriverOptions& o, const services::RealtimeToken& tokens) {
     std::string table = std::to_string(room.index);
     proto::Properties props{{"tbl", std::int32_t{room.index}}, {"isAvailable", true}};
-    auto hello = [&](int fd, const std::string& player) {
+    auto hello = [&](End& end, const std::string& player) {
+        end.fd = connectTo(o.port);
         auto token = tokens.issue(player, "bench", 0, std::numeric_limits<std::int32_t>::max());
-        sendAll(fd, proto::encodeFrame(proto::Hello{"bench", "1.0", "best", player, {{"username", player}, {"Token", *token}}}));
-        expect<proto::Welcome>(fd);
+        sendAll(end.fd, proto::encodeFrame(proto::Hello{"bench", "1.0", "best", player, {{"username", player}, {"Token", *token}}}));
+        expect<proto::Welcome>(end);
     };
-    int creator = room.ends[0].fd = connectTo(o.port);
+    auto& [creator, joiner] = room.ends;
     hello(creator, "P" + table + "A");
-    sendAll(creator, proto::encodeFrame(proto::CreateRoom{"", {2, true, true, props, {"tbl", "isAvailable"}}}));
+    sendAll(creator.fd, proto::encodeFrame(proto::CreateRoom{"", {2, true, true, props, {"tbl", "isAvailable"}}}));
     expect<proto::RoomJoined>(creator);
-    int joiner = room.ends[1].fd = connectTo(o.port);
     hello(joiner, "P" + table + "B");
-    sendAll(joiner, proto::encodeFrame(proto::JoinRandomRoom{props}));
+    sendAll(joiner.fd, proto::encodeFrame(proto::JoinRandomRoom{props}));
     expect<proto::RoomJoined>(joiner);
     expect<proto::PlayerEntered>(creator);
 }
@@ -164,39 +149,27 @@ void watch(Worker& w, LightRoom& room) {
     }
 }
 
-// An event the service relays (EventReceived) is told by its first two bytes; on the floor's wire
-// every frame is one.
-bool isRelayedEvent(LightWire wire, const char* body, std::size_t size) {
-    if (wire == LightWire::Floor) return true;
-    return size > 2 && static_cast<unsigned char>(body[0]) == 0x94 && static_cast<unsigned char>(body[1]) == 73;
-}
-
 void readFrames(Worker& w, LightWire wire, End& end) {
     char buffer[8192];
     for (;;) {
         ssize_t n = ::recv(end.fd, buffer, sizeof buffer, 0);
         if (n <= 0) break;
-        end.in.append(buffer, static_cast<std::size_t>(n));
+        end.in.feed({buffer, static_cast<std::size_t>(n)});
         if (static_cast<std::size_t>(n) < sizeof buffer) break;
     }
     auto now = Clock::now();
     bool counts = now >= w.measureFrom && now < w.measureTo;
-    std::size_t at = 0;
-    while (end.in.size() - at >= 4) {
-        auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(end.in[at + i])); };
-        std::size_t size = 4 + (byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
-        if (end.in.size() - at < size) break;
-        auto& sent = end.other->inFlight;
-        if (isRelayedEvent(wire, end.in.data() + at + 4, size - 4) && !sent.empty()) {
+    auto& sent = end.other->inFlight;
+    while (auto body = end.in.next()) {
+        // On the floor's wire every frame is a relayed event.
+        if ((wire == LightWire::Floor || isRelayedEvent(*body)) && !sent.empty()) {
             if (counts) {
                 w.tally.histogram.add(std::chrono::duration<double, std::micro>(now - sent.front()).count());
                 ++w.tally.received;
             }
             sent.pop_front();
         }
-        at += size;
     }
-    end.in.erase(0, at);
 }
 
 // Writes what waits first, so that a frame is never cut by another; what the socket does not take
@@ -298,10 +271,7 @@ int runLightDriver(const DriverOptions& options, LightWire wire, LinePipe& pipe)
     for (auto& w : workers) threads.emplace_back([&w = *w, &options, wire, start] { stream(w, options, wire, start); });
     for (auto& t : threads) t.join();
 
-    DriverTally all;
-    for (auto& w : workers) all.merge(w->tally);
-    pipe.writeLine(all.resultLine());
-    pipe.writeLine(all.latenessLine());
+    writeDriverReport(pipe, workers);
     ::_exit(0);
 }
 

@@ -54,11 +54,6 @@ struct Conn {
     std::chrono::steady_clock::time_point lastSend = std::chrono::steady_clock::now();
 };
 
-// An EventReceived body, told by its first two bytes: the driver times relays, it does not read them.
-bool isRelayedEvent(std::string_view body) {
-    return body.size() > 2 && static_cast<unsigned char>(body[0]) == 0x94 && static_cast<unsigned char>(body[1]) == 73;
-}
-
 awaitable<proto::Message> nextMessage(Conn& c) {
     for (;;) {
         if (auto body = c.decoder.next()) {
@@ -275,10 +270,7 @@ int runRelayDriver(const DriverOptions& options, LinePipe& pipe) {
     for (auto& w : workers) w->io.stop();
     for (auto& t : threads) t.join();
 
-    DriverTally all;
-    for (auto& w : workers) all.merge(w->tally);
-    pipe.writeLine(all.resultLine());
-    pipe.writeLine(all.latenessLine());
+    writeDriverReport(pipe, workers);
     // This is the driver's own process: end it here, sockets and all, rather than unwind coroutines
     // whose connections are torn down under them.
     ::_exit(0);

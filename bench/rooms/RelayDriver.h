@@ -4,6 +4,7 @@
 // join), then streaming at a match's pace while the driver measures every relay's latency.
 
 #include "ChildProcess.h"
+#include "RelayWorkload.h"
 
 #include <cstdint>
 #include <string>
@@ -27,5 +28,14 @@ struct DriverOptions {
 /// reports "result <received> <sent> <histogram>" (events of the measured window), then "lateness
 /// <histogram>" (how late the driver wrote each event after it was due). Returns the exit code.
 int runRelayDriver(const DriverOptions& options, LinePipe& pipe);
+
+/// The report of a driver: the sum of its threads' tallies, as the two lines above.
+template <typename Workers>
+void writeDriverReport(LinePipe& pipe, const Workers& workers) {
+    DriverTally all;
+    for (const auto& w : workers) all.merge(w->tally);
+    pipe.writeLine("result " + std::to_string(all.received) + " " + std::to_string(all.sent) + " " + all.histogram.serialize());
+    pipe.writeLine("lateness " + all.lateness.serialize());
+}
 
 }  // namespace pool::bench

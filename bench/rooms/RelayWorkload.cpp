@@ -25,6 +25,10 @@ std::string ballStateEventFrame() {
     return proto::encodeFrame(proto::RaiseEvent{kBallStateCode, std::vector<proto::Vec3>(48, proto::Vec3{0.5f, -0.25f, -0.24f})});
 }
 
+bool isRelayedEvent(std::string_view body) {
+    return body.size() > 2 && static_cast<unsigned char>(body[0]) == 0x94 && static_cast<unsigned char>(body[1]) == 73;
+}
+
 std::size_t LatencyHistogram::bucketOf(double micros) {
     micros = std::max(0.0, micros);
     if (micros < 100000) return static_cast<std::size_t>(micros / 10);
@@ -85,11 +89,5 @@ void DriverTally::merge(const DriverTally& other) {
     received += other.received;
     sent += other.sent;
 }
-
-std::string DriverTally::resultLine() const {
-    return "result " + std::to_string(received) + " " + std::to_string(sent) + " " + histogram.serialize();
-}
-
-std::string DriverTally::latenessLine() const { return "lateness " + lateness.serialize(); }
 
 }  // namespace pool::bench

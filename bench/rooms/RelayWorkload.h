@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pool::bench {
@@ -22,6 +23,9 @@ double eventDue(int room, std::int64_t n, double pace = 1.0);
 /// The frames of the two events a shooter raises, as the game's client encodes them.
 std::string aimEventFrame();
 std::string ballStateEventFrame();
+/// Whether a frame body is an EventReceived, told by its first two bytes: a driver times relays,
+/// it does not read them.
+bool isRelayedEvent(std::string_view body);
 /// Who sends event n: 0 the room's creator, 1 the joiner.
 inline int eventSender(std::int64_t n) { return static_cast<int>((n / kEventsPerTurn) % 2); }
 /// Whether event n is a ball-state array (else an aim rotation).
@@ -51,7 +55,7 @@ private:
     std::uint64_t total_ = 0;
 };
 
-/// What one driver thread measured over the window, and the two lines a driver reports it in.
+/// What one driver thread measured over the window.
 struct DriverTally {
     LatencyHistogram histogram;  ///< relay latency of the events received
     LatencyHistogram lateness;   ///< how late the events were written after their due time
@@ -59,10 +63,6 @@ struct DriverTally {
     std::uint64_t sent = 0;
 
     void merge(const DriverTally& other);
-    /// "result <received> <sent> <histogram>"
-    std::string resultLine() const;
-    /// "lateness <histogram>"
-    std::string latenessLine() const;
 };
 
 }  // namespace pool::bench
