@@ -15,6 +15,7 @@ using pool::rooms_test::RawSocket;
 using pool::rooms_test::ServiceUnderTest;
 using pool::rooms_test::quickTimeoutConfig;
 using pool::rooms_test::testConfig;
+using pool::rooms_test::twoPlayerRoom;
 
 namespace {
 
@@ -27,15 +28,12 @@ std::string frameOf(const std::string& body) {
     return frame + body;
 }
 
-proto::RoomOptions twoPlayers() { return proto::RoomOptions{2, true, true, {}, {}}; }
-
 // Two authenticated raw clients in one room, the first its creator.
 struct Pair {
     explicit Pair(std::uint16_t port) : a(port), b(port) {
         EXPECT_TRUE(a.authenticate("PlayerA"));
         EXPECT_TRUE(b.authenticate("PlayerB"));
-        a.send(proto::CreateRoom{"duel", twoPlayers()});
-        EXPECT_TRUE(a.receiveA<proto::RoomJoined>());
+        EXPECT_TRUE(a.createRoom("duel"));
         b.send(proto::JoinRoom{"duel"});
         EXPECT_TRUE(b.receiveA<proto::RoomJoined>());
         EXPECT_TRUE(a.receiveA<proto::PlayerEntered>());
@@ -175,7 +173,7 @@ TEST(RoomService, OperationsOutsideTheirStateFailWithoutClosing) {
         {proto::RaiseEvent{1, {}}, proto::FailureCode::NotInRoom},
         {proto::LeaveRoom{}, proto::FailureCode::NotInRoom},
         {proto::JoinRoom{"nowhere"}, proto::FailureCode::RoomNotFound},
-        {proto::JoinOrCreateRoom{"", twoPlayers()}, proto::FailureCode::InvalidOptions},
+        {proto::JoinOrCreateRoom{"", twoPlayerRoom()}, proto::FailureCode::InvalidOptions},
         {proto::CreateRoom{"", proto::RoomOptions{99, true, true, {}, {}}}, proto::FailureCode::InvalidOptions},
         {proto::JoinRandomOrCreateRoom{{}, proto::RoomOptions{99, true, true, {}, {}}}, proto::FailureCode::InvalidOptions},
     };
@@ -186,11 +184,11 @@ TEST(RoomService, OperationsOutsideTheirStateFailWithoutClosing) {
         ASSERT_TRUE(failed);
         EXPECT_EQ(failed->code, static_cast<std::int32_t>(code));
     }
-    client.send(proto::CreateRoom{"", twoPlayers()});
+    client.send(proto::CreateRoom{"", twoPlayerRoom()});
     auto created = client.receiveA<proto::RoomCreated>();
     ASSERT_TRUE(created);
     EXPECT_FALSE(created->name.empty()) << "the service names a room created without a name";
-    client.send(proto::CreateRoom{"second", twoPlayers()});
+    client.send(proto::CreateRoom{"second", twoPlayerRoom()});
     auto again = client.receiveA<proto::OperationFailed>();
     ASSERT_TRUE(again);
     EXPECT_EQ(again->code, static_cast<std::int32_t>(proto::FailureCode::AlreadyInRoom));

@@ -14,6 +14,7 @@ using pool::rooms_test::RawSocket;
 using pool::rooms_test::ServiceUnderTest;
 using pool::rooms_test::quickTimeoutConfig;
 using pool::rooms_test::testConfig;
+using pool::rooms_test::twoPlayerRoom;
 
 namespace {
 
@@ -64,9 +65,9 @@ TEST(RoomThreads, EveryWayOfJoiningBringsThePlayerToTheRoomsThread) {
     namedJoiner.send(proto::JoinRoom{"table"});
     ASSERT_TRUE(namedJoiner.receiveA<proto::RoomJoined>());
     // A room made by JoinOrCreate, joined the same way from another thread.
-    players[3]->send(proto::JoinOrCreateRoom{"second", proto::RoomOptions{2, true, true, {}, {}}});
+    players[3]->send(proto::JoinOrCreateRoom{"second", twoPlayerRoom()});
     ASSERT_TRUE(players[3]->receiveA<proto::RoomJoined>());
-    players[4]->send(proto::JoinOrCreateRoom{"second", proto::RoomOptions{2, true, true, {}, {}}});
+    players[4]->send(proto::JoinOrCreateRoom{"second", twoPlayerRoom()});
     ASSERT_TRUE(players[4]->receiveA<proto::RoomJoined>());
     // A search that creates its room when none waits, and a second one that finds it.
     proto::RoomOptions searched{2, true, true, {{"tbl", std::int32_t{5}}}, {"tbl"}};
@@ -83,8 +84,7 @@ TEST(RoomThreads, EveryWayOfJoiningBringsThePlayerToTheRoomsThread) {
     // Leaving one room for another moves the player again; the room it left stays whole.
     namedJoiner.send(proto::LeaveRoom{});
     ASSERT_TRUE(namedJoiner.receiveA<proto::RoomLeft>());
-    players[5]->send(proto::CreateRoom{"third", proto::RoomOptions{2, true, true, {}, {}}});
-    ASSERT_TRUE(players[5]->receiveA<proto::RoomJoined>());
+    ASSERT_TRUE(players[5]->createRoom("third"));
     namedJoiner.send(proto::JoinRoom{"third"});
     ASSERT_TRUE(namedJoiner.receiveA<proto::RoomJoined>());
     roundTrip(namedJoiner, 9);
@@ -108,8 +108,7 @@ TEST(RoomThreads, FramesAroundTheMoveKeepTheirOrderBothWays) {
     RawSocket joiner(server.port());
     ASSERT_TRUE(creator.authenticate("PlayerA"));
     ASSERT_TRUE(joiner.authenticate("PlayerB"));
-    creator.send(proto::CreateRoom{"duel", proto::RoomOptions{2, true, true, {}, {}}});
-    ASSERT_TRUE(creator.receiveA<proto::RoomJoined>());
+    ASSERT_TRUE(creator.createRoom("duel"));
 
     // The join and the events behind it in one write: the events are read with the join, on the
     // thread the joiner leaves, and must be handled after it, on the room's.
@@ -141,10 +140,8 @@ TEST(RoomThreads, APlayerMovingTwiceInOneReadKeepsItsOrderAndItsWatchdog) {
     ASSERT_TRUE(first.authenticate("PlayerA"));
     ASSERT_TRUE(second.authenticate("PlayerB"));
     ASSERT_TRUE(mover.authenticate("PlayerC"));
-    first.send(proto::CreateRoom{"a", proto::RoomOptions{2, true, true, {}, {}}});
-    ASSERT_TRUE(first.receiveA<proto::RoomJoined>());
-    second.send(proto::CreateRoom{"b", proto::RoomOptions{2, true, true, {}, {}}});
-    ASSERT_TRUE(second.receiveA<proto::RoomJoined>());
+    ASSERT_TRUE(first.createRoom("a"));
+    ASSERT_TRUE(second.createRoom("b"));
 
     // Into room a (thread 0), out again and into room b (thread 1) before thread 0 has run anything
     // of the session's but the frames behind the first join.
@@ -183,10 +180,8 @@ TEST(RoomThreads, AJoinThatCannotMoveNowStillHandlesTheFramesBehindIt) {
     ASSERT_TRUE(stalled.authenticate("PlayerA"));
     ASSERT_TRUE(host.authenticate("PlayerB"));
     ASSERT_TRUE(flooder.authenticate("PlayerC"));
-    host.send(proto::CreateRoom{"target", proto::RoomOptions{2, true, true, {}, {}}});
-    ASSERT_TRUE(host.receiveA<proto::RoomJoined>());
-    flooder.send(proto::CreateRoom{"flood", proto::RoomOptions{2, true, true, {}, {}}});
-    ASSERT_TRUE(flooder.receiveA<proto::RoomJoined>());
+    ASSERT_TRUE(host.createRoom("target"));
+    ASSERT_TRUE(flooder.createRoom("flood"));
     stalled.send(proto::JoinRoom{"flood"});
     ASSERT_TRUE(flooder.receiveA<proto::PlayerEntered>());
 

@@ -28,6 +28,8 @@ services::rooms::RoomServiceConfig testConfig() {
     return config;
 }
 
+proto::RoomOptions twoPlayerRoom() { return proto::RoomOptions{2, true, true, {}, {}}; }
+
 services::rooms::RoomServiceConfig quickTimeoutConfig() {
     auto config = testConfig();
     config.helloTimeout = std::chrono::milliseconds(1000);
@@ -115,6 +117,11 @@ bool RawSocket::authenticate(const std::string& playerId, const std::string& tok
                       {{"username", playerId}, {"Token", token.empty() ? tokenFor(playerId) : token}}});
     auto reply = receive();
     return reply && std::holds_alternative<proto::Welcome>(*reply);
+}
+
+bool RawSocket::createRoom(const std::string& name) {
+    send(proto::CreateRoom{name, twoPlayerRoom()});
+    return receiveA<proto::RoomJoined>().has_value();
 }
 
 ServiceUnderTest::ServiceUnderTest(services::rooms::RoomServiceConfig config)

@@ -25,6 +25,9 @@ services::rooms::RoomServiceConfig testConfig();
 /// connected pings well inside them.
 services::rooms::RoomServiceConfig quickTimeoutConfig();
 
+/// A visible, open room for two players, without properties.
+protocol::rooms::RoomOptions twoPlayerRoom();
+
 /// A token for the player, valid for an hour, signed with `secret`.
 std::string tokenFor(const std::string& playerId, const std::string& secret = kSecret);
 
@@ -61,6 +64,8 @@ public:
 
     /// Hello with the token (a good one for `playerId` by default), waits for Welcome; false when refused.
     bool authenticate(const std::string& playerId, const std::string& token = {});
+    /// Creates the two-player room `name` and waits until this player is in it; false when refused.
+    bool createRoom(const std::string& name);
 
 private:
     int fd_ = -1;
