@@ -88,7 +88,7 @@ void Session::beginReading() {
         return hardClose();
     }
     // Frames that came with a join, behind it, were left for this thread when the session moved.
-    if (reading_ && !handleReadFrames()) return;
+    if (!released_ && !handleReadFrames()) return;
     readReady();
 }
 
@@ -106,7 +106,7 @@ void Session::readReady() {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
         if (n <= 0) return hardClose();  // the peer is gone: nothing more can be written either
-        if (reading_) {
+        if (!released_) {  // once it stopped reading, what comes is dropped
             decoder_.feed({buffer.data(), static_cast<std::size_t>(n)});
             if (!handleReadFrames()) return;  // moved: the room's thread reads on
         }
@@ -117,7 +117,11 @@ void Session::readReady() {
 bool Session::handleReadFrames() {
     for (;;) {
         if (!handleFrames(Clock::now())) {
-            stopReading();
+            // The other members learn at once that this player left. What the client sends after
+            // the frame that closed it is read and dropped rather than left unread: closing a
+            // socket with unread bytes resets the connection, and the reset can destroy the
+            // closing frame before the client reads it. The client's end or the grace time closes it.
+            release();
             return true;
         }
         if (!moveTo_) return true;
@@ -136,15 +140,6 @@ bool Session::handleFrames(Clock::time_point now) {
     if (!decoder_.failed()) return true;
     closeWith(CloseCode::LimitExceeded, decoder_.error());
     return false;
-}
-
-void Session::stopReading() {
-    // The other members learn at once that this player left. What the client sent after the frame
-    // that closed it is read and dropped rather than left unread: closing a socket with unread
-    // bytes resets the connection, and the reset can destroy the closing frame before the client
-    // reads it. The client's end or the grace time closes the socket.
-    reading_ = false;
-    release();
 }
 
 bool Session::handleBody(std::string_view body, Clock::time_point now) {

@@ -91,7 +91,6 @@ private:
     bool handleReadFrames();
     // Handles the whole frames received so far; false once the connection is closing.
     bool handleFrames(Clock::time_point now);
-    void stopReading();
     void armWatchdog();
     void onWatchdog(unsigned generation);
     // Handles one frame; false once the connection is closing.
@@ -143,8 +142,7 @@ private:
     std::string lobbyKey_;
     Membership membership_;
     bool closed_ = false;
-    bool released_ = false;
-    bool reading_ = true;                      // false once closing: what comes is read and dropped
+    bool released_ = false;  // out of its room and the registry: what the client sends is read and dropped
     bool writingRest_ = false;                 // a flush waits for the client to read: the socket cannot move
     std::size_t writeOffset_ = 0;              // how much of writing_ is out, while writingRest_
     std::optional<std::size_t> moveTo_;        // the room's thread, after a join from another
