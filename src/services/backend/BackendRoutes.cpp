@@ -74,11 +74,15 @@ void addPlayerRoutes(http::Router& router, Accounts& accounts, PlayerRecords& re
         records.updateDisplayName(caller, in.optionalText(f::kPlayerId), name);
         return json{{f::kDisplayName, name}};
     });
-    http::postJson(router, api::route::kGetUserData, [&](const JsonRequest& in, const http::Request& req) {
-        std::string caller = callerOf(accounts, req);
-        std::string playerId = in.optionalText(f::kPlayerId).value_or(caller);
-        return userDataAnswer(playerId, records.userData(caller, playerId));
-    });
+    // Reads of the database (the ticket, then the records) never wait for a disk sync.
+    http::postJson(
+        router, api::route::kGetUserData,
+        [&](const JsonRequest& in, const http::Request& req) {
+            std::string caller = callerOf(accounts, req);
+            std::string playerId = in.optionalText(f::kPlayerId).value_or(caller);
+            return userDataAnswer(playerId, records.userData(caller, playerId));
+        },
+        http::HandlerSpeed::Quick);
     http::postJson(router, api::route::kUpdateUserData, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         records.updateUserData(caller, in.optionalText(f::kPlayerId), in.textMap(f::kData),
@@ -88,11 +92,14 @@ void addPlayerRoutes(http::Router& router, Accounts& accounts, PlayerRecords& re
 }
 
 void addFriendRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records) {
-    http::postJson(router, api::route::kGetFriendsList, [&](const JsonRequest& in, const http::Request& req) {
-        std::string caller = callerOf(accounts, req);
-        bool withSocialIds = in.optionalFlag(f::kIncludeSocialFriends, false);
-        return friendsAnswer(records.friends(caller, withSocialIds), withSocialIds);
-    });
+    http::postJson(
+        router, api::route::kGetFriendsList,
+        [&](const JsonRequest& in, const http::Request& req) {
+            std::string caller = callerOf(accounts, req);
+            bool withSocialIds = in.optionalFlag(f::kIncludeSocialFriends, false);
+            return friendsAnswer(records.friends(caller, withSocialIds), withSocialIds);
+        },
+        http::HandlerSpeed::Quick);
     http::postJson(router, api::route::kAddFriend, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         records.addFriend(caller, in.optionalText(f::kPlayerId), in.text(f::kFriendPlayerId));
