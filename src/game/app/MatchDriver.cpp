@@ -26,7 +26,8 @@ void MatchDriver::start() {
         report_->error(problem);
         finish();
     };
-    report_->turn(cue_->shooterNumber(), GameManager::Instance().hasCueInHand);
+    // An online match that has not begun reports its first turn when it does.
+    if (cue_->matchBegun()) report_->turn(cue_->shooterNumber(), GameManager::Instance().hasCueInHand);
 }
 
 bool MatchDriver::myTurn() const {

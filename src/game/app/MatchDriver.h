@@ -49,6 +49,7 @@ public:
     void onRest() override;
     void onFoulReceived(const std::string& foul) override { report_->foul(foul); }
     void onOpponentLeft() override;
+    void onOpponentCannotPlay() override { finish(); }
 
     /// The closing line: every ball's state.
     void reportBalls();

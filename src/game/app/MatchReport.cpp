@@ -29,6 +29,8 @@ void MatchReport::pot(int ball, int pocket) {
     line(json{{"event", "pot"}, {"ball", ball}, {"pocket", pocket}}.dump());
 }
 
+void MatchReport::frozen() { line(json{{"event", "frozen"}}.dump()); }
+
 void MatchReport::message(const std::string& text) { line(json{{"event", "message"}, {"text", text}}.dump()); }
 
 void MatchReport::foul(const std::string& text) { line(json{{"event", "foul"}, {"text", text}}.dump()); }

@@ -39,6 +39,8 @@ public:
     /// The winner screen: whether this device's player won and the coins after the payout.
     void result(bool won, int coins);
     void error(const std::string& text);
+    /// The process stops itself now (a fault test's frozen device).
+    void frozen();
     /// How many error lines were written: a run with any fails.
     int errors() const { return errors_; }
 

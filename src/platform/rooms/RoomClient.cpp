@@ -125,6 +125,9 @@ struct MainState {
     void on(const proto::EventReceived& m) {
         if (room) dispatchEvent(m);
     }
+    void on(const proto::MatchStarted& m) {
+        if (room) notify([&](RoomListener& l) { l.onMatchStarted(m.match); });
+    }
     template <typename Other>
     void on(const Other& m) {
         log::warn("rooms: ignored an unexpected {} from the service", proto::messageName(proto::Message(m)));
@@ -312,6 +315,11 @@ bool RoomClient::raiseEvent(std::uint8_t code, const EventContent& content) {
     }
     if (impl_->main->tap) impl_->main->tap->raised(code);
     return impl_->send(proto::RaiseEvent{code, std::move(value)});
+}
+
+bool RoomClient::reportMatchLoaded() {
+    if (impl_->main->state != ClientState::InRoom) return false;
+    return impl_->send(proto::MatchLoaded{});
 }
 
 void RoomClient::sendNow() {

@@ -127,7 +127,7 @@ private:
 };
 
 // One overload per message: its field count, then its fields. Messages without fields (JoinLobby,
-// LeaveRoom, LobbyJoined, RoomLeft) take the generic one.
+// LeaveRoom, LobbyJoined, RoomLeft, MatchLoaded) take the generic one.
 template <typename T>
 void fields(Writer& w, const Message& m, const T&) {
     w.header(m, 0);
@@ -208,6 +208,10 @@ void fields(Writer& w, const Message& m, const EventReceived& msg) {
     w.i32(msg.sender);
     w.u8(msg.code);
     w.value(msg.content);
+}
+void fields(Writer& w, const Message& m, const MatchStarted& msg) {
+    w.header(m, 1);
+    w.i32(msg.match);
 }
 void fields(Writer& w, const Message& m, const Closing& msg) {
     w.header(m, 2);
@@ -375,6 +379,9 @@ private:
     const WireLimits& limits_;
 };
 
+// The requests an OperationFailed may answer: every client request but Hello and Ping.
+bool knownOperation(std::uint8_t op) { return (op >= 2 && op <= 11 && op != 10) || op == 12; }
+
 Message readMessage(const Reader& r, const msgpack::object& root) {
     if (root.type != msgpack::type::ARRAY || root.via.array.size == 0) Reader::fail("frame", "is not a message array");
     const msgpack::object* f = root.via.array.ptr + 1;
@@ -403,7 +410,7 @@ Message readMessage(const Reader& r, const msgpack::object& root) {
         case 68: {
             expect(3);
             std::uint8_t op = r.u8(f[0], "operation");
-            if (op < 2 || op > 11 || op == 10) Reader::fail("operation", "is unknown");
+            if (!knownOperation(op)) Reader::fail("operation", "is unknown");
             return OperationFailed{static_cast<Operation>(op), r.i32(f[1], "failure code"), r.str(f[2], "failure message")};
         }
         case 69: expect(0); return RoomLeft{};
@@ -413,6 +420,8 @@ Message readMessage(const Reader& r, const msgpack::object& root) {
         case 73: expect(3); return EventReceived{r.i32(f[0], "sender"), r.u8(f[1], "event code"), r.value(f[2])};
         case 74: expect(1); return Pong{r.u32(f[0], "pong token")};
         case 75: expect(2); return Closing{r.i32(f[0], "close code"), r.str(f[1], "close reason")};
+        case 12: expect(0); return MatchLoaded{};
+        case 76: expect(1); return MatchStarted{r.i32(f[0], "match number")};
         default: Reader::fail("message type", "is unknown");
     }
 }

@@ -95,6 +95,18 @@ struct JoinRandomOrCreateRoom {
     bool operator==(const JoinRandomOrCreateRoom&) const = default;
 };
 
+// ---- the start of a match: both devices have loaded it ----
+
+/// This device has loaded the match scene and waits for the match to start.
+struct MatchLoaded {
+    bool operator==(const MatchLoaded&) const = default;
+};
+/// Every member of the full room has loaded: the match begins now, on every device.
+struct MatchStarted {
+    std::int32_t match = 0;  ///< the room's match number: 1 for its first, one more for each rematch
+    bool operator==(const MatchStarted&) const = default;
+};
+
 // ---- server to client ----
 
 struct Welcome {
@@ -116,7 +128,7 @@ struct RoomJoined {
 /// Which request an OperationFailed answers.
 enum class Operation : std::uint8_t { JoinLobby = 2, JoinRandomRoom = 3, CreateRoom = 4, JoinOrCreateRoom = 5,
                                       JoinRoom = 6, LeaveRoom = 7, SetRoomProperties = 8, RaiseEvent = 9,
-                                      JoinRandomOrCreateRoom = 11 };
+                                      JoinRandomOrCreateRoom = 11, MatchLoaded = 12 };
 
 /// Codes of a failed operation; the connection stays up.
 enum class FailureCode : std::int32_t {
@@ -185,7 +197,8 @@ struct Closing {
 using Message = std::variant<Hello, JoinLobby, JoinRandomRoom, CreateRoom, JoinOrCreateRoom, JoinRoom, LeaveRoom,
                              SetRoomProperties, RaiseEvent, Ping, JoinRandomOrCreateRoom, Welcome, LobbyJoined, RoomCreated, RoomJoined,
                              OperationFailed, RoomLeft, PlayerEntered, PlayerLeft, RoomPropertiesChanged,
-                             EventReceived, Pong, Closing>;
+                             EventReceived, Pong, Closing,
+                             MatchLoaded, MatchStarted>;
 
 /// The wire type number of a message.
 std::uint8_t messageType(const Message& message);

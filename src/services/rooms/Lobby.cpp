@@ -170,6 +170,16 @@ void Lobby::setProperties(Peer& peer, const Membership& where, const proto::Prop
     where.room->deliverToOthers(makeFrame(proto::RoomPropertiesChanged{where.actor, changes}), nullptr);
 }
 
+void Lobby::markLoaded(const Membership& where) {
+    std::lock_guard roomLock(where.room->mutex());
+    if (where.room->markLoaded(where.actor)) startMatch(*where.room);
+}
+
+void Lobby::startMatch(Room& room) {
+    std::int32_t match = room.beginMatch();
+    room.deliverToOthers(makeFrame(proto::MatchStarted{match}), nullptr);
+}
+
 void Lobby::relay(const Peer& sender, Room& room, std::string_view frame) {
     std::lock_guard roomLock(room.mutex());
     room.deliverToOthers(frame, &sender);

@@ -55,6 +55,17 @@ bool Room::applyChanges(const Properties& changes, std::size_t maxProperties) {
     return true;
 }
 
+bool Room::markLoaded(std::int32_t actor) {
+    for (auto& m : members_)
+        if (m.actor == actor) m.loaded = true;
+    return isFull() && std::all_of(members_.begin(), members_.end(), [](const Member& m) { return m.loaded; });
+}
+
+std::int32_t Room::beginMatch() {
+    for (auto& m : members_) m.loaded = false;
+    return ++matchesStarted_;
+}
+
 protocol::rooms::RoomState Room::stateFor(std::int32_t localActor) const {
     protocol::rooms::RoomState state{name_, options_, {}, localActor, members_.empty() ? 0 : members_.front().actor};
     for (const auto& m : members_) state.players.push_back({m.actor, m.peer->playerName()});

@@ -45,6 +45,12 @@ public:
     /// Merges changes (a none value deletes the key); false when the result has too many keys.
     bool applyChanges(const protocol::rooms::Properties& changes, std::size_t maxProperties);
 
+    /// Notes that the member has loaded the match; true when every member of the full room has
+    /// loaded since the last start.
+    bool markLoaded(std::int32_t actor);
+    /// Starts the next match: the loads count again from none. Its number (1 for the first).
+    std::int32_t beginMatch();
+
     /// The room as the given member sees it.
     protocol::rooms::RoomState stateFor(std::int32_t localActor) const;
     /// Queues a frame to every member but `except` (none: to all).
@@ -54,6 +60,7 @@ private:
     struct Member {
         std::int32_t actor;
         PeerPtr peer;
+        bool loaded = false;  // has loaded the match since the last start
     };
 
     mutable std::mutex mutex_;
@@ -62,6 +69,7 @@ private:
     protocol::rooms::RoomOptions options_;
     std::vector<Member> members_;  // in joining order, so the first is the master
     std::int32_t nextActor_ = 1;
+    std::int32_t matchesStarted_ = 0;
     std::size_t ioThread_ = 0;
 };
 

@@ -103,6 +103,7 @@ private:
     void onJoin(const protocol::rooms::Message& request);
     void onLeave();
     void onSetProperties(const protocol::rooms::SetRoomProperties& request);
+    void onMatchLoaded();
     void onRaiseEvent(const protocol::rooms::RaiseEvent& request);
     void failNotInRoom(protocol::rooms::Operation operation);
     void logClosing(const std::string& who, const std::string& reason);

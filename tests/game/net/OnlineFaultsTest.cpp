@@ -60,6 +60,37 @@ TEST_F(OnlineFaults, AnOpponentWhoseGameDiesOnTheMatchMakingScreenEndsInTheCanno
     EXPECT_TRUE(a.lines("match").empty()) << "no match started without the opponent";
 }
 
+// A game whose device dies as its match scene loads: the other, at its table or still waiting for
+// the rack, shows that the opponent cannot play, and neither pays a stake. Both devices play their
+// next match (the dead one started again) with one stake taken, not two.
+TEST_F(OnlineFaults, AnOpponentWhoseGameDiesAsTheMatchLoadsCostsNobodyAStake) {
+    for (bool creatorDies : {false, true}) {
+        SCOPED_TRACE(creatorDies ? "the room's creator dies as it loads" : "the joiner dies between the two loads");
+        OnlineGame creator, joiner;
+        testing::FailureReport report({{"creator", &creator}, {"joiner", &joiner}});
+        creator.start(server, kTable, creatorDies ? std::vector<std::string>{"--freeze-at-match-load"} : std::vector<std::string>{});
+        ASSERT_TRUE(waitFor([&] { return waiting(creator); }));
+        joiner.start(server, kTable, creatorDies ? std::vector<std::string>{} : std::vector<std::string>{"--freeze-at-match-load"});
+        OnlineGame& dying = creatorDies ? creator : joiner;
+        OnlineGame& staying = creatorDies ? joiner : creator;
+        ASSERT_TRUE(waitFor([&] { return !dying.lines("frozen").empty(); }));
+        dying.kill();
+        dying.finish();
+        ASSERT_TRUE(waitFor([&] { return staying.printedMessage("Your opponent can't play right now"); }));
+        EXPECT_TRUE(staying.lines("match").empty()) << "a match began without the opponent";
+        EXPECT_TRUE(staying.lines("result").empty());
+        // Back at the table selection, the one who stayed searches again, and the other device's
+        // player comes back to meet it.
+        ASSERT_TRUE(waitFor([&] { return staying.logCount("waiting for a player") >= (creatorDies ? 1 : 2); }));
+        dying.start(server, kTable);
+        ASSERT_TRUE(waitFor([&] { return inMatch(creator) && inMatch(joiner); }));
+        for (const OnlineGame* p : {&creator, &joiner})
+            EXPECT_EQ(p->lines("match").front()["coins"], kNewAccountCoins - kStake) << "one stake, for the match played";
+        creator.stop();
+        joiner.stop();
+    }
+}
+
 // Both games lose the server in the middle of a match: each goes back to the login, keeps trying
 // while the server is away, logs in again once it is back and finds a match again.
 TEST_F(OnlineFaults, AServerStoppedDuringAMatchSendsBothBackToTheLoginAndTheyPlayAgainOnceItIsBack) {

@@ -59,6 +59,10 @@ std::vector<Message> everyMessage() {
         RoomPropertiesChanged{1, {{"isAvailable", false}}},
         Pong{7},
         Closing{static_cast<std::int32_t>(CloseCode::LimitExceeded), "string payload over the limit"},
+        MatchLoaded{},
+        MatchStarted{1},
+        MatchStarted{std::numeric_limits<std::int32_t>::max()},
+        OperationFailed{Operation::MatchLoaded, static_cast<std::int32_t>(FailureCode::NotInRoom), "Not in a room"},
     };
     for (const auto& value : everyValueKind()) {
         all.push_back(RaiseEvent{199, value});
