@@ -5,6 +5,7 @@
 #include "game/app/MatchReport.h"
 #include "game/net/MatchRoom.h"
 #include "game/app/ScreenPress.h"
+#include "game/screens/WinnerControllerScript.h"
 #include "game/state/GameManager.h"
 #include "game/table/CueController.h"
 #include "platform/engine/app/FramePacer.h"
@@ -154,6 +155,7 @@ class OnlineDemoPlayer : public Component {
         if (rematchAskedAt_ && time().time() - *rematchAskedAt_ < kRematchAnswerSeconds) return;
         GameObject* rematch = scene.findIncludingInactive("RematchButton");
         const bool wantRematch = matches_ <= options_.rematches;
+        if (wantRematch && options_.rematchOnRequest && !opponentAskedForARematch(scene)) return;
         if (wantRematch && rematch && rematch->activeInHierarchy()) {
             if (press(engine(), scene, "RematchButton")) rematchAskedAt_ = time().time();
             return;
@@ -161,6 +163,12 @@ class OnlineDemoPlayer : public Component {
         if (!wantRematch || !rematch || !rematch->activeInHierarchy()) {
             if (press(engine(), scene, "MenuButton")) leftForMenu_ = true;
         }
+    }
+
+    static bool opponentAskedForARematch(Scene& scene) {
+        GameObject* controller = scene.find("WinnerController");
+        auto* winner = controller ? controller->getComponent<WinnerControllerScript>() : nullptr;
+        return winner && winner->rematchRequest;
     }
 
     void finish() {

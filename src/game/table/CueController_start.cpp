@@ -47,6 +47,7 @@ void CueController::beginMatch() {
         playGameSound(0);
     }
     playGameSound(1);
+    if (observer && !gm.offlineMode) observer->onMatchBegun();
     reportTurn();
 }
 

@@ -91,6 +91,40 @@ TEST_F(OnlineFaults, AnOpponentWhoseGameDiesAsTheMatchLoadsCostsNobodyAStake) {
     }
 }
 
+// A rematch in the same room: the joiner answers the creator's request, so its scene loads before
+// the creator's new rack arrives, and must lay that rack, not the last match's. Both devices begin every match from the same balls,
+// and each match takes one stake.
+TEST_F(OnlineFaults, EachMatchOfARematchBeginsFromTheCreatorsNewRackOnBothDevices) {
+    OnlineGame a, b;
+    testing::FailureReport report({{"game A", &a}, {"game B", &b}});
+    a.start(server, kTable, {"--rematch", "1"});
+    ASSERT_TRUE(waitFor([&] { return waiting(a); }));  // the creator
+    b.start(server, kTable, {"--rematch", "1", "--rematch-on-request"});
+    ASSERT_TRUE(waitFor([&] { return !a.running() && !b.running(); }, 300));
+    ASSERT_EQ(a.finish(), 0);
+    ASSERT_EQ(b.finish(), 0);
+    const auto racksA = a.lines("rack"), racksB = b.lines("rack");
+    ASSERT_EQ(racksA.size(), 2u);
+    ASSERT_EQ(racksB.size(), 2u);
+    for (std::size_t match = 0; match < 2; ++match) {
+        for (std::size_t i = 0; i < 16; ++i) {
+            const auto& p = racksA[match]["balls"][i];
+            const auto& q = racksB[match]["balls"][i];
+            ASSERT_EQ(p["potted"], q["potted"]) << "match " << match << " ball " << i;
+            EXPECT_NEAR(p["position"][0].get<double>(), q["position"][0].get<double>(), 1e-3) << "match " << match << " ball " << i;
+            EXPECT_NEAR(p["position"][1].get<double>(), q["position"][1].get<double>(), 1e-3) << "match " << match << " ball " << i;
+        }
+    }
+    for (const OnlineGame* p : {&a, &b}) {
+        const auto matches = p->lines("match");
+        const auto results = p->lines("result");
+        ASSERT_EQ(matches.size(), 2u);
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(matches[0]["coins"], kNewAccountCoins - kStake);
+        EXPECT_EQ(matches[1]["coins"], results[0]["coins"].get<int>() - kStake) << "the rematch takes one stake";
+    }
+}
+
 // Both games lose the server in the middle of a match: each goes back to the login, keeps trying
 // while the server is away, logs in again once it is back and finds a match again.
 TEST_F(OnlineFaults, AServerStoppedDuringAMatchSendsBothBackToTheLoginAndTheyPlayAgainOnceItIsBack) {
