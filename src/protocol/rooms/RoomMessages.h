@@ -95,6 +95,25 @@ struct JoinRandomOrCreateRoom {
     bool operator==(const JoinRandomOrCreateRoom&) const = default;
 };
 
+// ---- client to server: seats that outlive their connection ----
+
+/// Asks that this connection's seats be held when it drops, from its next join on.
+struct HoldSeats {
+    bool operator==(const HoldSeats&) const = default;
+};
+/// Takes a held seat back on a new connection of the same player.
+struct ResumeSeat {
+    std::string room;
+    std::string token;           ///< the seat's resume token (SeatGranted)
+    std::uint32_t received = 0;  ///< room frames of the seat received so far
+    bool operator==(const ResumeSeat&) const = default;
+};
+/// How many room frames the client has received; the service forgets those and answers Acked.
+struct Ack {
+    std::uint32_t received = 0;
+    bool operator==(const Ack&) const = default;
+};
+
 // ---- the start of a match: both devices have loaded it ----
 
 /// This device has loaded the match scene and waits for the match to start.
@@ -140,6 +159,7 @@ enum class FailureCode : std::int32_t {
     AlreadyInRoom = 6,
     NotInRoom = 7,
     InvalidOptions = 8,
+    SeatHeld = 9,  ///< a member's connection dropped and the room waits for it
 };
 
 struct OperationFailed {
@@ -185,6 +205,7 @@ enum class CloseCode : std::int32_t {
     ServerShutdown = 105,
     ServerFull = 106,
     SlowConsumer = 107,
+    SeatResumedElsewhere = 108,
 };
 
 struct Closing {
@@ -193,11 +214,59 @@ struct Closing {
     bool operator==(const Closing&) const = default;
 };
 
+// ---- server to client: seats that outlive their connection ----
+
+struct SeatsHeld {
+    std::uint32_t graceMs = 0;  ///< how long a dropped connection's seat waits; 0: seats are not held
+    bool operator==(const SeatsHeld&) const = default;
+};
+/// Right after RoomJoined on a connection that asked to hold its seats.
+struct SeatGranted {
+    std::string token;
+    bool operator==(const SeatGranted&) const = default;
+};
+/// The seat is back; the missed room frames follow, then the room goes on.
+struct SeatResumed {
+    RoomState room;
+    std::uint32_t handled = 0;  ///< room frames of the client the service has handled
+    bool operator==(const SeatResumed&) const = default;
+};
+
+/// Why a seat cannot be resumed.
+enum class ResumeRefusal : std::int32_t {
+    NoSuchSeat = 1,    ///< the room or the seat is gone (grace over, left, or a service restart)
+    NotYourSeat = 2,   ///< the token or the player does not match
+    MissedTooMuch = 3, ///< the frames missed are no longer kept (or the count is impossible)
+    AlreadyInRoom = 4,
+};
+
+struct ResumeRefused {
+    std::int32_t code = 0;  ///< a ResumeRefusal
+    std::string message;
+    bool operator==(const ResumeRefused&) const = default;
+};
+struct Acked {
+    std::uint32_t handled = 0;  ///< room frames of the client the service has handled
+    bool operator==(const Acked&) const = default;
+};
+/// A member's connection dropped: its seat is held for the grace time.
+struct PlayerHeld {
+    PlayerInfo player;
+    bool operator==(const PlayerHeld&) const = default;
+};
+/// A held member resumed its seat.
+struct PlayerBack {
+    PlayerInfo player;
+    bool operator==(const PlayerBack&) const = default;
+};
+
 /// Any frame; the variant order is not the wire numbering (see messageType).
 using Message = std::variant<Hello, JoinLobby, JoinRandomRoom, CreateRoom, JoinOrCreateRoom, JoinRoom, LeaveRoom,
                              SetRoomProperties, RaiseEvent, Ping, JoinRandomOrCreateRoom, Welcome, LobbyJoined, RoomCreated, RoomJoined,
                              OperationFailed, RoomLeft, PlayerEntered, PlayerLeft, RoomPropertiesChanged,
                              EventReceived, Pong, Closing,
+                             HoldSeats, ResumeSeat, Ack, SeatsHeld, SeatGranted, SeatResumed, ResumeRefused, Acked,
+                             PlayerHeld, PlayerBack,
                              MatchLoaded, MatchStarted>;
 
 /// The wire type number of a message.

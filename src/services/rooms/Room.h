@@ -3,11 +3,14 @@
 // the Lobby takes it.
 
 #include "Peer.h"
+#include "Seat.h"
 #include "protocol/rooms/RoomMessages.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,10 +39,16 @@ public:
     /// Whether some member is served by another thread than the room's (while it moves there).
     bool spansThreads() const;
 
-    /// Adds a member and returns its actor number.
-    std::int32_t add(PeerPtr peer);
-    /// Removes a member; its info when it was one.
-    std::optional<protocol::rooms::PlayerInfo> remove(const Peer& peer);
+    /// Adds a member; a non-empty token makes its seat hold across drops.
+    std::shared_ptr<Seat> add(PeerPtr peer, std::string token, std::size_t maxReplayBytes);
+    /// The seat the peer serves now, or null.
+    std::shared_ptr<Seat> seatServedBy(const Peer& peer) const;
+    /// Removes a member by its seat; its info when it was one.
+    std::optional<protocol::rooms::PlayerInfo> remove(const Seat& seat);
+    /// The seat whose resume token this is, or null.
+    std::shared_ptr<Seat> seatWithToken(const std::string& token) const;
+    /// Whether a member's connection dropped and its seat waits for it.
+    bool hasHeldSeat() const;
     /// Forgets every member without telling anyone (at shutdown).
     void dropMembers() { members_.clear(); }
     /// Merges changes (a none value deletes the key); false when the result has too many keys.
@@ -57,19 +66,14 @@ public:
     void deliverToOthers(std::string_view frame, const Peer* except) const;
 
 private:
-    struct Member {
-        std::int32_t actor;
-        PeerPtr peer;
-        bool loaded = false;  // has loaded the match since the last start
-    };
-
     mutable std::mutex mutex_;
     std::string lobbyKey_;
     std::string name_;
     protocol::rooms::RoomOptions options_;
-    std::vector<Member> members_;  // in joining order, so the first is the master
+    std::vector<std::shared_ptr<Seat>> members_;  // in joining order, so the first is the master
     std::int32_t nextActor_ = 1;
     std::int32_t matchesStarted_ = 0;
+    std::set<std::int32_t> loaded_;  // actors that loaded the match since the last start
     std::size_t ioThread_ = 0;
 };
 

@@ -34,6 +34,9 @@ struct RoomServiceConfig {
     std::chrono::milliseconds helloTimeout{5000};  ///< to authenticate after connecting
     std::chrono::milliseconds readTimeout{10000};  ///< time without a complete frame after which a client counts as dead
     std::chrono::milliseconds closeGrace{1000};    ///< to flush a closing frame before the socket closes
+    /// How long the seat of a client that asked for it waits after its connection dropped; 0: not at all.
+    std::chrono::milliseconds seatGrace{30000};
+    std::size_t maxReplayBytes = 1 << 20;  ///< room frames kept per seat until the client acknowledges them
 };
 
 }  // namespace pool::services::rooms

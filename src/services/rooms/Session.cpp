@@ -183,7 +183,7 @@ bool Session::allowFrame(Clock::time_point now) {
 void Session::relayRaw(const proto::RawEvent& event) {
     frameScratch_.clear();
     proto::appendEventReceived(frameScratch_, membership_.actor, event);
-    context_.lobby.relay(*this, *membership_.room, frameScratch_);
+    context_.lobby.relay(*this, membership_, frameScratch_);
 }
 
 void Session::armWatchdog() {
@@ -281,6 +281,12 @@ void Session::handle(const proto::Message& message) {
                 onMatchLoaded();
             } else if constexpr (std::is_same_v<T, proto::Ping>) {
                 deliver(makeFrame(proto::Pong{m.token}));
+            } else if constexpr (std::is_same_v<T, proto::HoldSeats>) {
+                onHoldSeats();
+            } else if constexpr (std::is_same_v<T, proto::ResumeSeat>) {
+                onResume(m);
+            } else if constexpr (std::is_same_v<T, proto::Ack>) {
+                onAck(m);
             } else {
                 closeWith(CloseCode::ProtocolError,
                           "unexpected " + std::string(proto::messageName(message)) + " from a client");
@@ -357,13 +363,40 @@ void Session::onSetProperties(const proto::SetRoomProperties& request) {
 
 void Session::onMatchLoaded() {
     if (!membership_) return failNotInRoom(Operation::MatchLoaded);
-    context_.lobby.markLoaded(membership_);
+    context_.lobby.markLoaded(*this, membership_);
 }
 
 void Session::onRaiseEvent(const proto::RaiseEvent& request) {
     // Events in unusual encodings come here; the usual ones are passed through by relayRaw().
     if (!membership_) return failNotInRoom(Operation::RaiseEvent);
-    context_.lobby.relay(*this, *membership_.room, makeFrame(proto::EventReceived{membership_.actor, request.code, request.content}));
+    context_.lobby.relay(*this, membership_, makeFrame(proto::EventReceived{membership_.actor, request.code, request.content}));
+}
+
+void Session::onHoldSeats() {
+    holdsSeats_.store(true, std::memory_order_release);
+    deliver(makeFrame(proto::SeatsHeld{static_cast<std::uint32_t>(context_.config.seatGrace.count())}));
+}
+
+void Session::onResume(const proto::ResumeSeat& request) {
+    if (membership_) {
+        deliver(makeFrame(proto::ResumeRefused{static_cast<std::int32_t>(proto::ResumeRefusal::AlreadyInRoom),
+                                               "Already in a room"}));
+        return;
+    }
+    membership_ = context_.lobby.resume(shared_from_this(), lobbyKey_, request);
+    if (!membership_) return;
+    spdlog::info("rooms: {} resumed its seat in room {}", userId_, membership_.room->name());
+    if (membership_.room->ioThread() != ioThread()) moveTo_ = membership_.room->ioThread();
+}
+
+void Session::onAck(const proto::Ack& ack) {
+    // Outside a room nothing is kept: the answer says nothing was handled.
+    std::uint32_t handled = membership_ ? context_.lobby.acknowledge(*this, membership_, ack.received) : 0;
+    deliver(makeFrame(proto::Acked{handled}));
+}
+
+void Session::seatTakenOver() {
+    closeWith(CloseCode::SeatResumedElsewhere, "the seat was resumed on a newer connection");
 }
 
 // ---------------------------------------------------------------- delivery and closing
@@ -496,7 +529,7 @@ void Session::release() {
     // Runs once, when the reader stops or the connection closes.
     if (released_) return;
     released_ = true;
-    if (membership_) context_.lobby.leave(*this, *membership_.room, false);
+    if (membership_) context_.lobby.drop(*this, membership_);
     membership_ = {};
     context_.registry.remove(this);
 }

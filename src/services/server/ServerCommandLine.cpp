@@ -18,7 +18,7 @@ struct Flags {
     std::optional<double> adsFillRate, adsFailureRate;
     std::optional<std::uint32_t> adsSeed;
     std::optional<std::string> houseAdsApp;
-    std::optional<unsigned> httpThreads, hashConcurrency, roomsThreads;
+    std::optional<unsigned> httpThreads, hashConcurrency, roomsThreads, roomsSeatGrace, roomsReadTimeout;
 };
 
 void addFlags(CLI::App& app, Flags& f) {
@@ -54,6 +54,12 @@ void addFlags(CLI::App& app, Flags& f) {
     app.add_option("--http-threads", f.httpThreads, "threads running the back-end's request handlers (default 64)");
     app.add_option("--hash-concurrency", f.hashConcurrency, "password hashes at once (default: a quarter of the cores, 1 or 2)");
     app.add_option("--rooms-threads", f.roomsThreads, "room service I/O threads (default: half the cores, 2 to 8)");
+    app.add_option("--rooms-seat-grace", f.roomsSeatGrace,
+                   "seconds a room player whose connection dropped keeps its seat to resume it (default 30, 0 = none)")
+        ->check(CLI::Range(0, 600));
+    app.add_option("--rooms-read-timeout", f.roomsReadTimeout,
+                   "seconds without a frame after which a room client counts as gone (default 10)")
+        ->check(CLI::Range(1, 600));
     app.add_option("--log-level", f.logLevel, "trace, debug, info, warn, error or off (default info)");
     app.add_option("--ports-file", f.portsFile, "write the bound ports there once serving");
 }
@@ -98,6 +104,8 @@ void applyFlags(const Flags& f, ServerConfig& c) {
     override(f.httpThreads, c.backend.httpThreads);
     override(f.hashConcurrency, c.backend.passwordHash.concurrency);
     override(f.roomsThreads, c.realtime.roomsThreads);
+    override(f.roomsSeatGrace, c.realtime.roomsSeatGraceSeconds);
+    override(f.roomsReadTimeout, c.realtime.roomsReadTimeoutSeconds);
     override(f.logLevel, c.logLevel);
     override(f.portsFile, c.portsFile);
 }

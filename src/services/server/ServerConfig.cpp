@@ -186,6 +186,8 @@ void readRealtime(const toml::table& table, RealtimeSettings& rt) {
     TableReader r(table, "realtime.");
     r.integer("rooms_threads", rt.roomsThreads, 0, 64);
     r.text("rooms_app_id", rt.roomsAppId);
+    r.integer("rooms_seat_grace_seconds", rt.roomsSeatGraceSeconds, 0, 600);
+    r.integer("rooms_read_timeout_seconds", rt.roomsReadTimeoutSeconds, 1, 600);
     r.text("chat_app_id", rt.chatAppId);
     r.rejectUnknownKeys();
 }

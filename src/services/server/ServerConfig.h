@@ -34,10 +34,12 @@ struct MailSettings {
     std::string from = "Pool <no-reply@pool.invalid>";
 };
 
-/// The real-time services: who may connect, and the room service's I/O threads.
+/// The real-time services: who may connect, the room service's I/O threads and time-outs.
 struct RealtimeSettings {
     unsigned roomsThreads = 0;   // 0 = half the cores, at least 2 and at most 8
     std::string roomsAppId;      // empty = any application id
+    unsigned roomsSeatGraceSeconds = 30;    // a dropped player's seat waits this long; 0 = not at all
+    unsigned roomsReadTimeoutSeconds = 10;  // silence after which a room client counts as gone
     std::string chatAppId;       // empty = any application id
 };
 
