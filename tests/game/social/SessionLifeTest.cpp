@@ -39,8 +39,8 @@ TEST_F(SessionLifeTest, ARoomConnectionTheServiceDropsSwitchesTheUserAndLogsTheS
     ASSERT_TRUE(reachesMenu());
     PlayFabManager* first = playFab();
     const std::string playerId = first->PlayFabId;
-    // Far more frames than the service takes in a second: it closes the connection.
-    for (int i = 0; i < 600; ++i) first->roomClient().joinLobby();
+    // Far more frames at once than the service's burst allows: it closes the connection.
+    for (int i = 0; i < 6000; ++i) first->roomClient().joinLobby();
     ASSERT_TRUE(runUntil([this] { return inScene("LoginSplash"); }));
     EXPECT_NE(traceText.str().find(R"("state":"disconnected")"), std::string::npos);
     ASSERT_TRUE(reachesMenu());
