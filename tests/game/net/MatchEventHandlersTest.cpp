@@ -122,6 +122,22 @@ TEST(MatchEventHandlers, VerdictAndHandOffActOnlyInTheirTurnState) {
     }
 }
 
+// The watcher hides the cue while the other's shot runs (the break, say); when the turn comes to it,
+// the player sees its own cue again, not the aim line alone.
+TEST(MatchEventHandlers, TheWatcherWhoGetsTheTurnAfterTheOthersShotSeesItsCue) {
+    OnlineMatch watcher(false);
+    auto cuePicture = [&] { return watcher.cue->cue->getComponentInChildren<SpriteRenderer>(true); };
+    watcher.send(MatchEvent::Strike, std::vector<Vector3>{{1, 0, 0}, {-2.9f, -0.69f, -0.24f}});
+    for (int i = 0; i < 20; ++i) watcher.send(MatchEvent::BallStates, ballStates(-1));
+    ASSERT_FALSE(cuePicture()->enabled()) << "the cue shows during the other's shot";
+    watcher.send(MatchEvent::FinalBallStates, ballStates(-3));
+    watcher.send(MatchEvent::YourTurn, watcher.cuePosition());
+    watcher.frames(60);
+    EXPECT_TRUE(watcher.cue->isServer);
+    EXPECT_TRUE(watcher.cue->cue->activeInHierarchy());
+    EXPECT_TRUE(cuePicture()->enabled()) << "the player on turn cannot see its cue";
+}
+
 // The other device's replay may rest before this table does: the verdict waits for the last ball
 // here, so that a pot at the end of the shot is judged with it.
 TEST(MatchEventHandlers, TheShooterJudgesOnlyOnceItsOwnBallsRest) {
