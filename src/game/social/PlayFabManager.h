@@ -270,6 +270,7 @@ class PlayFabManager : public engine::Component,
     void sendFirstContact(ChatMessageKind kind, const std::string& id, const std::string& payload);
     void handleChatMessage(const std::string& sender, const ChatMessage& message);
     void invitationStopped(const std::string& sender);
+    bool refuseInvitationWhilePlaying(const std::string& sender, const ChatMessage& m);
     static void takeStoppingFriendsData(const UserData& data);
     void reconnectChatWhenDue();
     void renewChatToken();

@@ -77,6 +77,10 @@ void PlayFabManager::DisconnecteFromPhoton() { roomClient_->disconnect(); }
 
 void PlayFabManager::onConnectedToMaster() {
     isInMaster = true;
+    // A new connection is in no room: a room this device created before a lost connection is
+    // not its room any more (it would play as player 1 in someone else's).
+    roomOwner = false;
+    GameManager::Instance().roomOwner = false;
     roomTokenRenewed_ = false;
     traceStep(trace, "rooms", {{"state", std::string("connected")}});
     roomClient_->joinLobby();
