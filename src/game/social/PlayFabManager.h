@@ -189,6 +189,7 @@ class PlayFabManager : public engine::Component,
     void onLeftRoom() override;
     void onPlayerEnteredRoom(const rooms::Player& player) override;
     void onPlayerLeftRoom(const rooms::Player& player) override;
+    void onMatchStarted(int match) override;
     void onDisconnected(rooms::DisconnectCause cause, const std::string& reason) override;
     // A dropped room link keeps the scene: the client takes the seat back while the clocks wait.
     void onRoomLinkLost(const std::string& reason) override;

@@ -12,7 +12,7 @@ namespace pool::services {
 class ServiceClock;
 }
 namespace pool::services::storage {
-class Database;
+class ServerDatabase;
 }
 namespace pool::services::mail {
 class Mailer;
@@ -34,7 +34,7 @@ struct BackendOptions {
 class BackendService final : public Service {
 public:
     /// The database and clock must outlive the service.
-    BackendService(BackendOptions options, storage::Database& database, std::unique_ptr<mail::Mailer> mailer,
+    BackendService(BackendOptions options, storage::ServerDatabase& database, std::unique_ptr<mail::Mailer> mailer,
                    std::unique_ptr<SocialTokenVerifier> social, const ServiceClock& clock);
     ~BackendService() override;
 
@@ -46,7 +46,7 @@ public:
 private:
     struct Running;
     BackendOptions options_;
-    storage::Database& database_;
+    storage::ServerDatabase& database_;
     std::unique_ptr<mail::Mailer> mailer_;
     std::unique_ptr<SocialTokenVerifier> social_;
     const ServiceClock& clock_;

@@ -12,7 +12,7 @@
 #include "services/rooms/RoomService.h"
 #include "services/server/DevelopmentSettings.h"
 #include "services/social/SocialService.h"
-#include "services/storage/Database.h"
+#include "services/storage/ServerDatabase.h"
 
 #include <spdlog/spdlog.h>
 
@@ -95,7 +95,7 @@ void PoolServer::start() {
     resolveServerPaths(config_);
     applyDevelopmentSettings(config_);
     ServiceContext context(
-        config_, *clock_, [this]() -> storage::Database& { return database(); },
+        config_, *clock_, [this]() -> storage::ServerDatabase& { return database(); },
         [this](std::string_view name) { return port(name); });
     try {
         for (auto& entry : serviceFactories()) {
@@ -130,8 +130,8 @@ std::uint16_t PoolServer::port(std::string_view service) const {
     return 0;
 }
 
-storage::Database& PoolServer::database() {
-    if (!database_) database_ = std::make_unique<storage::Database>(config_.database);
+storage::ServerDatabase& PoolServer::database() {
+    if (!database_) database_ = std::make_unique<storage::ServerDatabase>(config_.database.string());
     return *database_;
 }
 

@@ -39,7 +39,9 @@ void addFlags(CLI::App& app, Flags& f) {
     app.add_option("--ads-seed", f.adsSeed, "fixes the ad network's fill and failure draws");
     app.add_option("--houseads-app", f.houseAdsApp, "store id of the app the house ad advertises (default dev.pool.darts)");
     app.add_option("--data-dir", f.dataDir, "data folder (default $XDG_DATA_HOME/pool-server)");
-    app.add_option("--database", f.database, "SQLite database file (default <data-dir>/pool.sqlite3)");
+    app.add_option("--database", f.database,
+                   "SQLite database file (default <data-dir>/pool.sqlite3), or a PostgreSQL server shared by several "
+                   "nodes: postgresql://USER@HOST:PORT/DB");
     app.add_option("--secret", f.secret,
                    "server secret that signs the real-time tokens (prefer the variable; default: generated "
                    "once and kept in <data-dir>)")
