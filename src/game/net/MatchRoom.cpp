@@ -15,6 +15,11 @@ void setRoomBackgroundTimeout(double seconds) {
     if (rooms::RoomClient* room = matchRoomClient()) room->setBackgroundTimeout(seconds);
 }
 
+bool reportMatchLoaded() {
+    rooms::RoomClient* room = matchRoomClient();
+    return room && room->reportMatchLoaded();
+}
+
 void leaveMatchRoom() {
     rooms::RoomClient* room = matchRoomClient();
     if (room && room->inRoom()) room->leaveRoom();
@@ -24,6 +29,11 @@ int roomPlayerCount() {
     rooms::RoomClient* room = matchRoomClient();
     const rooms::Room* current = room ? room->currentRoom() : nullptr;
     return current ? current->playerCount() : 0;
+}
+
+bool aloneInTheRoom() {
+    rooms::RoomClient* room = matchRoomClient();
+    return room && room->inRoom() && roomPlayerCount() < 2;
 }
 
 std::optional<std::string> opponentRoomName() {

@@ -102,6 +102,7 @@ bool GameControllerScript::arabic() const {
 void GameControllerScript::update() {
     GameManager& gm = GameManager::Instance();
     if (gm.stopTimer) return;
+    if (cueControllerScript && !cueControllerScript->matchBegun()) return;  // no clock before the start
     ui::Image* clock = currentImage == 1 ? imageClock1 : imageClock2;
     if (clock) runClock(*clock, currentImage == 1 ? 1 : 2);
 }

@@ -189,6 +189,7 @@ class PlayFabManager : public engine::Component,
     void onLeftRoom() override;
     void onPlayerEnteredRoom(const rooms::Player& player) override;
     void onPlayerLeftRoom(const rooms::Player& player) override;
+    void onMatchStarted(int match) override;
     void onDisconnected(rooms::DisconnectCause cause, const std::string& reason) override;
     /// Every room event of the match.
     void OnEvent(std::uint8_t code, const rooms::EventContent& content, int senderActor);

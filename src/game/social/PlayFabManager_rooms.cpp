@@ -176,6 +176,8 @@ void PlayFabManager::onPlayerLeftRoom(const rooms::Player& player) {
         screen->hideMessageBubble();
     }
     if (CueController* cue = gm.cueController) {
+        // Before the match began nobody has staked anything: there is no match to win.
+        if (!cue->matchBegun()) return cue->opponentCannotPlay();
         // After the result (the winner left for the menu while this banner showed) it stands.
         if (cue->resultShown())
             gm.playerDisconnected = true;  // no rematch with who left
@@ -196,6 +198,15 @@ void PlayFabManager::opponentLeftTheMatch(CueController& cue) {
     cue.showBanner(false);
     if (gm.audioSources.size() > 3 && gm.audioSources[3]) gm.audioSources[3]->play();
     cue.opponentLeft();
+}
+
+// Both tables are laid: the stake, the break and the clocks begin on both devices now.
+void PlayFabManager::onMatchStarted(int match) {
+    log::info("rooms: match {} of the room starts", match);
+    if (CueController* cue = GameManager::Instance().cueController)
+        cue->beginMatch();
+    else
+        log::warn("rooms: the match started but no match scene is here");
 }
 
 void PlayFabManager::onDisconnected(rooms::DisconnectCause cause, const std::string& reason) {

@@ -233,6 +233,11 @@ struct MainState {
         else
             closed(DisconnectCause::ConnectionLost, "the seat is lost: " + reason);
     }
+    void on(const proto::MatchStarted& m) {
+        if (!room) return;
+        countRoomFrame();
+        notify([&](RoomListener& l) { l.onMatchStarted(m.match); });
+    }
     template <typename Other>
     void on(const Other& m) {
         log::warn("rooms: ignored an unexpected {} from the service", proto::messageName(proto::Message(m)));
@@ -484,6 +489,11 @@ bool RoomClient::raiseEvent(std::uint8_t code, const EventContent& content) {
     }
     if (impl_->main->tap) impl_->main->tap->raised(code);
     return impl_->sendRoomFrame(proto::RaiseEvent{code, std::move(value)});
+}
+
+bool RoomClient::reportMatchLoaded() {
+    if (impl_->main->state != ClientState::InRoom) return false;
+    return impl_->sendRoomFrame(proto::MatchLoaded{});
 }
 
 void RoomClient::sendNow() {

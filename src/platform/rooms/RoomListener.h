@@ -30,6 +30,9 @@ public:
     virtual void onPlayerLeftRoom(const Player& /*player*/) {}
     /// Changed properties of the current room, whoever set them.
     virtual void onRoomPropertiesUpdate(const RoomProperties& /*changed*/) {}
+    /// Every player of the room has loaded the match (reportMatchLoaded): it begins now. `match`
+    /// counts the room's matches from 1.
+    virtual void onMatchStarted(int /*match*/) {}
     virtual void onDisconnected(DisconnectCause /*cause*/, const std::string& /*reason*/) {}
 
     // While the client holds a seat, a dropped link is not a disconnect: the client reconnects by

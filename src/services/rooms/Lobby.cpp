@@ -262,6 +262,18 @@ void Lobby::setProperties(Peer& peer, const Membership& where, const proto::Prop
     where.room->deliverToOthers(makeFrame(proto::RoomPropertiesChanged{where.actor, changes}), nullptr);
 }
 
+void Lobby::markLoaded(const Peer& peer, const Membership& where) {
+    std::lock_guard roomLock(where.room->mutex());
+    if (!where.seat->isServedBy(peer)) return;  // what the replaced connection still sends is dropped
+    where.seat->countHandled();
+    if (where.room->markLoaded(*where.seat)) startMatch(*where.room);
+}
+
+void Lobby::startMatch(Room& room) {
+    std::int32_t match = room.beginMatch();
+    room.deliverToOthers(makeFrame(proto::MatchStarted{match}), nullptr);
+}
+
 void Lobby::relay(const Peer& sender, const Membership& where, std::string_view frame) {
     std::lock_guard roomLock(where.room->mutex());
     if (!where.seat->isServedBy(sender)) return;  // what the replaced connection still sends is dropped

@@ -281,6 +281,8 @@ void Session::handle(const proto::Message& message) {
                 onSetProperties(m);
             } else if constexpr (std::is_same_v<T, proto::RaiseEvent>) {
                 onRaiseEvent(m);
+            } else if constexpr (std::is_same_v<T, proto::MatchLoaded>) {
+                onMatchLoaded();
             } else if constexpr (std::is_same_v<T, proto::Ping>) {
                 deliver(makeFrame(proto::Pong{m.token}));
             } else if constexpr (std::is_same_v<T, proto::HoldSeats>) {
@@ -361,6 +363,11 @@ void Session::onLeave() {
 void Session::onSetProperties(const proto::SetRoomProperties& request) {
     if (!membership_) return failNotInRoom(Operation::SetRoomProperties);
     context_.lobby.setProperties(*this, membership_, request.changes);
+}
+
+void Session::onMatchLoaded() {
+    if (!membership_) return failNotInRoom(Operation::MatchLoaded);
+    context_.lobby.markLoaded(*this, membership_);
 }
 
 void Session::onRaiseEvent(const proto::RaiseEvent& request) {

@@ -65,6 +65,7 @@ struct OnlineMatch {
         engine.runFrame();
         cue = GameManager::Instance().cueController;
         cue->observer = &heard;
+        cue->beginMatch();  // both tables are laid: the room service starts the match
     }
     ~OnlineMatch() {
         GameManager& gm = GameManager::Instance();
