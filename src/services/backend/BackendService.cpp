@@ -10,6 +10,7 @@
 #include "services/backend/SocialTokenVerifier.h"
 #include "services/http/HttpHost.h"
 #include "services/mail/Mailer.h"
+#include "services/redis/RedisClient.h"
 
 #include <spdlog/spdlog.h>
 
@@ -33,6 +34,7 @@ struct BackendService::Running {
             SocialTokenVerifier& social, const ServiceClock& clock)
         : host(hostOptions(options)),
           store(openBackendStore(database)),
+          redis(options.redisUrl.empty() ? nullptr : std::make_unique<redis::RedisClient>(options.redisUrl)),
           hasher(options.settings.passwordHash),
           tokens(options.serverSecret) {
         store->reportAddressLookAlikes();
@@ -45,7 +47,8 @@ struct BackendService::Running {
                                         base + std::string(protocol::backend::route::kResetPassword),
                                         options.mailFrom,
                                         options.settings.throttle};
-        accounts = std::make_unique<Accounts>(*store, hasher, social, mailer, clock, std::move(accountsOptions));
+        accounts =
+            std::make_unique<Accounts>(*store, hasher, social, mailer, clock, std::move(accountsOptions), redis.get());
         records = std::make_unique<PlayerRecords>(*store, tokens, clock, options.settings.realtimeTokenTtlSeconds);
         addClientRoutes(host.router(), *accounts, *records);
         addResetPasswordPage(host.router(), *accounts);
@@ -53,6 +56,7 @@ struct BackendService::Running {
 
     http::HttpHost host;
     std::unique_ptr<BackendStore> store;
+    std::unique_ptr<redis::RedisClient> redis;
     PasswordHasher hasher;
     RealtimeToken tokens;
     std::unique_ptr<Accounts> accounts;
