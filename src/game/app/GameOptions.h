@@ -19,11 +19,14 @@ struct GameOptions {
     int rematches = 0;                    // with --demo --online: rematches after the first match
     int aimSweepFrames = 0;               // with --demo --online: cue-turning drag before each aim
     std::optional<std::string> wireLog;   // with --demo --online: the room client's frames, JSON lines
+    bool rematchOnRequest = false;        // with --demo --online: ask for a rematch only once the other has
+    bool freezeAtMatchLoad = false;       // with --demo --online: stop the process as the match scene loads
     std::optional<std::string> friends;   // with --demo: "inviter" or "invitee" of the friends demo
     int vsComputer = 0;                   // 1 to 3: player 2 is the computer at that level
     int demoLevel = 0;                    // the demo player's skill: 0 exact, 1 to 3 as the computer's
     std::optional<std::uint32_t> seed;    // the random source of the rack
     std::optional<std::string> screenshot;  // draw offscreen and write this PNG after the last frame
+    std::optional<std::string> layoutJson;  // write where the last frame put each control to this file
     int screenshotEvery = 0;                // with --screenshot: a numbered PNG every this many frames
     std::string scene;                      // the scene to load first
     std::string size = "1920x1080";         // the window's or the screenshot's size

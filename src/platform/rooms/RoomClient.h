@@ -71,6 +71,9 @@ public:
     /// Sends an event reliably to the other players of the room, in order. False (nothing sent) outside a room
     /// or when the payload breaks a size limit.
     bool raiseEvent(std::uint8_t code, const EventContent& content);
+    /// Tells the service that this device has loaded the match; once every player of the full room
+    /// has, each gets onMatchStarted. False (nothing sent) outside a room.
+    bool reportMatchLoaded();
     /// Waits (briefly) until everything sent so far is written to the network, e.g. before the app is paused.
     void sendNow();
 

@@ -127,7 +127,7 @@ private:
 };
 
 // One overload per message: its field count, then its fields. Messages without fields (JoinLobby,
-// LeaveRoom, LobbyJoined, RoomLeft) take the generic one.
+// LeaveRoom, LobbyJoined, RoomLeft, MatchLoaded) take the generic one.
 template <typename T>
 void fields(Writer& w, const Message& m, const T&) {
     w.header(m, 0);
@@ -237,6 +237,10 @@ void fields(Writer& w, const Message& m, const ResumeRefused& msg) {
     w.header(m, 2);
     w.i32(msg.code);
     w.str(msg.message);
+}
+void fields(Writer& w, const Message& m, const MatchStarted& msg) {
+    w.header(m, 1);
+    w.i32(msg.match);
 }
 void fields(Writer& w, const Message& m, const Closing& msg) {
     w.header(m, 2);
@@ -404,6 +408,9 @@ private:
     const WireLimits& limits_;
 };
 
+// The requests an OperationFailed may answer: every client request but Hello and Ping.
+bool knownOperation(std::uint8_t op) { return (op >= 2 && op <= 11 && op != 10) || op == 12; }
+
 Message readMessage(const Reader& r, const msgpack::object& root) {
     if (root.type != msgpack::type::ARRAY || root.via.array.size == 0) Reader::fail("frame", "is not a message array");
     const msgpack::object* f = root.via.array.ptr + 1;
@@ -432,7 +439,7 @@ Message readMessage(const Reader& r, const msgpack::object& root) {
         case 68: {
             expect(3);
             std::uint8_t op = r.u8(f[0], "operation");
-            if (op < 2 || op > 11 || op == 10) Reader::fail("operation", "is unknown");
+            if (!knownOperation(op)) Reader::fail("operation", "is unknown");
             return OperationFailed{static_cast<Operation>(op), r.i32(f[1], "failure code"), r.str(f[2], "failure message")};
         }
         case 69: expect(0); return RoomLeft{};
@@ -453,6 +460,9 @@ Message readMessage(const Reader& r, const msgpack::object& root) {
         case 84: expect(1); return Acked{r.u32(f[0], "handled count")};
         case 85: expect(2); return PlayerHeld{{r.i32(f[0], "actor"), r.str(f[1], "player name")}};
         case 86: expect(2); return PlayerBack{{r.i32(f[0], "actor"), r.str(f[1], "player name")}};
+        // The start of a match.
+        case 12: expect(0); return MatchLoaded{};
+        case 76: expect(1); return MatchStarted{r.i32(f[0], "match number")};
         default: Reader::fail("message type", "is unknown");
     }
 }

@@ -114,6 +114,18 @@ struct Ack {
     bool operator==(const Ack&) const = default;
 };
 
+// ---- the start of a match: both devices have loaded it ----
+
+/// This device has loaded the match scene and waits for the match to start.
+struct MatchLoaded {
+    bool operator==(const MatchLoaded&) const = default;
+};
+/// Every member of the full room has loaded: the match begins now, on every device.
+struct MatchStarted {
+    std::int32_t match = 0;  ///< the room's match number: 1 for its first, one more for each rematch
+    bool operator==(const MatchStarted&) const = default;
+};
+
 // ---- server to client ----
 
 struct Welcome {
@@ -135,7 +147,7 @@ struct RoomJoined {
 /// Which request an OperationFailed answers.
 enum class Operation : std::uint8_t { JoinLobby = 2, JoinRandomRoom = 3, CreateRoom = 4, JoinOrCreateRoom = 5,
                                       JoinRoom = 6, LeaveRoom = 7, SetRoomProperties = 8, RaiseEvent = 9,
-                                      JoinRandomOrCreateRoom = 11 };
+                                      JoinRandomOrCreateRoom = 11, MatchLoaded = 12 };
 
 /// Codes of a failed operation; the connection stays up.
 enum class FailureCode : std::int32_t {
@@ -222,10 +234,11 @@ struct SeatResumed {
 
 /// Why a seat cannot be resumed.
 enum class ResumeRefusal : std::int32_t {
-    NoSuchSeat = 1,    ///< the room or the seat is gone (grace over, left, or a service restart)
+    NoSuchSeat = 1,    ///< the service knows no such seat (e.g. it restarted and kept no rooms)
     NotYourSeat = 2,   ///< the token or the player does not match
     MissedTooMuch = 3, ///< the frames missed are no longer kept (or the count is impossible)
     AlreadyInRoom = 4,
+    SeatGivenUp = 5,   ///< the seat's grace time ran out (or it could not catch up) and it left the room
 };
 
 struct ResumeRefused {
@@ -254,7 +267,8 @@ using Message = std::variant<Hello, JoinLobby, JoinRandomRoom, CreateRoom, JoinO
                              OperationFailed, RoomLeft, PlayerEntered, PlayerLeft, RoomPropertiesChanged,
                              EventReceived, Pong, Closing,
                              HoldSeats, ResumeSeat, Ack, SeatsHeld, SeatGranted, SeatResumed, ResumeRefused, Acked,
-                             PlayerHeld, PlayerBack>;
+                             PlayerHeld, PlayerBack,
+                             MatchLoaded, MatchStarted>;
 
 /// The wire type number of a message.
 std::uint8_t messageType(const Message& message);

@@ -11,12 +11,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pool::services::rooms {
@@ -69,6 +71,8 @@ public:
     void expireHeldSeats(Clock::time_point now);
     /// Merges property changes and tells every member, the setter included.
     void setProperties(Peer& peer, const Membership& where, const protocol::rooms::Properties& changes);
+    /// Notes that the member has loaded the match; the last load of a full room starts it.
+    void markLoaded(const Peer& peer, const Membership& where);
     /// Queues an event frame to every member but the sender (unless a newer connection took its seat).
     void relay(const Peer& sender, const Membership& where, std::string_view frame);
 
@@ -85,6 +89,10 @@ private:
         std::map<std::uint64_t, std::shared_ptr<Room>> byAge;  // creation order, for fair matching
     };
 
+    // Every member of the full room has loaded since the last start: the match begins, and every
+    // member hears it at the same place of its stream. The one place a match starts. Caller holds
+    // the room's mutex.
+    void startMatch(Room& room);
     Membership enter(const PeerPtr& peer, const std::shared_ptr<Room>& room, bool created);
     // The oldest room of the lobby a random join with `expected` enters, joined. Caller holds mutex_.
     Membership joinOldestMatch(const PeerPtr& peer, const std::string& lobbyKey,
@@ -119,6 +127,11 @@ private:
         std::weak_ptr<Seat> seat;
     };
     std::vector<HeldSeat> held_;  // seats waiting for their player, maybe back already
+    // Tokens of seats given up lately, to tell their players so (rather than "no such seat"):
+    // at most kRememberedGivenUp, oldest first.
+    std::deque<std::string> givenUp_;
+    std::unordered_set<std::string> givenUpSet_;
+    void rememberGivenUp(const std::string& token);
 };
 
 }  // namespace pool::services::rooms

@@ -79,6 +79,16 @@ bool Room::applyChanges(const Properties& changes, std::size_t maxProperties) {
     return true;
 }
 
+bool Room::markLoaded(Seat& seat) {
+    seat.setLoaded(true);
+    return isFull() && std::all_of(members_.begin(), members_.end(), [](const auto& s) { return s->hasLoaded(); });
+}
+
+std::int32_t Room::beginMatch() {
+    for (auto& seat : members_) seat->setLoaded(false);
+    return ++matchesStarted_;
+}
+
 protocol::rooms::RoomState Room::stateFor(std::int32_t localActor) const {
     protocol::rooms::RoomState state{name_, options_, {}, localActor, members_.empty() ? 0 : members_.front()->actor()};
     for (const auto& seat : members_) state.players.push_back({seat->actor(), seat->playerName()});

@@ -53,6 +53,12 @@ public:
     /// Merges changes (a none value deletes the key); false when the result has too many keys.
     bool applyChanges(const protocol::rooms::Properties& changes, std::size_t maxProperties);
 
+    /// Notes that the member has loaded the match; true when every member of the full room has
+    /// loaded since the last start.
+    bool markLoaded(Seat& seat);
+    /// Starts the next match: the loads count again from none. Its number (1 for the first).
+    std::int32_t beginMatch();
+
     /// The room as the given member sees it.
     protocol::rooms::RoomState stateFor(std::int32_t localActor) const;
     /// Queues a frame to every member but `except` (none: to all).
@@ -65,6 +71,7 @@ private:
     protocol::rooms::RoomOptions options_;
     std::vector<std::shared_ptr<Seat>> members_;  // in joining order, so the first is the master
     std::int32_t nextActor_ = 1;
+    std::int32_t matchesStarted_ = 0;
     std::size_t ioThread_ = 0;
 };
 

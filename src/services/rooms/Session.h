@@ -108,6 +108,7 @@ private:
     void onResume(const protocol::rooms::ResumeSeat& request);
     void onAck(const protocol::rooms::Ack& ack);
     void onSetProperties(const protocol::rooms::SetRoomProperties& request);
+    void onMatchLoaded();
     void onRaiseEvent(const protocol::rooms::RaiseEvent& request);
     void failNotInRoom(protocol::rooms::Operation operation);
     void logClosing(const std::string& who, const std::string& reason);

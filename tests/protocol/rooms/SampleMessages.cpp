@@ -69,6 +69,10 @@ std::vector<Message> everyMessage() {
         Acked{0},
         PlayerHeld{{2, "D4E5F6"}},
         PlayerBack{{2, "D4E5F6"}},
+        MatchLoaded{},
+        MatchStarted{1},
+        MatchStarted{std::numeric_limits<std::int32_t>::max()},
+        OperationFailed{Operation::MatchLoaded, static_cast<std::int32_t>(FailureCode::NotInRoom), "Not in a room"},
     };
     for (const auto& value : everyValueKind()) {
         all.push_back(RaiseEvent{199, value});
