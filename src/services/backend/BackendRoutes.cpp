@@ -67,14 +67,14 @@ void addLoginRoutes(http::Router& router, Accounts& accounts) {
     });
 }
 
-void addPlayerRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records) {
+void addPlayerRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records, http::HandlerSpeed reads) {
     http::postJson(router, api::route::kUpdateDisplayName, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         std::string name = in.text(f::kDisplayName);
         records.updateDisplayName(caller, in.optionalText(f::kPlayerId), name);
         return json{{f::kDisplayName, name}};
     });
-    // Reads of the database (the ticket, then the records) never wait for a disk sync.
+    // Reads of the database (the ticket, then the records): no disk sync to wait for.
     http::postJson(
         router, api::route::kGetUserData,
         [&](const JsonRequest& in, const http::Request& req) {
@@ -82,7 +82,7 @@ void addPlayerRoutes(http::Router& router, Accounts& accounts, PlayerRecords& re
             std::string playerId = in.optionalText(f::kPlayerId).value_or(caller);
             return userDataAnswer(playerId, records.userData(caller, playerId));
         },
-        http::HandlerSpeed::Quick);
+        reads);
     http::postJson(router, api::route::kUpdateUserData, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         records.updateUserData(caller, in.optionalText(f::kPlayerId), in.textMap(f::kData),
@@ -91,7 +91,7 @@ void addPlayerRoutes(http::Router& router, Accounts& accounts, PlayerRecords& re
     });
 }
 
-void addFriendRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records) {
+void addFriendRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records, http::HandlerSpeed reads) {
     http::postJson(
         router, api::route::kGetFriendsList,
         [&](const JsonRequest& in, const http::Request& req) {
@@ -99,7 +99,7 @@ void addFriendRoutes(http::Router& router, Accounts& accounts, PlayerRecords& re
             bool withSocialIds = in.optionalFlag(f::kIncludeSocialFriends, false);
             return friendsAnswer(records.friends(caller, withSocialIds), withSocialIds);
         },
-        http::HandlerSpeed::Quick);
+        reads);
     http::postJson(router, api::route::kAddFriend, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         records.addFriend(caller, in.optionalText(f::kPlayerId), in.text(f::kFriendPlayerId));
@@ -119,10 +119,10 @@ void addFriendRoutes(http::Router& router, Accounts& accounts, PlayerRecords& re
 
 }  // namespace
 
-void addClientRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records) {
+void addClientRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records, http::HandlerSpeed reads) {
     addLoginRoutes(router, accounts);
-    addPlayerRoutes(router, accounts, records);
-    addFriendRoutes(router, accounts, records);
+    addPlayerRoutes(router, accounts, records, reads);
+    addFriendRoutes(router, accounts, records, reads);
 }
 
 }  // namespace pool::services::backend
