@@ -3,6 +3,7 @@
 #include "game/i18n/Language.h"
 #include "game/i18n/TextFixer.h"
 #include "game/net/MatchEvents.h"
+#include "game/net/MatchRoom.h"
 #include "game/screens/ShotClock.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
@@ -101,7 +102,8 @@ bool GameControllerScript::arabic() const {
 
 void GameControllerScript::update() {
     GameManager& gm = GameManager::Instance();
-    if (gm.stopTimer || gm.seatHeld()) return;  // a held seat stops both clocks until it is back
+    // A held seat stops both clocks until it is back; a silent link stops this device's before its end is noticed.
+    if (gm.stopTimer || gm.seatHeld() || (!gm.offlineMode && roomLinkInDoubt())) return;
     if (cueControllerScript && !cueControllerScript->matchBegun()) return;  // no clock before the start
     ui::Image* clock = currentImage == 1 ? imageClock1 : imageClock2;
     if (clock) runClock(*clock, currentImage == 1 ? 1 : 2);
