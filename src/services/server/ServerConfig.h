@@ -50,7 +50,8 @@ struct ServerConfig {
     std::filesystem::path dataDir;   // empty = $XDG_DATA_HOME/pool-server
     std::filesystem::path database;  // empty = <dataDir>/pool.sqlite3
     std::string serverSecret;        // empty = the development secret kept in <dataDir>
-    std::string titleId;             // empty = the development title id kept in <dataDir>
+    std::string titleId;             // empty = the game's development title id (or a generated one)
+    bool generateTitleId = false;    // without a title id: one generated once and kept in <dataDir>
     std::string logLevel = "info";
     std::filesystem::path portsFile;  // when set, the bound ports are written there once serving
     backend::BackendSettings backend;

@@ -129,8 +129,8 @@ TEST_F(OnlineFaults, EachMatchOfARematchBeginsFromTheCreatorsNewRackOnBothDevice
 // while the server is away, logs in again once it is back and finds a match again.
 TEST_F(OnlineFaults, AServerStoppedDuringAMatchSendsBothBackToTheLoginAndTheyPlayAgainOnceItIsBack) {
     OnlineGame a, b;
-    a.start(server, kTable);
-    b.start(server, kTable);
+    a.start(server, kTable, {"--play-on"});
+    b.start(server, kTable, {"--play-on"});
     ASSERT_TRUE(waitFor([&] { return inMatch(a) && inMatch(b); })) << a.tail() << b.tail();
     server.stop();
     ASSERT_TRUE(waitFor([&] { return a.logSays("switching the user") && b.logSays("switching the user"); }))
@@ -143,6 +143,47 @@ TEST_F(OnlineFaults, AServerStoppedDuringAMatchSendsBothBackToTheLoginAndTheyPla
         EXPECT_EQ(p->lines("match").back()["coins"], kNewAccountCoins - 2 * kStake) << "the same account, two stakes";
         EXPECT_TRUE(p->lines("result").empty()) << "the broken match has no result";
     }
+}
+
+// The demo gives up as a person would, with exit code 1 and one line that says why: a match lost
+// by forfeit (its connection went with the server), a server that stays away for 30 s, a login
+// the service refuses.
+TEST_F(OnlineFaults, TheDemoEndsWithAnErrorWhenItsMatchIsLostByForfeitOrTheServicesStayAway) {
+    OnlineGame a, b;
+    testing::FailureReport report({{"game A", &a}, {"game B", &b}});
+    a.start(server, kTable);
+    b.start(server, kTable);
+    ASSERT_TRUE(waitFor([&] { return inMatch(a) && inMatch(b); }));
+    server.stop();
+    for (OnlineGame* p : {&a, &b}) {
+        EXPECT_EQ(p->finish(), 1);
+        const auto errors = p->lines("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0]["text"].get<std::string>().find("lost by forfeit"), std::string::npos) << errors[0];
+    }
+    server.restart();
+    OnlineGame alone;
+    testing::FailureReport aloneReport({{"alone", &alone}});
+    alone.start(server, kTable);
+    ASSERT_TRUE(waitFor([&] { return waiting(alone); }));
+    server.stop();  // for good: the searching game's logins find nothing
+    EXPECT_EQ(alone.finish(), 1);
+    ASSERT_EQ(alone.lines("error").size(), 1u);
+    EXPECT_EQ(alone.lines("error")[0]["text"], "the services could not be reached for 30 s");
+}
+
+TEST(OnlineDemo, EndsWithAnErrorWhenTheServiceRefusesItsLogin) {
+    pool::testing::TestPoolServer otherTitle{[](services::ServerConfig& c) {
+        c.services = {"social", "backend", "rooms", "chat"};
+        c.titleId = "BEEF";  // not the game's
+    }};
+    OnlineGame game;
+    testing::FailureReport report({{"game", &game}});
+    game.start(otherTitle, kTable);
+    EXPECT_EQ(game.finish(), 1);
+    const auto errors = game.lines("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0]["text"].get<std::string>().find("The guest login failed"), std::string::npos) << errors[0];
 }
 
 // Who meets whom: a search meets only a room of its own table that waits for a player.
