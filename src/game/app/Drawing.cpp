@@ -1,5 +1,6 @@
 #include "Drawing.h"
 
+#include "LayoutReport.h"
 #include "TestScene.h"
 #include "game/i18n/GameLocalization.h"
 #include "game/scenes/GameSceneScreen.h"
@@ -52,11 +53,15 @@ bool setUpDrawing(engine::Engine& engine, const GameOptions& options) {
     registerRenderTestScene(engine.scenes());
     registerMatchScreenTestScene(engine.scenes());
     std::string scene = options.scene;
-    if (scene.empty() && options.screenshot) scene = std::string(kRenderTestScene);
+    // A screenshot of nothing in particular is of the drawing test scene; one of a match against the
+    // computer, a login or a screen reached by presses is of the game's own way there.
+    const bool gameAsked = options.vsComputer > 0 || options.login || !options.presses.empty();
+    if (scene.empty() && options.screenshot && !gameAsked) scene = std::string(kRenderTestScene);
     return scene.empty() || engine.scenes().loadScene(scene);
 }
 
-int drawingExitCode(const engine::Engine& engine, const GameOptions& options) {
+int drawingExitCode(engine::Engine& engine, const GameOptions& options) {
+    if (options.layoutJson && !writeLayoutJson(engine, *options.layoutJson)) return 1;
     if (!options.screenshot || options.friends) return 0;
     auto* shot = engine.system<engine::ScreenshotSystem>();
     return shot && shot->result().value_or(false) ? 0 : 1;

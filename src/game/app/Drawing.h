@@ -18,7 +18,8 @@ std::optional<engine::Screen> parseScreenSize(const std::string& text);
 /// --scene (the test scene when a screenshot names none). False, with a log line, on a bad option
 /// or when no window can open.
 bool setUpDrawing(engine::Engine& engine, const GameOptions& options);
-/// The exit code for the drawing part of the run: 1 when an asked-for screenshot was not written.
-int drawingExitCode(const engine::Engine& engine, const GameOptions& options);
+/// Writes the asked-for layout report; the exit code for the drawing part of the run: 1 when an
+/// asked-for screenshot or layout was not written.
+int drawingExitCode(engine::Engine& engine, const GameOptions& options);
 
 }  // namespace pool::game

@@ -59,6 +59,9 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
                    "its frame number (shot-000600.png), until the run ends; for a run whose moments cannot be "
                    "foretold, such as --demo --online")
         ->check(CLI::PositiveNumber);
+    app.add_option("--layout-json", o.layoutJson,
+                   "After the last frame, write where each control lies, in window pixels, to this JSON file "
+                   "(with --screenshot, --scene, --size, --press, --login)");
     app.add_option("--scene", o.scene, "Load this scene first (the drawing test scene is \"RenderTest\")");
     app.add_option("--size", o.size, "Window or screenshot size, WIDTHxHEIGHT")->capture_default_str();
     app.add_option("--language", o.language, "Show the interface in English or Arabic for this run only")
@@ -89,7 +92,7 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
         parsed.exitCode = app.exit(e);
     }
     // A screenshot is of the first frame unless told; the friends demo and a series take their own.
-    if (o.screenshot && !o.frames && !o.friends && !o.screenshotEvery) o.frames = 1;
+    if ((o.screenshot || o.layoutJson) && !o.frames && !o.friends && !o.screenshotEvery) o.frames = 1;
     if (o.demo && o.friends) o.online = o.trace = true;
     if (o.demo && o.online && !o.login) o.login = "guest";  // a stored login still replays first
     return parsed;

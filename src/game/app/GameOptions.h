@@ -27,6 +27,7 @@ struct GameOptions {
     int demoLevel = 0;                    // the demo player's skill: 0 exact, 1 to 3 as the computer's
     std::optional<std::uint32_t> seed;    // the random source of the rack
     std::optional<std::string> screenshot;  // draw offscreen and write this PNG after the last frame
+    std::optional<std::string> layoutJson;  // write where the last frame put each control to this file
     int screenshotEvery = 0;                // with --screenshot: a numbered PNG every this many frames
     std::string scene;                      // the scene to load first
     std::string size = "1920x1080";         // the window's or the screenshot's size

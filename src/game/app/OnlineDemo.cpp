@@ -82,6 +82,7 @@ class OnlineDemoPlayer : public Component {
             rematchAskedAt_.reset();
             onSceneStarted(scene);
         }
+        reportRoomLink();
         // A full-screen ad covers the screen: close it, as a person would, before anything else.
         if (closeShownAd(engine())) return;
         const std::string& name = scene.name();
@@ -143,6 +144,22 @@ class OnlineDemoPlayer : public Component {
         if (!matchLineDue_ || !gm.cueController || !gm.cueController->matchBegun()) return;
         matchLineDue_ = false;
         report_.match(gm.tableNumber, gm.cueController->localPlayer, gm.coinsCount);
+    }
+
+    // A line when the room link drops, and when the seat is back or lost.
+    void reportRoomLink() {
+        const GameManager& gm = GameManager::Instance();
+        if (gm.roomLinkResuming && !linkLost_) report_.link("lost");
+        if (gm.seatsLost > seatsLost_) {
+            report_.link("seatLost");
+        } else if (!gm.roomLinkResuming && linkLost_) {
+            report_.link("resumed");
+        }
+        if (gm.opponentSeatHeld && !opponentHeld_) report_.link("opponentHeld");
+        if (!gm.opponentSeatHeld && opponentHeld_ && !gm.opponentDisconnected) report_.link("opponentBack");
+        linkLost_ = gm.roomLinkResuming;
+        seatsLost_ = gm.seatsLost;
+        opponentHeld_ = gm.opponentSeatHeld;
     }
 
     bool mayPress() {
@@ -239,6 +256,9 @@ class OnlineDemoPlayer : public Component {
     float lastReachableAt_ = 0;  // unscaled seconds: the room service answered
     bool failed_ = false;
     bool done_ = false;
+    bool linkLost_ = false;
+    bool opponentHeld_ = false;
+    int seatsLost_ = 0;
 };
 
 bool writeWireLog(const rooms::WireTap& tap, const std::string& path) {

@@ -72,6 +72,7 @@ const i18n::Localization::Table& arabicPhrases() {
             {"Cancel", "إلغاء"},
             {"Not enough coins", "لا توجد عملات كافية"},
             {"You need more coins to play at this table.", "تحتاج إلى المزيد من العملات للعب على هذه الطاولة."},
+            {"You need more coins to buy this.", "تحتاج إلى المزيد من العملات لشراء هذا."},
             {"OK", "حسنا"},
 
             {"Signing in", "جار تسجيل الدخول"},

@@ -2,6 +2,7 @@
 
 #include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
+#include "game/table/CueController.h"
 #include "platform/engine/core/Log.h"
 
 namespace pool::game {
@@ -55,6 +56,16 @@ void addCoins(int amount) {
     if (gm.offlineMode) return;
     if (!gm.playfabManager) return log::warn("coins: {} not booked: no back-end connection", amount);
     gm.playfabManager->addCoinsRequest(amount);
+}
+
+void returnStakeOfUnfinishedMatch() {
+    GameManager& gm = GameManager::Instance();
+    // The stake is paid when the match begins on both devices; after the result nothing is owed.
+    const bool stakePaid = gm.cueController && gm.cueController->matchBegun() && !gm.cueController->resultShown();
+    if (gm.offlineMode || !stakePaid || gm.stakeReturned) return;
+    gm.stakeReturned = true;
+    log::info("coins: the match could not go on; the stake of {} comes back", gm.payoutCoins);
+    addCoins(gm.payoutCoins);
 }
 
 void setImReady(bool ready) {

@@ -30,6 +30,9 @@ std::optional<std::string> opponentRoomName();
 void clearRoomOwner();
 /// Adds a signed number of coins to the player's balance through the back-end glue.
 void addCoins(int amount);
+/// The match cannot go on through no player's fault (the room service lost it): this device's
+/// stake, when it was paid, comes back, once.
+void returnStakeOfUnfinishedMatch();
 
 /// Tells the room flow that this device finished its reveal and is ready (or no longer is).
 void setImReady(bool ready);

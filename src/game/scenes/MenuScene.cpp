@@ -152,7 +152,8 @@ class MenuBuilder {
         menu_->LanguageText->text = currentLanguage(scene_.engine());
         auto& video = ui_.button("VideoRewardButton", screen, {{1, 0}, {1, 0}, {-30, 30}, {360, 84}}, "Watch a video",
                                  ButtonStyle::Gold, onMenu(*menu_, &InitMenuScript::ShowRewardedAd));
-        auto& reward = ui_.label("VideoRewardText", video.transform(), {{1, 1}, {0.5f, 0.5f}, {-20, -6}, {110, 50}},
+        // The reward stands on the button's top right corner, inside the window on any screen.
+        auto& reward = ui_.label("VideoRewardText", video.transform(), {{1, 1}, {1, 0}, {0, 2}, {110, 50}},
                                  "", 30, Color::white(), true);
         menu_->videoRewardText = &reward;
     }

@@ -3,6 +3,7 @@
 
 #include "game/i18n/Language.h"
 #include "game/i18n/TextFixer.h"
+#include "game/shop/ShopDialogs.h"
 #include "game/social/PlayFabManager.h"
 #include "game/social/PlayerDataFormats.h"
 #include "game/state/GameManager.h"
@@ -91,15 +92,15 @@ void ChatShopController::showOwned(bool owned) {
 
 void ChatShopController::buyChat() {
     GameManager& gm = GameManager::Instance();
-    if (gm.coinsCount < price) {
-        if (gm.dialog) gm.dialog->setActive(true);
-        return;
-    }
-    PlayFabManager* pm = gm.playfabManager;
-    if (!pm) return log::warn("shop: no back-end glue; the pack cannot be bought");
-    showOwned(true);
-    pm->buyItem("Chats", index, price, [alive = std::weak_ptr<int>(alive_), this](bool stored) {
-        if (!stored && alive.lock()) showOwned(false);
+    if (gm.coinsCount < price) return showNotEnoughCoins(gameObject());
+    if (!gm.playfabManager) return log::warn("shop: no back-end glue; the pack cannot be bought");
+    askBeforeBuying(gameObject(), price, [alive = std::weak_ptr<int>(alive_), this] {
+        PlayFabManager* pm = GameManager::Instance().playfabManager;
+        if (!alive.lock() || !pm || GameManager::Instance().coinsCount < price) return;
+        showOwned(true);
+        pm->buyItem("Chats", index, price, [alive, this](bool stored) {
+            if (!stored && alive.lock()) showOwned(false);
+        });
     });
 }
 

@@ -192,6 +192,12 @@ class PlayFabManager : public engine::Component,
     void onPlayerLeftRoom(const rooms::Player& player) override;
     void onMatchStarted(int match) override;
     void onDisconnected(rooms::DisconnectCause cause, const std::string& reason) override;
+    // A dropped room link keeps the scene: the client takes the seat back while the clocks wait.
+    void onRoomLinkLost(const std::string& reason) override;
+    void onSeatResumed() override;
+    void onSeatLost(rooms::SeatLoss why, const std::string& reason) override;
+    void onPlayerHeld(const rooms::Player& player) override;
+    void onPlayerBack(const rooms::Player& player) override;
     /// Every room event of the match.
     void OnEvent(std::uint8_t code, const rooms::EventContent& content, int senderActor);
 

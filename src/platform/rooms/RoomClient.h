@@ -48,7 +48,7 @@ public:
     void setAuthValues(AuthenticationValues values);
     /// Connects and authenticates -> onConnectedToMaster, or onDisconnected. False when not disconnected.
     bool connect(const ConnectionSettings& settings);
-    /// Closes the connection -> onDisconnected(ClientDisconnect).
+    /// Leaves the room if in one, closes the connection -> onDisconnected(ClientDisconnect).
     void disconnect();
 
     /// -> onJoinedLobby. False unless connected.
@@ -88,6 +88,8 @@ public:
     void onApplicationPause(bool paused);
 
     ClientState state() const;
+    /// In a room whose link dropped: the client is reconnecting to take its seat back.
+    bool isResumingSeat() const;
     /// Authenticated, whether in a room or not.
     bool isConnectedAndReady() const;
     bool inLobby() const;

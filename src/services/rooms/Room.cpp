@@ -46,7 +46,6 @@ std::optional<protocol::rooms::PlayerInfo> Room::remove(const Seat& seat) {
     if (it == members_.end()) return std::nullopt;
     protocol::rooms::PlayerInfo info{seat.actor(), seat.playerName()};
     members_.erase(it);
-    loaded_.erase(info.actor);  // a leaver's load goes with it
     return info;
 }
 
@@ -80,14 +79,13 @@ bool Room::applyChanges(const Properties& changes, std::size_t maxProperties) {
     return true;
 }
 
-bool Room::markLoaded(std::int32_t actor) {
-    loaded_.insert(actor);
-    return isFull() && std::all_of(members_.begin(), members_.end(),
-                                   [&](const auto& seat) { return loaded_.contains(seat->actor()); });
+bool Room::markLoaded(Seat& seat) {
+    seat.setLoaded(true);
+    return isFull() && std::all_of(members_.begin(), members_.end(), [](const auto& s) { return s->hasLoaded(); });
 }
 
 std::int32_t Room::beginMatch() {
-    loaded_.clear();
+    for (auto& seat : members_) seat->setLoaded(false);
     return ++matchesStarted_;
 }
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,7 @@ public:
 
     /// Notes that the member has loaded the match; true when every member of the full room has
     /// loaded since the last start.
-    bool markLoaded(std::int32_t actor);
+    bool markLoaded(Seat& seat);
     /// Starts the next match: the loads count again from none. Its number (1 for the first).
     std::int32_t beginMatch();
 
@@ -73,7 +72,6 @@ private:
     std::vector<std::shared_ptr<Seat>> members_;  // in joining order, so the first is the master
     std::int32_t nextActor_ = 1;
     std::int32_t matchesStarted_ = 0;
-    std::set<std::int32_t> loaded_;  // actors that loaded the match since the last start
     std::size_t ioThread_ = 0;
 };
 

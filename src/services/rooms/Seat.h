@@ -48,6 +48,10 @@ public:
     std::uint32_t handled() const { return handled_; }
     std::uint32_t sent() const { return sent_; }
 
+    /// Whether its player has loaded the match since the room's last start.
+    bool hasLoaded() const { return loaded_; }
+    void setLoaded(bool loaded) { loaded_ = loaded; }
+
 private:
     std::int32_t actor_;
     std::string player_;
@@ -59,6 +63,7 @@ private:
     std::size_t keptBytes_ = 0;
     std::uint32_t sent_ = 0;
     std::uint32_t handled_ = 0;
+    bool loaded_ = false;
     Clock::time_point heldUntil_{};
 };
 

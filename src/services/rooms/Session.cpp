@@ -202,9 +202,13 @@ void Session::armWatchdog() {
                         : !authenticated_ ? started_ + cfg.helloTimeout
                                           : lastFrame_ + cfg.readTimeout;
         if (Clock::now() >= deadline) {
-            if (closing) hardClose();
-            else closeWith(CloseCode::Timeout, authenticated_ ? "no frame within the read timeout"
-                                                               : "no hello within the time limit");
+            if (closing) {
+                hardClose();
+            } else {
+                closeWith(CloseCode::Timeout, authenticated_ ? "no frame within the read timeout"
+                                                             : "no hello within the time limit");
+                release();  // the room learns now, not once the closing frame is out
+            }
             continue;
         }
         watchdogTimer_->expires_at(deadline);

@@ -12,7 +12,7 @@ namespace {
 // Flags that were given override the file; the others leave it (or the default) alone.
 struct Flags {
     std::string configFile;
-    std::optional<std::string> services, bindAddress, dataDir, database, secret, titleId, logLevel, portsFile;
+    std::optional<std::string> services, bindAddress, dataDir, database, redis, secret, titleId, logLevel, portsFile;
     bool generateTitleId = false;
     std::optional<std::string> publicUrl, socialPublicUrl, socialUrl, outbox, smtpUrl, mailFrom;
     std::optional<std::uint16_t> backendPort, socialPort, roomsPort, chatPort, adsPort, houseAdsPort;
@@ -40,7 +40,12 @@ void addFlags(CLI::App& app, Flags& f) {
     app.add_option("--ads-seed", f.adsSeed, "fixes the ad network's fill and failure draws");
     app.add_option("--houseads-app", f.houseAdsApp, "store id of the app the house ad advertises (default dev.pool.darts)");
     app.add_option("--data-dir", f.dataDir, "data folder (default $XDG_DATA_HOME/pool-server)");
-    app.add_option("--database", f.database, "SQLite database file (default <data-dir>/pool.sqlite3)");
+    app.add_option("--redis", f.redis,
+                   "Redis server the nodes share for short-lived state (login, registration and recovery "
+                   "throttles), redis://HOST:PORT (default: none, a lone node)");
+    app.add_option("--database", f.database,
+                   "SQLite database file (default <data-dir>/pool.sqlite3), or a PostgreSQL server shared by several "
+                   "nodes: postgresql://USER@HOST:PORT/DB");
     app.add_option("--secret", f.secret,
                    "server secret that signs the real-time tokens (prefer the variable; default: generated "
                    "once and kept in <data-dir>)")
@@ -98,6 +103,7 @@ void applyFlags(const Flags& f, ServerConfig& c) {
     override(f.houseAdsApp, c.houseads.storeAppId);
     override(f.dataDir, c.dataDir);
     override(f.database, c.database);
+    override(f.redis, c.redis);
     override(f.secret, c.serverSecret);
     override(f.titleId, c.titleId);
     if (f.generateTitleId) c.generateTitleId = true;

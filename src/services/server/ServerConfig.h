@@ -48,7 +48,8 @@ struct ServerConfig {
     std::string bindAddress = "127.0.0.1";
     ServicePorts ports;
     std::filesystem::path dataDir;   // empty = $XDG_DATA_HOME/pool-server
-    std::filesystem::path database;  // empty = <dataDir>/pool.sqlite3
+    std::filesystem::path database;  // empty = <dataDir>/pool.sqlite3; or a postgresql:// address
+    std::string redis;               // redis://HOST:PORT shared by the nodes; empty = a lone node
     std::string serverSecret;        // empty = the development secret kept in <dataDir>
     std::string titleId;             // empty = the game's development title id (or a generated one)
     bool generateTitleId = false;    // without a title id: one generated once and kept in <dataDir>

@@ -23,6 +23,7 @@ struct OnlineFaults : ::testing::Test {
     pool::testing::TestPoolServer server{[](services::ServerConfig& c) {
         c.services = {"social", "backend", "rooms", "chat"};
         c.titleId = StaticStrings::PlayFabTitleID();
+        c.realtime.roomsSeatGraceSeconds = 3;  // a dead game's seat is given up soon
     }};
 
     static bool inMatch(const OnlineGame& p, std::size_t matches = 1) { return p.lines("match").size() >= matches; }

@@ -50,7 +50,7 @@ TEST_F(SessionLifeTest, ARoomConnectionTheServiceDropsSwitchesTheUserAndLogsTheS
     EXPECT_TRUE(playFab()->isInLobby);
 }
 
-// A device that created a room and lost its connection logs in again in no room: it must not take
+// A device that created a room and lost it with its connection logs in again in no room: it must not take
 // itself for the creator of the next room it joins (both would break as player 1).
 TEST_F(SessionLifeTest, ARoomCreatorWhoseConnectionDropsIsNoRoomsCreatorAfterTheNewLogin) {
     startGame();
@@ -60,7 +60,9 @@ TEST_F(SessionLifeTest, ARoomCreatorWhoseConnectionDropsIsNoRoomsCreatorAfterThe
     playFab()->JoinRoomAndStartGame();  // alone: the search creates the room
     ASSERT_TRUE(runUntil([this] { return playFab()->roomClient().inRoom(); }));
     ASSERT_TRUE(GameManager::Instance().roomOwner);
-    for (int i = 0; i < 6000; ++i) playFab()->roomClient().joinLobby();  // the service drops the flood
+    // A restart forgets the rooms: the seat cannot be taken back, and the game logs in again.
+    server.stop();
+    server.restart();
     ASSERT_TRUE(runUntil([this] { return inScene("LoginSplash"); }));
     ASSERT_TRUE(reachesMenu());
     EXPECT_FALSE(GameManager::Instance().roomOwner);

@@ -5,6 +5,7 @@
 #include "game/table/lockHandRotation.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/SpriteRenderer.h"
 #include "platform/engine/render/Texture.h"
 
@@ -21,6 +22,17 @@ struct TableDressingTest : ::testing::Test {
     int savedTable = GameManager::Instance().tableNumber;
     ~TableDressingTest() override { GameManager::Instance().tableNumber = savedTable; }
 
+    /// A scene of the match camera alone, started.
+    Camera* buildAdjustedCamera() {
+        Camera* camera = nullptr;
+        build([&](Scene& s) {
+            GameObject& cam = s.createObject("Main Camera");
+            cam.setTag("MainCamera");
+            camera = &cam.addComponent<Camera>();
+            cam.addComponent<CameraAdjustSize>();
+        });
+        return camera;
+    }
     void build(SceneManager::Builder builder) {
         engine.scenes().registerScene("T", std::move(builder));
         engine.scenes().loadScene("T");
@@ -28,19 +40,29 @@ struct TableDressingTest : ::testing::Test {
     }
 };
 
-TEST(CameraAdjustSize, KeepsTheTableWidthOnAnyScreen) {
+TEST(CameraAdjustSize, KeepsTheTableWidthOnAnyScreenAndItsHeightOnAWideOne) {
     EXPECT_NEAR(orthographicSizeFor(14.2f, 1920, 1080), 4.7925f, 1e-4f);
     EXPECT_NEAR(orthographicSizeFor(14.2f, 1080, 1920), 14.2f * 1920 / 1080 * 0.6f, 1e-4f);
+    EXPECT_NEAR(orthographicSizeFor(14.2f, 1024, 768), 14.2f * 768 / 1024 * 0.6f, 1e-4f);
+    EXPECT_NEAR(orthographicSizeFor(14.2f, 800, 600), 14.2f * 600 / 800 * 0.6f, 1e-4f);
+    EXPECT_NEAR(orthographicSizeFor(14.2f, 2560, 1080), 4.7925f, 1e-4f);  // 21:9: the 16:9 height
+    EXPECT_NEAR(orthographicSizeFor(14.2f, 1600, 500), 4.7925f, 1e-4f);
+}
+
+TEST_F(TableDressingTest, CameraSizeFollowsTheWindowWhenItChangesSize) {
+    auto& render = engine.addSystem<RenderSystem>(engine, RenderSettings{RenderSettings::Target::None, {1920, 1080}});
+    Camera* camera = buildAdjustedCamera();
+    EXPECT_NEAR(camera->orthographicSize, 4.7925f, 1e-4f);
+    render.resize({1024, 768});
+    engine.runFrame();
+    EXPECT_NEAR(camera->orthographicSize, 14.2f * 768 / 1024 * 0.6f, 1e-4f);
+    render.resize({1920, 1080});
+    engine.runFrame();
+    EXPECT_NEAR(camera->orthographicSize, 4.7925f, 1e-4f);
 }
 
 TEST_F(TableDressingTest, CameraSizeIsSetAtSceneStart) {
-    Camera* camera = nullptr;
-    build([&](Scene& s) {
-        GameObject& cam = s.createObject("Main Camera");
-        cam.setTag("MainCamera");
-        camera = &cam.addComponent<Camera>();
-        cam.addComponent<CameraAdjustSize>();
-    });
+    Camera* camera = buildAdjustedCamera();
     EXPECT_NEAR(camera->orthographicSize, 4.7925f, 1e-4f);  // the headless screen is 1920x1080
 }
 

@@ -181,6 +181,13 @@ bool BallRenderer::covers(Vector3 p) const {
     return d.x * d.x + d.y * d.y <= r * r;
 }
 
+Rect BallRenderer::worldBounds() const {
+    if (!picture || color.a <= 0) return {};
+    Vector3 c = transform().position();
+    float r = worldRadius();
+    return {c.x - r, c.y - r, 2 * r, 2 * r};
+}
+
 Color BallRenderer::surfaceColor(const Image& picture, Vector3 localDirection) {
     float u, v;
     mapping(localDirection.normalized(), u, v);
@@ -244,9 +251,11 @@ void BallRenderer::paint(const Key& key) {
     Painted& painted = painted_.value;
     int size = key.geometry.size;
     if (!painted.canvas) painted.canvas = Texture::fromImage(Image(size, size), Texture::Filter::Nearest);
+    // A new size goes through the texture, so that its upload takes the new size too: a copy at
+    // the old size would keep old rims (smaller) or cut the disc to a square (larger).
+    if (painted.canvas->width() != size) painted.canvas->setImage(Image(size, size));
     Image& out = painted.canvas->editImage();
     bool moved = !(key.geometry == painted.key.geometry);
-    if (out.width() != size) out = Image(size, size);
     if (moved) {
         std::fill(out.bytes().begin(), out.bytes().end(), 0);
         layOutDisc(key.geometry);

@@ -43,6 +43,7 @@ class BallRenderer : public Renderer {
     float worldRadius() const;
     void render(Painter& painter, const View& view) override;
     bool covers(Vector3 worldPoint) const override;
+    Rect worldBounds() const override;
 
     /// The picture's colour at a direction of the ball's own frame (nearest pixel).
     static Color surfaceColor(const Image& picture, Vector3 localDirection);

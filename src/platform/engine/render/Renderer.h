@@ -3,6 +3,7 @@
 // layer, then order in layer, then depth (farther first, so a smaller z lies on top).
 
 #include "Painter.h"
+#include "Rect.h"
 #include "View.h"
 #include "platform/engine/core/Component.h"
 
@@ -23,6 +24,9 @@ class Renderer : public Component {
     virtual bool covers(Vector3 /*worldPoint*/) const { return false; }
     /// The depth used to order renderers of the same layer and order.
     virtual float depth() const { return transform().position().z; }
+    /// The world rectangle the drawn shape lies in (x, y of its lower-left corner); empty when
+    /// nothing is drawn or the renderer cannot tell.
+    virtual Rect worldBounds() const { return {}; }
 };
 
 }  // namespace pool::engine

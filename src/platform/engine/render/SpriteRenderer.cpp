@@ -1,5 +1,6 @@
 #include "SpriteRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -45,6 +46,24 @@ bool SpriteRenderer::covers(Vector3 p) const {
     float y = -d.x * std::sin(a) + d.y * std::cos(a);
     float left = -sprite.pivot.x * world.x, bottom = -sprite.pivot.y * world.y;
     return x >= left && x <= left + world.x && y >= bottom && y <= bottom + world.y;
+}
+
+Rect SpriteRenderer::worldBounds() const {
+    if (!sprite.valid() || color.a <= 0) return {};
+    Vector3 world = worldSize();
+    float a = angleDegrees() * std::numbers::pi_v<float> / 180.0f, c = std::cos(a), s = std::sin(a);
+    float left = -sprite.pivot.x * world.x, bottom = -sprite.pivot.y * world.y;
+    Vector3 at = transform().position();
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (float x : {left, left + world.x})
+        for (float y : {bottom, bottom + world.y}) {
+            float px = at.x + x * c - y * s, py = at.y + x * s + y * c;
+            x0 = std::min(x0, px);
+            x1 = std::max(x1, px);
+            y0 = std::min(y0, py);
+            y1 = std::max(y1, py);
+        }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace pool::engine

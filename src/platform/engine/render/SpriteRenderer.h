@@ -22,6 +22,7 @@ class SpriteRenderer : public Renderer {
     Vector3 worldSize() const;
     void render(Painter& painter, const View& view) override;
     bool covers(Vector3 worldPoint) const override;
+    Rect worldBounds() const override;
 
   private:
     float angleDegrees() const;

@@ -9,6 +9,7 @@ float Canvas::scaleFactor(Screen screen) const {
     float refW = std::max(referenceResolution.x, 1.0f), refH = std::max(referenceResolution.y, 1.0f);
     float logW = std::log2(std::max(screen.width, 1) / refW),
           logH = std::log2(std::max(screen.height, 1) / refH);
+    if (scaleMode == ScaleMode::Expand) return std::exp2(std::min(logW, logH));
     float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(logW + (logH - logW) * t);
 }

@@ -6,6 +6,7 @@
 #include "InputField.h"
 #include "RectMask.h"
 #include "RectTransform.h"
+#include "Text.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/input/InputSystem.h"
@@ -29,6 +30,13 @@ bool anyPartTakes(const GameObject& object, bool (UiComponent::*takes)() const) 
 
 bool takesPointer(const GameObject& object) {
     return anyPartTakes(object, &UiComponent::takesPointer);
+}
+
+/// Whether an enabled engine part of the object is a control (a button, a field, a scroll view).
+bool isControl(const GameObject& object) {
+    for (Component* c : object.getComponents<Component>())
+        if (auto* part = dynamic_cast<UiComponent*>(c); part && part->enabled() && part->takesPointer()) return true;
+    return false;
 }
 
 bool takesDrag(const GameObject& object) {
@@ -95,6 +103,49 @@ void UiSystem::visit(GameObject& object, Screen screen, std::optional<Rect> clip
     if (masks) clip = clip ? Rect::intersection(*clip, rect) : rect;
     for (Transform* child : std::vector<Transform*>(object.transform().children()))
         visit(child->gameObject(), screen, clip, each);
+}
+
+std::vector<UiElement> UiSystem::elements(Screen screen) {
+    std::vector<UiElement> out;
+    for (Canvas* canvas : canvases()) collect(canvas->gameObject(), screen, std::nullopt, out);
+    // A control under a panel drawn over it (a dialog, a screen over the menu) is out of reach.
+    for (UiElement& e : out) {
+        if (!e.interactive) continue;
+        GameObject* hit = objectAt({e.rect.x + e.rect.width / 2, screen.height - (e.rect.y + e.rect.height / 2)});
+        bool reached = false;
+        for (Transform* t = hit ? &hit->transform() : nullptr; t && !reached; t = t->parent())
+            reached = &t->gameObject() == e.object;
+        e.interactive = reached;
+    }
+    return out;
+}
+
+void UiSystem::collect(GameObject& object, Screen screen, std::optional<Rect> clip,
+                       std::vector<UiElement>& out) const {
+    if (!object.activeSelf()) return;
+    Rect rect = screenRectOf(object, screen);
+    bool masks = false;
+    for (Component* c : object.getComponents<RectMask>()) masks = masks || c->enabled();
+    auto graphics = object.getComponents<Graphic>();
+    const bool takes = isControl(object);
+    if (!graphics.empty() || takes) {
+        UiElement e{&object, toSdl(rect, screen)};
+        const float alpha = groupAlpha(object);
+        const Rect visible = clip ? Rect::intersection(*clip, rect) : rect;
+        const Rect onScreen = Rect::intersection(visible, {0, 0, float(screen.width), float(screen.height)});
+        for (Graphic* g : graphics)
+            if (g->enabled() && g->drawnColor(alpha).a > 0.01f && !onScreen.empty()) e.shown = true;
+        bool blocks = true;
+        for (const Transform* t = &object.transform(); t; t = t->parent())
+            if (auto* g = t->gameObject().getComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts)
+                blocks = false;
+        e.interactive = takes && blocks;
+        if (auto* text = object.getComponent<Text>(); text && text->enabled() && !text->text.empty())
+            e.textPixels = text->fontSize * pixelsPerUnit(object, screen, rect);
+        out.push_back(e);
+    }
+    if (masks) clip = clip ? Rect::intersection(*clip, rect) : rect;
+    for (Transform* child : object.transform().children()) collect(child->gameObject(), screen, clip, out);
 }
 
 void UiSystem::drawOverlay(Painter& painter, Screen screen) {

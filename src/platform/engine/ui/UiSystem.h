@@ -19,6 +19,15 @@ class Canvas;
 class Graphic;
 class InputField;
 
+/// One element of the canvases as the last frame laid it out, for a report of the screen's layout.
+struct UiElement {
+    GameObject* object = nullptr;
+    Rect rect;                 // SDL pixels (origin top left, y down)
+    bool interactive = false;  // a control (button, field, scroll view) the pointer reaches at its middle
+    bool shown = false;        // drawn: an enabled graphic, not faded out, not clipped away, on screen
+    float textPixels = 0;      // the em height of its text in pixels, 0 without a text
+};
+
 class UiSystem : public EngineSystem, public OverlayDrawer, public PointerRaycaster {
   public:
     explicit UiSystem(Engine& engine);
@@ -32,6 +41,9 @@ class UiSystem : public EngineSystem, public OverlayDrawer, public PointerRaycas
     // Text-field side.
     void focus(InputField* field);
     void unfocus(InputField* field);
+
+    /// Every object of the active canvases that draws or is a control, in drawing order.
+    std::vector<UiElement> elements(Screen screen);
 
     void drawOverlay(Painter& painter, Screen screen) override;
     GameObject* objectAt(Vector3 screenPixel) override;
@@ -47,6 +59,7 @@ class UiSystem : public EngineSystem, public OverlayDrawer, public PointerRaycas
     };
     void visit(GameObject& object, Screen screen, std::optional<Rect> clip,
                const std::function<void(const Visit&)>& each) const;
+    void collect(GameObject& object, Screen screen, std::optional<Rect> clip, std::vector<UiElement>& out) const;
     void onPress(GameObject* target);
 
     Engine* engine_;

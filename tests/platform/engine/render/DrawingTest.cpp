@@ -208,6 +208,26 @@ TEST_F(DrawingTest, ABallRepaintsWhenItsLightSizeOrPlaceChanges) {
     EXPECT_THAT(at(image, -5.35f + 3.3f, 2.45f), ColorNear(Color::black()));
 }
 
+// A window resized during play: the ball's canvas changes size in both directions, and what is
+// drawn is the disc of the new size, with nothing of the old one around it nor cut to a square.
+TEST_F(DrawingTest, ABallDrawnAtANewSizeIsAWholeDiscOfThatSize) {
+    auto& ball = scene().createObject("Ball").addComponent<BallRenderer>();
+    ball.picture = Texture::fromImage(Image(8, 4, Color::white()));
+    ball.shading = 0;
+    for (float radius : {2.0f, 4.0f, 1.0f, 3.0f}) {
+        ball.radius = radius;
+        Image image = frame();
+        for (auto [dx, dy] : {std::pair{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}}) {
+            EXPECT_THAT(at(image, dx * (radius - 0.3f), dy * (radius - 0.3f)), ColorNear(Color::white()))
+                << "radius " << radius << " towards " << dx << "," << dy;
+            EXPECT_THAT(at(image, dx * (radius + 0.4f), dy * (radius + 0.4f)), ColorNear(Color::black()))
+                << "radius " << radius << " towards " << dx << "," << dy;
+        }
+        // Inside the square around the disc but outside the disc: no old pixels there.
+        EXPECT_THAT(at(image, 0.85f * radius, 0.85f * radius), ColorNear(Color::black())) << "radius " << radius;
+    }
+}
+
 TEST(SurfaceColorTest, MapsDirectionsOfTheBallsFrameToThePicture) {
     Image picture = quarters();
     EXPECT_EQ(BallRenderer::surfaceColor(picture, {0, 0.5f, -1}), Color::red());

@@ -2,6 +2,8 @@
 
 #include "UiFixture.h"
 
+#include <optional>
+
 namespace pool::engine::ui {
 namespace {
 
@@ -49,7 +51,7 @@ TEST_F(RectTransformTest, ChildrenLieInTheirParentAndScaleWithItAboutItsPivot) {
 
 struct ScaleCase {
     Screen screen;
-    float match;
+    std::optional<float> match;  // none: the canvas expands
     float expected;
 };
 
@@ -57,9 +59,12 @@ TEST_F(RectTransformTest, TheCanvasScalesFromItsReferenceResolution) {
     const ScaleCase cases[] = {
         {{1920, 1080}, 0.5f, 1}, {{960, 540}, 0.5f, 0.5f}, {{3840, 2160}, 0, 2},
         {{1920, 540}, 0, 1},     {{1920, 540}, 1, 0.5f},   {{1920, 540}, 0.5f, 0.70710678f},
+        {{1920, 1080}, {}, 1},   {{1024, 768}, {}, 1024.0f / 1920}, {{2560, 1080}, {}, 1},
+        {{800, 600}, {}, 800.0f / 1920}, {{1600, 500}, {}, 500.0f / 1080},
     };
     for (const ScaleCase& c : cases) {
-        canvas->matchWidthOrHeight = c.match;
+        canvas->scaleMode = c.match ? Canvas::ScaleMode::MatchWidthOrHeight : Canvas::ScaleMode::Expand;
+        canvas->matchWidthOrHeight = c.match.value_or(0.5f);
         EXPECT_NEAR(canvas->scaleFactor(c.screen), c.expected, 1e-5f);
     }
     render.resize({960, 540});
