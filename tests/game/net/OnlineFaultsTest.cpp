@@ -173,18 +173,28 @@ TEST_F(OnlineFaults, TheDemoEndsWithAnErrorWhenItsMatchIsLostByForfeitOrTheServi
     EXPECT_EQ(alone.lines("error")[0]["text"], "the services could not be reached for 30 s");
 }
 
-TEST(OnlineDemo, EndsWithAnErrorWhenTheServiceRefusesItsLogin) {
-    pool::testing::TestPoolServer otherTitle{[](services::ServerConfig& c) {
-        c.services = {"social", "backend", "rooms", "chat"};
-        c.titleId = "BEEF";  // not the game's
-    }};
-    OnlineGame game;
-    testing::FailureReport report({{"game", &game}});
-    game.start(otherTitle, kTable);
-    EXPECT_EQ(game.finish(), 1);
-    const auto errors = game.lines("error");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0]["text"].get<std::string>().find("The guest login failed"), std::string::npos) << errors[0];
+// A pool-server started without a title id serves the game's development one: a game with its
+// defaults logs in and searches. Another title id refuses it, and the demo says so and ends.
+TEST(OnlineDemo, LogsInToAServerWithoutATitleIdAndEndsWithAnErrorWhenTheLoginIsRefused) {
+    for (const char* titleId : {"", "BEEF"}) {
+        SCOPED_TRACE(*titleId ? titleId : "no title id");
+        pool::testing::TestPoolServer server{[titleId](services::ServerConfig& c) {
+            c.services = {"social", "backend", "rooms", "chat"};
+            c.titleId = titleId;
+        }};
+        OnlineGame game;
+        testing::FailureReport report({{"game", &game}});
+        game.start(server, kTable);
+        if (!*titleId) {
+            EXPECT_TRUE(waitFor([&] { return game.logSays("waiting for a player"); }));
+            game.stop();
+            continue;
+        }
+        EXPECT_EQ(game.finish(), 1);
+        const auto errors = game.lines("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0]["text"].get<std::string>().find("The guest login failed"), std::string::npos) << errors[0];
+    }
 }
 
 // Who meets whom: a search meets only a room of its own table that waits for a player.
