@@ -85,6 +85,7 @@ class PlayFabManager : public engine::Component,
     FacebookFriendsMenu* facebookFriendsMenu = nullptr;   // the friends screen, while the menu shows
     platform::chat::ChatClient* chatClient = nullptr;     // the chat connection of this login
     LoginKind loginKind = LoginKind::Guest;               // the login this session came from
+    std::optional<std::string> loginRefusal;              // why the service refused the last login, if it did
 
     // Screen objects of the scene that shows them (cleared when that scene goes away).
     engine::GameObject* menuCanvas = nullptr;

@@ -13,6 +13,7 @@ namespace {
 struct Flags {
     std::string configFile;
     std::optional<std::string> services, bindAddress, dataDir, database, redis, secret, titleId, logLevel, portsFile;
+    bool generateTitleId = false;
     std::optional<std::string> publicUrl, socialPublicUrl, socialUrl, outbox, smtpUrl, mailFrom;
     std::optional<std::uint16_t> backendPort, socialPort, roomsPort, chatPort, adsPort, houseAdsPort;
     std::optional<double> adsFillRate, adsFailureRate;
@@ -49,7 +50,11 @@ void addFlags(CLI::App& app, Flags& f) {
                    "server secret that signs the real-time tokens (prefer the variable; default: generated "
                    "once and kept in <data-dir>)")
         ->envname("POOL_SERVER_SECRET");
-    app.add_option("--title-id", f.titleId, "title id, 4 upper-case hexadecimal characters (default: generated once)");
+    app.add_option("--title-id", f.titleId,
+                   "title id, 4 upper-case hexadecimal characters (default: the game's development title id, C0DE)");
+    app.add_flag("--generate-title-id", f.generateTitleId,
+                 "without --title-id: generate a title id once and keep it in <data-dir> (a game must then be "
+                 "given the same one)");
     app.add_option("--public-url", f.publicUrl, "back-end address used in e-mailed links");
     app.add_option("--social-public-url", f.socialPublicUrl, "social stand-in address used in picture links");
     app.add_option("--social-url", f.socialUrl, "social stand-in address the back-end verifies tokens with");
@@ -101,6 +106,7 @@ void applyFlags(const Flags& f, ServerConfig& c) {
     override(f.redis, c.redis);
     override(f.secret, c.serverSecret);
     override(f.titleId, c.titleId);
+    if (f.generateTitleId) c.generateTitleId = true;
     override(f.publicUrl, c.backend.publicUrl);
     override(f.socialPublicUrl, c.social.publicUrl);
     override(f.socialUrl, c.social.url);

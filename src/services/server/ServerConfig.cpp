@@ -223,6 +223,7 @@ void readRoot(const toml::table& table, ServerConfig& c) {
     r.text("redis", c.redis);
     r.text("server_secret", c.serverSecret);
     r.text("title_id", c.titleId);
+    r.flag("generate_title_id", c.generateTitleId);
     r.text("log_level", c.logLevel);
     r.path("ports_file", c.portsFile);
     if (const auto* t = r.table("ports")) readPorts(*t, c.ports);

@@ -51,7 +51,8 @@ struct ServerConfig {
     std::filesystem::path database;  // empty = <dataDir>/pool.sqlite3; or a postgresql:// address
     std::string redis;               // redis://HOST:PORT shared by the nodes; empty = a lone node
     std::string serverSecret;        // empty = the development secret kept in <dataDir>
-    std::string titleId;             // empty = the development title id kept in <dataDir>
+    std::string titleId;             // empty = the game's development title id (or a generated one)
+    bool generateTitleId = false;    // without a title id: one generated once and kept in <dataDir>
     std::string logLevel = "info";
     std::filesystem::path portsFile;  // when set, the bound ports are written there once serving
     backend::BackendSettings backend;
