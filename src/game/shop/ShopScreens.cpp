@@ -179,8 +179,9 @@ class ShopBuilder {
             float x = 330 + static_cast<float>(j % 2) * 262, y = -12 - static_cast<float>(j / 2) * 54;
             auto& bubble = ui_.element("Bubble" + std::to_string(j), t, topLeft({x, y}, {254, 48}));
             ui_.panel(bubble.gameObject(), Color::fromBytes(250, 250, 246), Color::fromBytes(226, 228, 222), 22);
+            // One line a bubble: a long phrase gets a smaller font, never a second row out of sight.
             ui_.label("Text", bubble.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {246, 44}}, "", 20, kBubbleText)
-                .truncate = true;
+                .wrap = false;
         }
         item.addComponent<ChatShopController>();
         item.setActive(false);
