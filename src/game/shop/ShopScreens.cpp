@@ -4,6 +4,7 @@
 #include "game/scenes/MenuScene.h"
 #include "game/screens/InitMenuScript.h"
 #include "game/screens/MenuPictures.h"
+#include "game/screens/ConfirmDialog.h"
 #include "game/screens/ScreenPictures.h"
 #include "game/shop/ChatShopController.h"
 #include "game/shop/CueCatalogue.h"
@@ -86,13 +87,15 @@ class ShopBuilder {
         ui_.button("ShopNotEnoughCoinsOkButton", poor, centred({0, -130}, {300, 96}), "OK", ButtonStyle::Primary,
                    [&dialogs] { dialogs.closeNotEnoughCoins(); });
         Transform& ask = ui_.dialog("ShopConfirmDialog", shop.transform(), {900, 460}, "ShopConfirmTitle", "Buy");
-        dialogs.confirm = &ask.parent()->gameObject();
-        dialogs.confirmText = &ui_.label("ShopConfirmText", ask, centred({0, 20}, {800, 120}), "", 40, Color::white());
-        dialogs.confirmText->wrap = true;
+        auto& purchase = shop.addComponent<ConfirmDialog>();
+        dialogs.purchase = &purchase;
+        purchase.panel = &ask.parent()->gameObject();
+        purchase.question = &ui_.label("ShopConfirmText", ask, centred({0, 20}, {800, 120}), "", 40, Color::white());
+        purchase.question->wrap = true;
         ui_.button("ShopConfirmBuyButton", ask, centred({-180, -130}, {320, 96}), "Buy", ButtonStyle::Primary,
-                   [&dialogs] { dialogs.confirmPurchase(); });
+                   [&purchase] { purchase.answerYes(); });
         ui_.button("ShopConfirmCancelButton", ask, centred({180, -130}, {320, 96}), "Cancel", ButtonStyle::Quiet,
-                   [&dialogs] { dialogs.cancelPurchase(); });
+                   [&purchase] { purchase.answerNo(); });
     }
 
     void buildCoins(Transform& s) {
