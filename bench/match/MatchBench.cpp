@@ -1,5 +1,6 @@
 // Figures of the match, printed: CPU time to simulate the strongest break to rest (median of
-// many), the median time of a 1920x1080 frame of the match scene in the software renderer and the
+// many) through the whole match scene, split into the physics steps and the scene's own work
+// around them (components, routines, the frame loop), the median time of a 1920x1080 frame of the match scene in the software renderer and the
 // resident memory with it drawn, and the wall time of a whole headless demo match. Run on
 // purpose, never as a test.
 // `match_bench breaks N` prints only the break figure over N racks (for profiling).
@@ -13,6 +14,7 @@
 #include "platform/engine/app/EngineSetup.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Scene.h"
+#include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/Rigidbody.h"
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <sstream>
@@ -35,6 +38,32 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+double cpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+/// The physics world with a stopwatch on its steps (the cloth's hooks and Bullet's step inside).
+/// The steady clock costs tens of nanoseconds a reading, the CPU clocks a system call.
+class TimedPhysicsWorld : public PhysicsWorld {
+  public:
+    std::chrono::steady_clock::duration stepTime{};
+    int steps = 0;
+    void fixedStep(Engine& engine, float dt) override {
+        const auto start = std::chrono::steady_clock::now();
+        PhysicsWorld::fixedStep(engine, dt);
+        stepTime += std::chrono::steady_clock::now() - start;
+        ++steps;
+    }
+};
+
+struct Break {
+    double milliseconds = 0;  // CPU, the whole break to rest
+    double physicsShare = 0;  // of the break's wall time, in the physics steps
+    int steps = 0;
+};
 
 void loadMatch(Engine& engine) {
     game::registerMatchScenes(engine);
@@ -57,8 +86,9 @@ void markStruck(game::CueController& cue) {
 }
 
 /// CPU milliseconds from the strongest strike into the rack until every ball rests.
-double breakToRest(std::uint32_t seed) {
+Break breakToRest(std::uint32_t seed) {
     Engine engine;
+    auto& physics = engine.addSystem<TimedPhysicsWorld>();
     addEngineSystems(engine, EngineSetup{});
     engine.random().seed(seed);
     loadMatch(engine);
@@ -66,9 +96,14 @@ double breakToRest(std::uint32_t seed) {
     auto* spawn = engine.scenes().activeScene().find("SpawnBalls")->getComponent<game::SpawnBallsScript>();
     balls[0]->getComponent<Rigidbody>()->setVelocity({1.55f / 0.04f, 0.05f, 0});
     markStruck(*spawn->cueControllerScript);
-    std::clock_t start = std::clock();
+    physics.stepTime = {};
+    physics.steps = 0;
+    const double start = cpuMilliseconds();
+    const auto wallStart = std::chrono::steady_clock::now();
     runUntilRest(engine, *spawn);
-    return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    const auto wall = std::chrono::steady_clock::now() - wallStart;
+    return {cpuMilliseconds() - start, static_cast<double>(physics.stepTime.count()) / static_cast<double>(wall.count()),
+            physics.steps};
 }
 
 /// A figure of this process from /proc/self/status ("VmRSS", "VmHWM"), in kilobytes; 0 when unknown.
@@ -108,10 +143,17 @@ DrawnMatch drawnMatch() {
 int main(int argc, char** argv) {
     bool breaksOnly = argc >= 2 && std::string_view(argv[1]) == "breaks";
     int racks = breaksOnly && argc >= 3 ? std::max(1, std::atoi(argv[2])) : 15;
-    std::vector<double> breaks;
-    for (int seed = 1; seed <= racks; ++seed) breaks.push_back(breakToRest(static_cast<std::uint32_t>(seed)));
-    std::printf("strongest break to rest: median %.1f ms CPU over %zu racks (target < 8 ms)\n", median(breaks),
+    std::vector<double> breaks, physics, scene;
+    for (int seed = 1; seed <= racks; ++seed) {
+        const Break b = breakToRest(static_cast<std::uint32_t>(seed));
+        breaks.push_back(b.milliseconds);
+        physics.push_back(1000 * b.milliseconds * b.physicsShare / b.steps);
+        scene.push_back(1000 * b.milliseconds * (1 - b.physicsShare) / b.steps);
+    }
+    std::printf("strongest break to rest: median %.2f ms CPU over %zu racks (target at most 5 ms)\n", median(breaks),
                 breaks.size());
+    std::printf("  per fixed step: physics %.2f us, the scene's own work %.2f us, %.2fx the physics (target at most 0.25x)\n",
+                median(physics), median(scene), median(scene) / median(physics));
     if (breaksOnly) return 0;
     const DrawnMatch drawn = drawnMatch();
     std::printf("1920x1080 frame of the match scene, software renderer: median %.2f ms (target < 8 ms)\n",

@@ -11,6 +11,8 @@
 # with `Xvfb :N -screen 0 1920x1080x24`), drawn in a 1920x1080 window on it for 900 frames.
 # Medians of RUNS runs (default 7): wall seconds, CPU seconds (user + system) and peak resident
 # kilobytes. The executables take turns, so a change of the machine's load hits them alike.
+# Last, with hyperfine (finer than `time`), the one-frame start beside `pool --help`, the cost of
+# merely loading the program: median milliseconds of each and their ratio (target at most 2).
 # Every run gets its own temporary config, data and cache folders.
 set -euo pipefail
 
@@ -76,3 +78,21 @@ for index in "${!pools[@]}"; do
   printf '  demo match, drawn offscreen (1800 frames):      %s\n' "$(figures "$index" drawn)"
   printf '  demo match, in a window on %s (900 frames):  %s\n' "${BENCH_DISPLAY:--}" "$(figures "$index" window)"
 done
+
+# Median milliseconds of the command "$@", from hyperfine, warm.
+hyperfine_median() {
+  XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache-hf SDL_AUDIODRIVER=dummy \
+    hyperfine -N -w 3 -r $((runs * 3)) --export-csv "$work/hf.csv" "$*" >/dev/null 2>&1
+  awk -F, 'NR == 2 {printf "%.1f", $4 * 1000}' "$work/hf.csv"
+}
+
+if command -v hyperfine >/dev/null; then
+  for pool in "${pools[@]}"; do
+    help=$(hyperfine_median "$pool" --help)
+    start=$(hyperfine_median "$pool" --headless --frames 1)
+    printf '%s\n  pool --help %s ms, pool --headless --frames 1 %s ms: %s times (target at most 2)\n' "$pool" \
+      "$help" "$start" "$(awk -v a="$start" -v b="$help" 'BEGIN {printf "%.2f", a / b}')"
+  done
+else
+  echo "hyperfine is not installed (scripts/install-deps): no comparison with pool --help"
+fi

@@ -27,6 +27,11 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
     app.add_option("--wire-log", o.wireLog,
                    "With --demo --online: write every frame the room client sends and receives, and every "
                    "event raised and handled, with its moment, as JSON lines to this file (bench/online)");
+    app.add_flag("--rematch-on-request", o.rematchOnRequest,
+                 "With --demo --online --rematch: press the rematch button only once the other player has asked");
+    app.add_flag("--freeze-at-match-load", o.freezeAtMatchLoad,
+                 "With --demo --online: as the first match scene is asked for, print a \"frozen\" line and "
+                 "stop the process (SIGSTOP), as a device that dies during the load (for fault tests)");
     app.add_option("--friends", o.friends,
                    "With --demo: play one side of two players who become friends, against the same services "
                    "as the other (implies --online and --trace). Without a friend, both go to --table and meet: "

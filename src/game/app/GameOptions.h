@@ -19,6 +19,8 @@ struct GameOptions {
     int rematches = 0;                    // with --demo --online: rematches after the first match
     int aimSweepFrames = 0;               // with --demo --online: cue-turning drag before each aim
     std::optional<std::string> wireLog;   // with --demo --online: the room client's frames, JSON lines
+    bool rematchOnRequest = false;        // with --demo --online: ask for a rematch only once the other has
+    bool freezeAtMatchLoad = false;       // with --demo --online: stop the process as the match scene loads
     std::optional<std::string> friends;   // with --demo: "inviter" or "invitee" of the friends demo
     int vsComputer = 0;                   // 1 to 3: player 2 is the computer at that level
     int demoLevel = 0;                    // the demo player's skill: 0 exact, 1 to 3 as the computer's

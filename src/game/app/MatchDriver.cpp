@@ -26,6 +26,9 @@ void MatchDriver::start() {
         report_->error(problem);
         finish();
     };
+    // An online match that has not begun reports its rack and first turn when it does.
+    if (!cue_->matchBegun()) return;
+    if (!GameManager::Instance().offlineMode) onMatchBegun();
     report_->turn(cue_->shooterNumber(), GameManager::Instance().hasCueInHand);
 }
 

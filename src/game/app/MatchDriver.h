@@ -49,6 +49,8 @@ public:
     void onRest() override;
     void onFoulReceived(const std::string& foul) override { report_->foul(foul); }
     void onOpponentLeft() override;
+    void onOpponentCannotPlay() override { finish(); }
+    void onMatchBegun() override { report_->rack(ballsNow()); }
 
     /// The closing line: every ball's state.
     void reportBalls();

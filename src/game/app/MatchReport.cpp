@@ -29,6 +29,8 @@ void MatchReport::pot(int ball, int pocket) {
     line(json{{"event", "pot"}, {"ball", ball}, {"pocket", pocket}}.dump());
 }
 
+void MatchReport::frozen() { line(json{{"event", "frozen"}}.dump()); }
+
 void MatchReport::message(const std::string& text) { line(json{{"event", "message"}, {"text", text}}.dump()); }
 
 void MatchReport::foul(const std::string& text) { line(json{{"event", "foul"}, {"text", text}}.dump()); }
@@ -53,7 +55,7 @@ void MatchReport::balls(const std::vector<ReportedBall>& balls) {
     line(json{{"event", "balls"}, {"balls", list}}.dump());
 }
 
-void MatchReport::rest(const std::vector<ReportedBall>& balls) {
+void MatchReport::finePositions(const char* event, const std::vector<ReportedBall>& balls) {
     auto fine = [](float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5; };
     json list = json::array();
     for (const auto& b : balls) {
@@ -61,12 +63,18 @@ void MatchReport::rest(const std::vector<ReportedBall>& balls) {
         if (!b.potted) entry["position"] = {fine(b.position.x), fine(b.position.y)};
         list.push_back(entry);
     }
-    line(json{{"event", "rest"}, {"balls", list}}.dump());
+    line(json{{"event", event}, {"balls", list}}.dump());
 }
+
+void MatchReport::rest(const std::vector<ReportedBall>& balls) { finePositions("rest", balls); }
+
+void MatchReport::rack(const std::vector<ReportedBall>& balls) { finePositions("rack", balls); }
 
 void MatchReport::match(int table, int player, int coins) {
     line(json{{"event", "match"}, {"table", table}, {"player", player}, {"coins", coins}}.dump());
 }
+
+void MatchReport::link(const std::string& state) { line(json{{"event", "link"}, {"state", state}}.dump()); }
 
 void MatchReport::result(bool won, int coins) {
     line(json{{"event", "result"}, {"won", won}, {"coins", coins}}.dump());

@@ -5,6 +5,7 @@
 #include "game/app/MatchReport.h"
 #include "game/net/MatchRoom.h"
 #include "game/app/ScreenPress.h"
+#include "game/screens/WinnerControllerScript.h"
 #include "game/state/GameManager.h"
 #include "game/table/CueController.h"
 #include "platform/engine/app/FramePacer.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/ui/Text.h"
 
+#include <csignal>
 #include <fstream>
 #include <memory>
 
@@ -45,6 +47,17 @@ class OnlineDemoPlayer : public Component {
     }
 
     bool done() const { return done_; }
+
+    // After the frame's events and routines, before the scene changes: the moment a device that
+    // dies during the match's load is gone, its opponent at the table or still waiting for it.
+    void lateUpdate() override {
+        if (!options_.freezeAtMatchLoad || frozen_) return;
+        const auto& next = engine().scenes().pendingLoad();
+        if (!next || *next != "GameScene") return;
+        frozen_ = true;
+        report_.frozen();
+        ::raise(SIGSTOP);
+    }
     /// What the room client saw, when asked for.
     const rooms::WireTap* wireTap() const { return wireTap_.get(); }
 
@@ -59,6 +72,7 @@ class OnlineDemoPlayer : public Component {
             rematchAskedAt_.reset();
             onSceneStarted(scene);
         }
+        reportRoomLink();
         // A full-screen ad covers the screen: close it, as a person would, before anything else.
         if (closeShownAd(engine())) return;
         const std::string& name = scene.name();
@@ -84,12 +98,28 @@ class OnlineDemoPlayer : public Component {
         tapped_ = room;
     }
 
-    // Once the cue has started the stake is paid: the match line shows the coins after it.
+    // Once the match has begun the stake is paid: the match line shows the coins after it.
     void inMatch() {
         const GameManager& gm = GameManager::Instance();
-        if (!matchLineDue_ || !gm.cueController) return;
+        if (!matchLineDue_ || !gm.cueController || !gm.cueController->matchBegun()) return;
         matchLineDue_ = false;
         report_.match(gm.tableNumber, gm.cueController->localPlayer, gm.coinsCount);
+    }
+
+    // A line when the room link drops, and when the seat is back or lost.
+    void reportRoomLink() {
+        const GameManager& gm = GameManager::Instance();
+        if (gm.roomLinkResuming && !linkLost_) report_.link("lost");
+        if (gm.seatsLost > seatsLost_) {
+            report_.link("seatLost");
+        } else if (!gm.roomLinkResuming && linkLost_) {
+            report_.link("resumed");
+        }
+        if (gm.opponentSeatHeld && !opponentHeld_) report_.link("opponentHeld");
+        if (!gm.opponentSeatHeld && opponentHeld_ && !gm.opponentDisconnected) report_.link("opponentBack");
+        linkLost_ = gm.roomLinkResuming;
+        seatsLost_ = gm.seatsLost;
+        opponentHeld_ = gm.opponentSeatHeld;
     }
 
     bool mayPress() {
@@ -142,6 +172,7 @@ class OnlineDemoPlayer : public Component {
         if (rematchAskedAt_ && time().time() - *rematchAskedAt_ < kRematchAnswerSeconds) return;
         GameObject* rematch = scene.findIncludingInactive("RematchButton");
         const bool wantRematch = matches_ <= options_.rematches;
+        if (wantRematch && options_.rematchOnRequest && !opponentAskedForARematch(scene)) return;
         if (wantRematch && rematch && rematch->activeInHierarchy()) {
             if (press(engine(), scene, "RematchButton")) rematchAskedAt_ = time().time();
             return;
@@ -149,6 +180,12 @@ class OnlineDemoPlayer : public Component {
         if (!wantRematch || !rematch || !rematch->activeInHierarchy()) {
             if (press(engine(), scene, "MenuButton")) leftForMenu_ = true;
         }
+    }
+
+    static bool opponentAskedForARematch(Scene& scene) {
+        GameObject* controller = scene.find("WinnerController");
+        auto* winner = controller ? controller->getComponent<WinnerControllerScript>() : nullptr;
+        return winner && winner->rematchRequest;
     }
 
     void finish() {
@@ -173,7 +210,11 @@ class OnlineDemoPlayer : public Component {
     bool cannotPlayShown_ = false;
     std::optional<float> rematchAskedAt_;
     bool leftForMenu_ = false;
+    bool frozen_ = false;
     bool done_ = false;
+    bool linkLost_ = false;
+    bool opponentHeld_ = false;
+    int seatsLost_ = 0;
 };
 
 bool writeWireLog(const rooms::WireTap& tap, const std::string& path) {

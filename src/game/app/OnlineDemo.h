@@ -32,6 +32,8 @@ struct OnlineDemoOptions {
     int aimSweepFrames = 0;    // frames of cue-turning drag before each aim
     std::optional<std::string> wireLog;  // the room client's frames and events go here, JSON lines
     std::optional<std::uint32_t> seed;  // of the random source: the rack the room creator lays
+    bool rematchOnRequest = false;      // presses the rematch button only once the other has asked
+    bool freezeAtMatchLoad = false;     // stops the process as the first match scene is asked for
 };
 
 /// Puts the demo's player into a match scene: it plays this device's shots through the match's

@@ -2,6 +2,7 @@
 
 #include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
+#include "game/table/CueController.h"
 #include "platform/engine/core/Log.h"
 
 namespace pool::game {
@@ -15,6 +16,11 @@ void setRoomBackgroundTimeout(double seconds) {
     if (rooms::RoomClient* room = matchRoomClient()) room->setBackgroundTimeout(seconds);
 }
 
+bool reportMatchLoaded() {
+    rooms::RoomClient* room = matchRoomClient();
+    return room && room->reportMatchLoaded();
+}
+
 void leaveMatchRoom() {
     rooms::RoomClient* room = matchRoomClient();
     if (room && room->inRoom()) room->leaveRoom();
@@ -24,6 +30,11 @@ int roomPlayerCount() {
     rooms::RoomClient* room = matchRoomClient();
     const rooms::Room* current = room ? room->currentRoom() : nullptr;
     return current ? current->playerCount() : 0;
+}
+
+bool aloneInTheRoom() {
+    rooms::RoomClient* room = matchRoomClient();
+    return room && room->inRoom() && roomPlayerCount() < 2;
 }
 
 std::optional<std::string> opponentRoomName() {
@@ -45,6 +56,16 @@ void addCoins(int amount) {
     if (gm.offlineMode) return;
     if (!gm.playfabManager) return log::warn("coins: {} not booked: no back-end connection", amount);
     gm.playfabManager->addCoinsRequest(amount);
+}
+
+void returnStakeOfUnfinishedMatch() {
+    GameManager& gm = GameManager::Instance();
+    // The stake is paid when the match begins on both devices; after the result nothing is owed.
+    const bool stakePaid = gm.cueController && gm.cueController->matchBegun() && !gm.cueController->resultShown();
+    if (gm.offlineMode || !stakePaid || gm.stakeReturned) return;
+    gm.stakeReturned = true;
+    log::info("coins: the match could not go on; the stake of {} comes back", gm.payoutCoins);
+    addCoins(gm.payoutCoins);
 }
 
 void setImReady(bool ready) {

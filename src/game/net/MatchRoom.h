@@ -16,16 +16,23 @@ rooms::RoomClient* matchRoomClient();
 /// What the match screens ask of the room connection; each does nothing without one.
 /// Sets the seconds a paused application keeps its room connection (45 in a match, 0 otherwise).
 void setRoomBackgroundTimeout(double seconds);
+/// Tells the room service that this device has loaded the match; false outside a room.
+bool reportMatchLoaded();
 /// Leaves the current room, if any.
 void leaveMatchRoom();
 /// Players in the current room, the local one included; 0 outside a room.
 int roomPlayerCount();
+/// This device is in a room that the other player has left (or never reached).
+bool aloneInTheRoom();
 /// The other player's room name (their back-end id), when there is one.
 std::optional<std::string> opponentRoomName();
 /// Forgets that this device created the room, in the back-end glue and in the game state.
 void clearRoomOwner();
 /// Adds a signed number of coins to the player's balance through the back-end glue.
 void addCoins(int amount);
+/// The match cannot go on through no player's fault (the room service lost it): this device's
+/// stake, when it was paid, comes back, once.
+void returnStakeOfUnfinishedMatch();
 
 /// Tells the room flow that this device finished its reveal and is ready (or no longer is).
 void setImReady(bool ready);

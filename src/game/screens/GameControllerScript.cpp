@@ -102,7 +102,8 @@ bool GameControllerScript::arabic() const {
 
 void GameControllerScript::update() {
     GameManager& gm = GameManager::Instance();
-    if (gm.stopTimer) return;
+    if (gm.stopTimer || gm.seatHeld()) return;  // a held seat stops both clocks until it is back
+    if (cueControllerScript && !cueControllerScript->matchBegun()) return;  // no clock before the start
     ui::Image* clock = currentImage == 1 ? imageClock1 : imageClock2;
     if (clock) runClock(*clock, currentImage == 1 ? 1 : 2);
 }

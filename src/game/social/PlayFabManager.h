@@ -189,7 +189,14 @@ class PlayFabManager : public engine::Component,
     void onLeftRoom() override;
     void onPlayerEnteredRoom(const rooms::Player& player) override;
     void onPlayerLeftRoom(const rooms::Player& player) override;
+    void onMatchStarted(int match) override;
     void onDisconnected(rooms::DisconnectCause cause, const std::string& reason) override;
+    // A dropped room link keeps the scene: the client takes the seat back while the clocks wait.
+    void onRoomLinkLost(const std::string& reason) override;
+    void onSeatResumed() override;
+    void onSeatLost(rooms::SeatLoss why, const std::string& reason) override;
+    void onPlayerHeld(const rooms::Player& player) override;
+    void onPlayerBack(const rooms::Player& player) override;
     /// Every room event of the match.
     void OnEvent(std::uint8_t code, const rooms::EventContent& content, int senderActor);
 
@@ -269,6 +276,7 @@ class PlayFabManager : public engine::Component,
     void sendFirstContact(ChatMessageKind kind, const std::string& id, const std::string& payload);
     void handleChatMessage(const std::string& sender, const ChatMessage& message);
     void invitationStopped(const std::string& sender);
+    bool refuseInvitationWhilePlaying(const std::string& sender, const ChatMessage& m);
     static void takeStoppingFriendsData(const UserData& data);
     void reconnectChatWhenDue();
     void renewChatToken();

@@ -117,6 +117,12 @@ class StaticStrings {
     static constexpr std::string_view runOutOfTime = "ran out of time";
     static constexpr std::string_view runOutOfTime_Arabic = "نفد من الوقت";
     static constexpr std::string_view waitingForOpponent = "Waiting for your opponent";
+    // A dropped room link: the seat is held while the game reconnects.
+    static constexpr std::string_view reconnecting = "Reconnecting…";
+    static constexpr std::string_view isReconnecting = "is reconnecting…";
+    static constexpr std::string_view matchLostByTheService =
+        "The room service restarted and kept no match: your stake is back";
+    static constexpr std::string_view seatNotBackInTime = "The connection did not come back in time: the match is lost";
     static constexpr std::string_view waitingForOpponent_Arabic = "انتظار خصمك";
     static constexpr std::string_view youAreBreaking = "You are breaking, good luck";
     static constexpr std::string_view youAreBreaking_Arabic = "أنت تبدأ بالكسر، حظا سعيدا";

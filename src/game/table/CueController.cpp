@@ -46,7 +46,6 @@ void CueController::start() {
     GameManager& gm = GameManager::Instance();
     changeCueImage(gm.roomOwner ? gm.cueIndex : gm.opponentCueIndex);
     if (gm.offlineMode && chatButton) chatButton->setActive(false);
-    if (!gm.offlineMode) addCoins(-gm.payoutCoins);  // the stake
     gm.calledPocket = true;  // the break needs no call, whatever the last match left
     if (audioController) gm.audioSources = audioController->getComponents<AudioSource>();
     audioSources = gameObject().getComponents<AudioSource>();
@@ -74,19 +73,12 @@ void CueController::start() {
     }
     isServer = false;
     localPlayer = gm.roomOwner ? 1 : 2;
-    if (gm.roomOwner) {
-        showCueBallInHand();
-        gm.hasCueInHand = true;
-        isServer = true;
-        opponentBallsStoped = true;
-        playGameSound(0);
-    }
-    playGameSound(1);
     replay.clear();
-    reportTurn();
+    if (gm.offlineMode) beginMatch();
 }
 
 void CueController::update() {
+    watchForAnOpponentGoneBeforeTheStart();
     if (!spinShowed && canCheckAnotherCueRotation) startRoutine(rotationCycle());
     if (!isServer) drawTargetLines();
     const PointerState pointer = pointerState(engine());

@@ -6,6 +6,7 @@
 //   CueController_referee.cpp  checkShot, checkBallsTypes, getNewWhiteBallPosition
 //   CueController_turns.cpp    setMyTurn, setOpponentTurn, setTurnOffline, pocket call, pause
 //   CueController_screen.cpp   what goes to the match screen (bubble, clocks, banner)
+//   CueController_start.cpp    the start of an online match, once both devices have loaded it
 // The same code runs offline (isServer stays true) and online (false while the opponent shoots).
 
 #include "game/net/MatchEvents.h"
@@ -134,6 +135,17 @@ public:
     void removeOnEventCall();
     /// The opponent left the running match: this player has won (the room flow showed the banner).
     void opponentLeft();
+
+    // The start of the match. Online nothing of it (stake, break, clocks) begins before both
+    // devices have laid the rack and the room service has said so.
+    /// The rack lies on this table: online, the room service hears that this device has loaded.
+    void rackLaid();
+    /// Takes the stake and gives the room's creator the break (at once offline).
+    void beginMatch();
+    /// The match has begun on this device.
+    bool matchBegun() const { return matchBegun_; }
+    /// The opponent left before the match began: the notice, no stake, and back to the menu.
+    void opponentCannotPlay();
     /// Sends the cue's rotation to the other device (the aim turned).
     void sendCueRotation();
     /// The player on turn, 1 or 2: offline as the device counts them, online 1 for the room's creator.
@@ -201,6 +213,10 @@ public:
 
 private:
     bool resultShown_ = false;
+    bool matchBegun_ = false;
+    bool cannotPlayShown_ = false;
+    void watchForAnOpponentGoneBeforeTheStart();
+    void backToTheMenu();
     void subscribeToRoomEvents();
     void handleEvent(MatchEvent code, const EventPayload& content);
     void onOpponentBallStates(BallStates states);
@@ -228,6 +244,7 @@ private:
     void showCueBallInHand();
     void playGameSound(std::size_t index);
     void showControllersSoon();
+    void showCuePicture();
     void makeSliderVisible();
     void hideSlider();
     void setLineEnabled(engine::LineRenderer* line, bool enabled);

@@ -30,6 +30,12 @@ void CueController::resetTurnRecord() {
 
 void CueController::showControllersSoon() { invoke(&CueController::ShowAllControllers, 0.25f); }
 
+// The watcher hides the cue's picture while the other's shot runs; whoever is on turn next sees it.
+void CueController::showCuePicture() {
+    if (cue)
+        if (auto* picture = cue->getComponentInChildren<SpriteRenderer>(true)) picture->setEnabled(true);
+}
+
 Routine CueController::setMyTurn(bool showTurnMessage) {
     GameManager& gm = GameManager::Instance();
     playGameSound(0);
@@ -41,6 +47,7 @@ Routine CueController::setMyTurn(bool showTurnMessage) {
     gm.faultMessage = keptMessage;
     isServer = true;
     canShowControllers = true;
+    showCuePicture();
     hideCalledPockets();
     gm.calledPocket = true;
     if (pocketCallRequired(gm)) {
@@ -68,8 +75,7 @@ void CueController::setOpponentTurn() {
     if (cueSpinObject)
         if (auto* spin = cueSpinObject->getComponent<SpinController>()) spin->resetPositions();
     ballsInMovement = false;
-    if (cue)
-        if (auto* picture = cue->getComponentInChildren<SpriteRenderer>(true)) picture->setEnabled(true);
+    showCuePicture();
     showControllersSoon();
     isServer = false;
     replay.clear();

@@ -32,6 +32,10 @@ public:
     virtual void onFoulReceived(const std::string& /*foul*/) {}
     /// The opponent left the running match, which this device's player wins.
     virtual void onOpponentLeft() {}
+    /// An online match began (both tables are laid); the first turn is told next.
+    virtual void onMatchBegun() {}
+    /// The opponent left before the match began: nobody won, nothing was staked.
+    virtual void onOpponentCannotPlay() {}
     /// The result banner went up; `shooterWon` from the shooter's side.
     virtual void onBanner(bool /*shooterWon*/) {}
 };

@@ -28,7 +28,12 @@ void SpawnBallsScript::start() {
     makeObjectBalls();
     GameManager& gm = GameManager::Instance();
     gm.balls = balls;
-    if (!gm.roomOwner) placeReceivedRack();
+    if (!gm.roomOwner) startRoutine(placeRackWhenItArrives());
+}
+
+Routine SpawnBallsScript::placeRackWhenItArrives() {
+    co_await WaitUntil([] { return GameManager::Instance().receivedInitPositions; });
+    placeReceivedRack();
 }
 
 void SpawnBallsScript::takeCueBall() {
@@ -70,6 +75,7 @@ void SpawnBallsScript::makeObjectBalls() {
     }
     ballTemplate->setActive(false);
     if (gm.roomOwner && !gm.offlineMode) raiseMatchEvent(MatchEvent::Rack, rack);
+    if (gm.roomOwner && cueControllerScript) cueControllerScript->rackLaid();
 }
 
 void SpawnBallsScript::placeReceivedRack() {
@@ -82,6 +88,7 @@ void SpawnBallsScript::placeReceivedRack() {
         balls[i + 1]->transform().setPosition((*gm.initPositions)[i]);
         balls[i + 1]->setActive(true);
     }
+    if (cueControllerScript) cueControllerScript->rackLaid();
 }
 
 bool SpawnBallsScript::allBallsAtRest() const {

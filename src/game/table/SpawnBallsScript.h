@@ -5,6 +5,7 @@
 
 #include "game/table/ShotReplay.h"
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Routine.h"
 
 #include <memory>
 #include <vector>
@@ -49,6 +50,9 @@ public:
 private:
     void takeCueBall();
     void makeObjectBalls();
+    // The joiner lays the creator's rack once it is here: on a rematch the scene loads before
+    // the new rack comes, and the last match's positions must not be played.
+    engine::Routine placeRackWhenItArrives();
     void placeReceivedRack();
     void endOfShotOnShooter();
     void endOfReplayOnWatcher();

@@ -34,6 +34,7 @@ DisconnectCause causeOf(std::int32_t closeCode) {
         case proto::CloseCode::ServerShutdown: return DisconnectCause::ServerShutdown;
         case proto::CloseCode::ServerFull: return DisconnectCause::ServerFull;
         case proto::CloseCode::ProtocolError: return DisconnectCause::ProtocolError;
+        case proto::CloseCode::SeatResumedElsewhere: return DisconnectCause::ConnectionLost;
     }
     return DisconnectCause::ProtocolError;
 }

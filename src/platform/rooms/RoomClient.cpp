@@ -2,12 +2,14 @@
 #include "RoomClient.h"
 
 #include "Connection.h"
+#include "SeatKeeper.h"
 #include "WireConversion.h"
 #include "platform/engine/core/Log.h"
 #include "protocol/rooms/RoomCodec.h"
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -18,6 +20,18 @@ namespace pool::rooms {
 namespace proto = protocol::rooms;
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// What the main state asks of the client's connections.
+struct ConnectionHooks {
+    std::function<void(std::string frame)> send;
+    std::function<void()> resumeLater;  // a new connection to take the seat back, after the back-off
+    std::function<void(DisconnectCause, std::string)> close;
+};
+
+// The wait before the next attempt to take the seat back: short at first, at most a second.
+double resumeBackOffSeconds(int attempt) { return std::min(0.1 * (1 << std::min(attempt, 4)), 1.0); }
 
 // What the game sees; touched on the main thread only.
 struct MainState {
@@ -31,6 +45,14 @@ struct MainState {
     std::vector<std::pair<EventHandlerId, std::shared_ptr<EventHandler>>> handlers;
     EventHandlerId nextHandlerId = 1;
     std::shared_ptr<WireTap> tap;
+    ConnectionHooks hooks;
+    SeatKeeper seat;
+    std::uint32_t graceMs = 0;   // of the service, from SeatsHeld
+    bool linkDown = false;       // in a room whose connection dropped: taking the seat back
+    int resumeAttempts = 0;
+    SteadyClock::time_point linkLostAt;
+    bool serviceShutDown = false;  // the link ended with the service's own shutdown notice
+    double serverTimeoutSeconds = 10;
 
     // A listener removed by an earlier callback of the same frame is skipped.
     template <typename F>
@@ -55,8 +77,9 @@ struct MainState {
     }
 
     void on(const proto::Welcome& m) {
-        state = ClientState::ConnectedToMaster;
         localName = m.userId;
+        if (linkDown) return;  // the resume request is already on its way
+        state = ClientState::ConnectedToMaster;
         notify([](RoomListener& l) { l.onConnectedToMaster(); });
     }
     void on(const proto::LobbyJoined&) {
@@ -67,6 +90,7 @@ struct MainState {
         notify([](RoomListener& l) { l.onCreatedRoom(); });
     }
     void on(const proto::RoomJoined& m) {
+        seat.joined();
         room = fromWire(m.room);
         localActor = m.room.localActor;
         state = ClientState::InRoom;
@@ -90,6 +114,7 @@ struct MainState {
         }
     }
     void on(const proto::RoomLeft&) {
+        seat.forget();
         room.reset();
         localActor = 0;
         state = ClientState::ConnectedToMaster;
@@ -97,12 +122,14 @@ struct MainState {
     }
     void on(const proto::PlayerEntered& m) {
         if (!room) return;
+        countRoomFrame();
         Player player{m.player.actor, m.player.name, false};
         room->players.push_back(player);
         notify([&](RoomListener& l) { l.onPlayerEnteredRoom(player); });
     }
     void on(const proto::PlayerLeft& m) {
         if (!room) return;
+        countRoomFrame();
         auto& players = room->players;
         players.erase(std::remove_if(players.begin(), players.end(),
                                      [&](const Player& p) { return p.actorNumber == m.player.actor; }),
@@ -113,6 +140,7 @@ struct MainState {
     }
     void on(const proto::RoomPropertiesChanged& m) {
         if (!room) return;
+        countRoomFrame();
         RoomProperties changed = fromWire(m.changes);
         for (const auto& [key, value] : changed) {
             if (std::holds_alternative<std::monostate>(value))
@@ -123,7 +151,106 @@ struct MainState {
         notify([&](RoomListener& l) { l.onRoomPropertiesUpdate(changed); });
     }
     void on(const proto::EventReceived& m) {
-        if (room) dispatchEvent(m);
+        if (!room) return;
+        countRoomFrame();
+        dispatchEvent(m);
+    }
+
+    // ---- seats that outlive the connection
+
+    void countRoomFrame() {
+        seat.countReceived();
+        sendAckWhenDue();
+    }
+    void sendAckWhenDue() {
+        if (!linkDown && seat.takeAckDue()) hooks.send(proto::encodeFrame(proto::Ack{seat.received()}));
+    }
+    /// A room frame of ours: kept until handled, sent now unless the link is down.
+    void sendRoomFrame(std::string frame) {
+        seat.sent(frame);
+        if (!linkDown) hooks.send(std::move(frame));
+        sendAckWhenDue();
+    }
+    void on(const proto::SeatsHeld& m) { graceMs = m.graceMs; }
+    void on(const proto::SeatGranted& m) { seat.granted(m.token); }
+    void on(const proto::Acked& m) { seat.acknowledged(m.handled); }
+    void on(const proto::PlayerHeld& m) {
+        if (!room) return;
+        countRoomFrame();
+        Player player{m.player.actor, m.player.name, false};
+        notify([&](RoomListener& l) { l.onPlayerHeld(player); });
+    }
+    void on(const proto::PlayerBack& m) {
+        if (!room) return;
+        countRoomFrame();
+        Player player{m.player.actor, m.player.name, false};
+        notify([&](RoomListener& l) { l.onPlayerBack(player); });
+    }
+    void on(const proto::SeatResumed& m) {
+        if (!linkDown) return;
+        auto unhandled = seat.unhandledAfter(m.handled);
+        if (!unhandled)
+            return seatLost(SeatLoss::CannotCatchUp, "the events sent while the link was down could not all be kept", true);
+        linkDown = false;
+        resumeAttempts = 0;
+        state = ClientState::InRoom;
+        room = fromWire(m.room);
+        localActor = m.room.localActor;
+        seat.acknowledged(m.handled);
+        for (auto& frame : *unhandled) hooks.send(std::move(frame));
+        log::info("rooms: seat resumed in room {} ({} events re-sent)", room->name, unhandled->size());
+        notify([](RoomListener& l) { l.onSeatResumed(); });
+    }
+    void on(const proto::ResumeRefused& m) {
+        if (linkDown) seatLost(lossOf(m.code), m.message, true);
+    }
+    // A seat the service does not know at all was forgotten by a restart; one it gave up is a
+    // lost match.
+    static SeatLoss lossOf(std::int32_t refusal) {
+        switch (static_cast<proto::ResumeRefusal>(refusal)) {
+            case proto::ResumeRefusal::NoSuchSeat: return SeatLoss::ServiceForgot;
+            case proto::ResumeRefusal::SeatGivenUp: return SeatLoss::GraceOver;
+            default: return SeatLoss::CannotCatchUp;
+        }
+    }
+
+    /// The link dropped in a room: reconnect and take the seat back, until its grace is over.
+    void linkLost(DisconnectCause cause, const std::string& reason) {
+        if (!linkDown) {
+            linkDown = true;
+            resumeAttempts = 0;
+            linkLostAt = SteadyClock::now();
+            serviceShutDown = cause == DisconnectCause::ServerShutdown;
+            log::info("rooms: the link dropped in room {} ({}): {}; taking the seat back", room->name,
+                      causeName(cause), reason);
+            notify([&](RoomListener& l) { l.onRoomLinkLost(reason); });
+        }
+        // The service counts its grace from when it noticed the drop, which is up to its read
+        // time-out later: past both, the seat is surely gone.
+        auto giveUpAt = linkLostAt + std::chrono::milliseconds(graceMs) +
+                        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(serverTimeoutSeconds));
+        if (SteadyClock::now() > giveUpAt)
+            return seatLost(serviceShutDown ? SeatLoss::ServiceForgot : SeatLoss::GraceOver,
+                            "the seat's grace time is over", false);
+        hooks.resumeLater();
+    }
+    /// The seat cannot be taken back: the game is told, then the connection ends.
+    void seatLost(SeatLoss why, const std::string& reason, bool connectionOpen) {
+        log::info("rooms: the seat is lost: {}", reason);
+        linkDown = false;
+        seat.forget();
+        room.reset();
+        localActor = 0;
+        notify([&](RoomListener& l) { l.onSeatLost(why, reason); });
+        if (connectionOpen)
+            hooks.close(DisconnectCause::ConnectionLost, "the seat is lost: " + reason);
+        else
+            closed(DisconnectCause::ConnectionLost, "the seat is lost: " + reason);
+    }
+    void on(const proto::MatchStarted& m) {
+        if (!room) return;
+        countRoomFrame();
+        notify([&](RoomListener& l) { l.onMatchStarted(m.match); });
     }
     template <typename Other>
     void on(const Other& m) {
@@ -131,6 +258,10 @@ struct MainState {
     }
 
     void closed(DisconnectCause cause, const std::string& reason) {
+        bool resumable = cause != DisconnectCause::ClientDisconnect && cause != DisconnectCause::AuthenticationFailed;
+        if (room && seat.holdsSeat() && resumable) return linkLost(cause, reason);
+        linkDown = false;
+        seat.forget();
         state = ClientState::Disconnected;
         inLobby = false;
         room.reset();
@@ -144,26 +275,42 @@ struct MainState {
 
 struct RoomClient::Impl {
     Impl(engine::MainThreadQueue& queue, ClientTimings t)
-        : mainThread(queue), timings(t), main(std::make_shared<MainState>()), work(io.get_executor()) {
+        : mainThread(queue), timings(t), main(std::make_shared<MainState>()), work(io.get_executor()), resumeTimer(io) {
+        main->serverTimeoutSeconds = timings.serverTimeoutSeconds;
+        main->hooks = ConnectionHooks{
+            [this](std::string frame) { connection->send(std::move(frame)); },
+            [this] { resumeLater(); },
+            [this](DisconnectCause cause, std::string reason) { connection->close(cause, std::move(reason)); }};
         thread = std::thread([this] { io.run(); });
     }
     ~Impl() {
         // The close writes what is queued and ends the connection's loops (within a second at worst),
         // after which the I/O thread runs out of work.
         if (connection) connection->close(DisconnectCause::ClientDisconnect, "the client was destroyed");
+        asio::post(io, [this] { resumeTimer.cancel(); });
         work.reset();
         thread.join();
     }
 
     /// Encodes and sends a request; false when it breaks the frame limit.
     bool send(const proto::Message& message) {
+        auto frame = encodeWithinLimit(message);
+        if (frame) connection->send(std::move(*frame));
+        return frame.has_value();
+    }
+    /// As send(), for a frame of the room: kept for a resume, and only queued while the link is down.
+    bool sendRoomFrame(const proto::Message& message) {
+        auto frame = encodeWithinLimit(message);
+        if (frame) main->sendRoomFrame(std::move(*frame));
+        return frame.has_value();
+    }
+    std::optional<std::string> encodeWithinLimit(const proto::Message& message) const {
         std::string frame = proto::encodeFrame(message);
         if (frame.size() - proto::kFrameHeaderBytes > limits.maxFrameBytes) {
             log::warn("rooms: {} of {} bytes is over the frame limit; not sent", proto::messageName(message), frame.size());
-            return false;
+            return std::nullopt;
         }
-        connection->send(std::move(frame));
-        return true;
+        return frame;
     }
 
     /// Sends a join or create request when connected to master, and waits in Joining for its answer.
@@ -175,6 +322,42 @@ struct RoomClient::Impl {
         if (!send(request)) return false;
         main->state = ClientState::Joining;
         return true;
+    }
+
+    /// A new connection: the hello, then (always) the wish that seats be held, then `extra`.
+    void open(const std::vector<proto::Message>& extra) {
+        ++main->generation;
+        connection = makeConnection();
+        if (main->tap) connection->setWireTap(main->tap);
+        proto::Hello hello{settings.applicationId, settings.gameVersion, settings.region, auth.userId, auth.parameters};
+        connection->open(settings.host, settings.port, proto::encodeFrame(hello));
+        connection->send(proto::encodeFrame(proto::HoldSeats{}));
+        for (const auto& message : extra) connection->send(proto::encodeFrame(message));
+        connection->setPaused(paused, backgroundTimeout);
+    }
+
+    /// After the back-off, a new connection that takes the seat back (on the main thread).
+    void resumeLater() {
+        double wait = resumeBackOffSeconds(main->resumeAttempts++);
+        std::uint64_t generation = main->generation;
+        std::weak_ptr<MainState> weak = main;
+        engine::MainThreadQueue* queue = &mainThread;
+        asio::post(io, [this, wait, generation, weak, queue] {
+            resumeTimer.expires_after(std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(wait)));
+            resumeTimer.async_wait([this, generation, weak, queue](asio::error_code ec) {
+                if (ec) return;
+                queue->post([this, generation, weak] {
+                    auto state = weak.lock();
+                    if (state && state->linkDown && state->generation == generation) resumeSeat();
+                });
+            });
+        });
+    }
+
+    void resumeSeat() {
+        log::info("rooms: reconnecting to take the seat in room {} back (attempt {})", main->room->name,
+                  main->resumeAttempts);
+        open({proto::ResumeSeat{main->room->name, main->seat.token(), main->seat.received()}});
     }
 
     std::shared_ptr<Connection> makeConnection() {
@@ -206,6 +389,8 @@ struct RoomClient::Impl {
     asio::executor_work_guard<asio::io_context::executor_type> work;
     std::thread thread;
     std::shared_ptr<Connection> connection;
+    ConnectionSettings settings;
+    asio::steady_timer resumeTimer;  // the I/O thread's
 };
 
 RoomClient::RoomClient(engine::MainThreadQueue& mainThread, ClientTimings timings)
@@ -244,20 +429,22 @@ bool RoomClient::connect(const ConnectionSettings& settings) {
         log::warn("rooms: connect called while not disconnected");
         return false;
     }
-    ++main.generation;
     main.state = ClientState::Connecting;
-    impl_->connection = impl_->makeConnection();
-    if (main.tap) impl_->connection->setWireTap(main.tap);
-    proto::Hello hello{settings.applicationId, settings.gameVersion, settings.region, impl_->auth.userId,
-                       impl_->auth.parameters};
-    impl_->connection->open(settings.host, settings.port, proto::encodeFrame(hello));
-    impl_->connection->setPaused(impl_->paused, impl_->backgroundTimeout);
+    impl_->settings = settings;
+    impl_->open({});
     log::info("rooms: connecting to {}:{} as {}", settings.host, settings.port, impl_->auth.userId);
     return true;
 }
 
 void RoomClient::disconnect() {
-    if (impl_->main->state == ClientState::Disconnected || !impl_->connection) return;
+    auto& main = *impl_->main;
+    if (main.state == ClientState::Disconnected || !impl_->connection) return;
+    if (main.linkDown) {  // no connection to close: the seat is given up
+        main.seat.forget();
+        return main.closed(DisconnectCause::ClientDisconnect, "disconnect was called");
+    }
+    // Leaving first: the room learns at once that the player is gone, instead of holding its seat.
+    if (main.state == ClientState::InRoom) impl_->send(proto::LeaveRoom{});
     impl_->connection->close(DisconnectCause::ClientDisconnect, "disconnect was called");
 }
 
@@ -293,6 +480,10 @@ bool RoomClient::joinRoom(const std::string& name) {
 
 bool RoomClient::leaveRoom() {
     if (impl_->main->state != ClientState::InRoom) return false;
+    if (impl_->main->linkDown) {  // nothing to tell the service now: the seat is given up
+        disconnect();
+        return true;
+    }
     if (!impl_->send(proto::LeaveRoom{})) return false;
     impl_->main->state = ClientState::Leaving;
     return true;
@@ -300,7 +491,7 @@ bool RoomClient::leaveRoom() {
 
 bool RoomClient::setRoomProperties(const RoomProperties& changes) {
     if (impl_->main->state != ClientState::InRoom) return false;
-    return impl_->send(proto::SetRoomProperties{toWire(changes)});
+    return impl_->sendRoomFrame(proto::SetRoomProperties{toWire(changes)});
 }
 
 bool RoomClient::raiseEvent(std::uint8_t code, const EventContent& content) {
@@ -311,7 +502,12 @@ bool RoomClient::raiseEvent(std::uint8_t code, const EventContent& content) {
         return false;
     }
     if (impl_->main->tap) impl_->main->tap->raised(code);
-    return impl_->send(proto::RaiseEvent{code, std::move(value)});
+    return impl_->sendRoomFrame(proto::RaiseEvent{code, std::move(value)});
+}
+
+bool RoomClient::reportMatchLoaded() {
+    if (impl_->main->state != ClientState::InRoom) return false;
+    return impl_->sendRoomFrame(proto::MatchLoaded{});
 }
 
 void RoomClient::sendNow() {
@@ -337,6 +533,8 @@ void RoomClient::onApplicationPause(bool paused) {
 }
 
 ClientState RoomClient::state() const { return impl_->main->state; }
+
+bool RoomClient::isResumingSeat() const { return impl_->main->linkDown; }
 
 bool RoomClient::isConnectedAndReady() const {
     auto state = impl_->main->state;

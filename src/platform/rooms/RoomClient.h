@@ -48,7 +48,7 @@ public:
     void setAuthValues(AuthenticationValues values);
     /// Connects and authenticates -> onConnectedToMaster, or onDisconnected. False when not disconnected.
     bool connect(const ConnectionSettings& settings);
-    /// Closes the connection -> onDisconnected(ClientDisconnect).
+    /// Leaves the room if in one, closes the connection -> onDisconnected(ClientDisconnect).
     void disconnect();
 
     /// -> onJoinedLobby. False unless connected.
@@ -71,6 +71,9 @@ public:
     /// Sends an event reliably to the other players of the room, in order. False (nothing sent) outside a room
     /// or when the payload breaks a size limit.
     bool raiseEvent(std::uint8_t code, const EventContent& content);
+    /// Tells the service that this device has loaded the match; once every player of the full room
+    /// has, each gets onMatchStarted. False (nothing sent) outside a room.
+    bool reportMatchLoaded();
     /// Waits (briefly) until everything sent so far is written to the network, e.g. before the app is paused.
     void sendNow();
 
@@ -85,6 +88,8 @@ public:
     void onApplicationPause(bool paused);
 
     ClientState state() const;
+    /// In a room whose link dropped: the client is reconnecting to take its seat back.
+    bool isResumingSeat() const;
     /// Authenticated, whether in a room or not.
     bool isConnectedAndReady() const;
     bool inLobby() const;

@@ -30,7 +30,24 @@ public:
     virtual void onPlayerLeftRoom(const Player& /*player*/) {}
     /// Changed properties of the current room, whoever set them.
     virtual void onRoomPropertiesUpdate(const RoomProperties& /*changed*/) {}
+    /// Every player of the room has loaded the match (reportMatchLoaded): it begins now. `match`
+    /// counts the room's matches from 1.
+    virtual void onMatchStarted(int /*match*/) {}
     virtual void onDisconnected(DisconnectCause /*cause*/, const std::string& /*reason*/) {}
+
+    // While the client holds a seat, a dropped link is not a disconnect: the client reconnects by
+    // itself and takes the seat back; what was sent meanwhile waits, and what was missed arrives.
+
+    /// The link dropped while in a room; the client is taking its seat back.
+    virtual void onRoomLinkLost(const std::string& /*reason*/) {}
+    /// The seat is back; the events missed follow, once and in order.
+    virtual void onSeatResumed() {}
+    /// The seat could not be taken back (grace over, service restarted, ...); onDisconnected follows.
+    virtual void onSeatLost(SeatLoss /*why*/, const std::string& /*reason*/) {}
+    /// Another player's link dropped: its seat waits for it.
+    virtual void onPlayerHeld(const Player& /*player*/) {}
+    /// That player took its seat back.
+    virtual void onPlayerBack(const Player& /*player*/) {}
 };
 
 }  // namespace pool::rooms

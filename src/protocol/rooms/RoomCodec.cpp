@@ -127,7 +127,7 @@ private:
 };
 
 // One overload per message: its field count, then its fields. Messages without fields (JoinLobby,
-// LeaveRoom, LobbyJoined, RoomLeft) take the generic one.
+// LeaveRoom, LobbyJoined, RoomLeft, MatchLoaded) take the generic one.
 template <typename T>
 void fields(Writer& w, const Message& m, const T&) {
     w.header(m, 0);
@@ -192,7 +192,8 @@ void fields(Writer& w, const Message& m, const OperationFailed& msg) {
     w.str(msg.message);
 }
 template <typename T>
-    requires std::is_same_v<T, PlayerEntered> || std::is_same_v<T, PlayerLeft>
+    requires std::is_same_v<T, PlayerEntered> || std::is_same_v<T, PlayerLeft> || std::is_same_v<T, PlayerHeld> ||
+             std::is_same_v<T, PlayerBack>
 void fields(Writer& w, const Message& m, const T& msg) {
     w.header(m, 2);
     w.i32(msg.player.actor);
@@ -208,6 +209,38 @@ void fields(Writer& w, const Message& m, const EventReceived& msg) {
     w.i32(msg.sender);
     w.u8(msg.code);
     w.value(msg.content);
+}
+void fields(Writer& w, const Message& m, const ResumeSeat& msg) {
+    w.header(m, 3);
+    w.str(msg.room);
+    w.str(msg.token);
+    w.u32(msg.received);
+}
+template <typename T>
+    requires std::is_same_v<T, Ack> || std::is_same_v<T, Acked> || std::is_same_v<T, SeatsHeld>
+void fields(Writer& w, const Message& m, const T& msg) {
+    w.header(m, 1);
+    if constexpr (std::is_same_v<T, Ack>) w.u32(msg.received);
+    else if constexpr (std::is_same_v<T, Acked>) w.u32(msg.handled);
+    else w.u32(msg.graceMs);
+}
+void fields(Writer& w, const Message& m, const SeatGranted& msg) {
+    w.header(m, 1);
+    w.str(msg.token);
+}
+void fields(Writer& w, const Message& m, const SeatResumed& msg) {
+    w.header(m, 2);
+    w.room(msg.room);
+    w.u32(msg.handled);
+}
+void fields(Writer& w, const Message& m, const ResumeRefused& msg) {
+    w.header(m, 2);
+    w.i32(msg.code);
+    w.str(msg.message);
+}
+void fields(Writer& w, const Message& m, const MatchStarted& msg) {
+    w.header(m, 1);
+    w.i32(msg.match);
 }
 void fields(Writer& w, const Message& m, const Closing& msg) {
     w.header(m, 2);
@@ -375,6 +408,9 @@ private:
     const WireLimits& limits_;
 };
 
+// The requests an OperationFailed may answer: every client request but Hello and Ping.
+bool knownOperation(std::uint8_t op) { return (op >= 2 && op <= 11 && op != 10) || op == 12; }
+
 Message readMessage(const Reader& r, const msgpack::object& root) {
     if (root.type != msgpack::type::ARRAY || root.via.array.size == 0) Reader::fail("frame", "is not a message array");
     const msgpack::object* f = root.via.array.ptr + 1;
@@ -403,7 +439,7 @@ Message readMessage(const Reader& r, const msgpack::object& root) {
         case 68: {
             expect(3);
             std::uint8_t op = r.u8(f[0], "operation");
-            if (op < 2 || op > 11 || op == 10) Reader::fail("operation", "is unknown");
+            if (!knownOperation(op)) Reader::fail("operation", "is unknown");
             return OperationFailed{static_cast<Operation>(op), r.i32(f[1], "failure code"), r.str(f[2], "failure message")};
         }
         case 69: expect(0); return RoomLeft{};
@@ -413,6 +449,20 @@ Message readMessage(const Reader& r, const msgpack::object& root) {
         case 73: expect(3); return EventReceived{r.i32(f[0], "sender"), r.u8(f[1], "event code"), r.value(f[2])};
         case 74: expect(1); return Pong{r.u32(f[0], "pong token")};
         case 75: expect(2); return Closing{r.i32(f[0], "close code"), r.str(f[1], "close reason")};
+        // Seats that outlive their connection.
+        case 14: expect(0); return HoldSeats{};
+        case 15: expect(3); return ResumeSeat{r.str(f[0], "room name"), r.str(f[1], "resume token"), r.u32(f[2], "received count")};
+        case 16: expect(1); return Ack{r.u32(f[0], "received count")};
+        case 80: expect(1); return SeatsHeld{r.u32(f[0], "grace")};
+        case 81: expect(1); return SeatGranted{r.str(f[0], "resume token")};
+        case 82: expect(2); return SeatResumed{r.room(f[0]), r.u32(f[1], "handled count")};
+        case 83: expect(2); return ResumeRefused{r.i32(f[0], "refusal code"), r.str(f[1], "refusal message")};
+        case 84: expect(1); return Acked{r.u32(f[0], "handled count")};
+        case 85: expect(2); return PlayerHeld{{r.i32(f[0], "actor"), r.str(f[1], "player name")}};
+        case 86: expect(2); return PlayerBack{{r.i32(f[0], "actor"), r.str(f[1], "player name")}};
+        // The start of a match.
+        case 12: expect(0); return MatchLoaded{};
+        case 76: expect(1); return MatchStarted{r.i32(f[0], "match number")};
         default: Reader::fail("message type", "is unknown");
     }
 }

@@ -95,6 +95,37 @@ struct JoinRandomOrCreateRoom {
     bool operator==(const JoinRandomOrCreateRoom&) const = default;
 };
 
+// ---- client to server: seats that outlive their connection ----
+
+/// Asks that this connection's seats be held when it drops, from its next join on.
+struct HoldSeats {
+    bool operator==(const HoldSeats&) const = default;
+};
+/// Takes a held seat back on a new connection of the same player.
+struct ResumeSeat {
+    std::string room;
+    std::string token;           ///< the seat's resume token (SeatGranted)
+    std::uint32_t received = 0;  ///< room frames of the seat received so far
+    bool operator==(const ResumeSeat&) const = default;
+};
+/// How many room frames the client has received; the service forgets those and answers Acked.
+struct Ack {
+    std::uint32_t received = 0;
+    bool operator==(const Ack&) const = default;
+};
+
+// ---- the start of a match: both devices have loaded it ----
+
+/// This device has loaded the match scene and waits for the match to start.
+struct MatchLoaded {
+    bool operator==(const MatchLoaded&) const = default;
+};
+/// Every member of the full room has loaded: the match begins now, on every device.
+struct MatchStarted {
+    std::int32_t match = 0;  ///< the room's match number: 1 for its first, one more for each rematch
+    bool operator==(const MatchStarted&) const = default;
+};
+
 // ---- server to client ----
 
 struct Welcome {
@@ -116,7 +147,7 @@ struct RoomJoined {
 /// Which request an OperationFailed answers.
 enum class Operation : std::uint8_t { JoinLobby = 2, JoinRandomRoom = 3, CreateRoom = 4, JoinOrCreateRoom = 5,
                                       JoinRoom = 6, LeaveRoom = 7, SetRoomProperties = 8, RaiseEvent = 9,
-                                      JoinRandomOrCreateRoom = 11 };
+                                      JoinRandomOrCreateRoom = 11, MatchLoaded = 12 };
 
 /// Codes of a failed operation; the connection stays up.
 enum class FailureCode : std::int32_t {
@@ -128,6 +159,7 @@ enum class FailureCode : std::int32_t {
     AlreadyInRoom = 6,
     NotInRoom = 7,
     InvalidOptions = 8,
+    SeatHeld = 9,  ///< a member's connection dropped and the room waits for it
 };
 
 struct OperationFailed {
@@ -173,6 +205,7 @@ enum class CloseCode : std::int32_t {
     ServerShutdown = 105,
     ServerFull = 106,
     SlowConsumer = 107,
+    SeatResumedElsewhere = 108,
 };
 
 struct Closing {
@@ -181,11 +214,61 @@ struct Closing {
     bool operator==(const Closing&) const = default;
 };
 
+// ---- server to client: seats that outlive their connection ----
+
+struct SeatsHeld {
+    std::uint32_t graceMs = 0;  ///< how long a dropped connection's seat waits; 0: seats are not held
+    bool operator==(const SeatsHeld&) const = default;
+};
+/// Right after RoomJoined on a connection that asked to hold its seats.
+struct SeatGranted {
+    std::string token;
+    bool operator==(const SeatGranted&) const = default;
+};
+/// The seat is back; the missed room frames follow, then the room goes on.
+struct SeatResumed {
+    RoomState room;
+    std::uint32_t handled = 0;  ///< room frames of the client the service has handled
+    bool operator==(const SeatResumed&) const = default;
+};
+
+/// Why a seat cannot be resumed.
+enum class ResumeRefusal : std::int32_t {
+    NoSuchSeat = 1,    ///< the service knows no such seat (e.g. it restarted and kept no rooms)
+    NotYourSeat = 2,   ///< the token or the player does not match
+    MissedTooMuch = 3, ///< the frames missed are no longer kept (or the count is impossible)
+    AlreadyInRoom = 4,
+    SeatGivenUp = 5,   ///< the seat's grace time ran out (or it could not catch up) and it left the room
+};
+
+struct ResumeRefused {
+    std::int32_t code = 0;  ///< a ResumeRefusal
+    std::string message;
+    bool operator==(const ResumeRefused&) const = default;
+};
+struct Acked {
+    std::uint32_t handled = 0;  ///< room frames of the client the service has handled
+    bool operator==(const Acked&) const = default;
+};
+/// A member's connection dropped: its seat is held for the grace time.
+struct PlayerHeld {
+    PlayerInfo player;
+    bool operator==(const PlayerHeld&) const = default;
+};
+/// A held member resumed its seat.
+struct PlayerBack {
+    PlayerInfo player;
+    bool operator==(const PlayerBack&) const = default;
+};
+
 /// Any frame; the variant order is not the wire numbering (see messageType).
 using Message = std::variant<Hello, JoinLobby, JoinRandomRoom, CreateRoom, JoinOrCreateRoom, JoinRoom, LeaveRoom,
                              SetRoomProperties, RaiseEvent, Ping, JoinRandomOrCreateRoom, Welcome, LobbyJoined, RoomCreated, RoomJoined,
                              OperationFailed, RoomLeft, PlayerEntered, PlayerLeft, RoomPropertiesChanged,
-                             EventReceived, Pong, Closing>;
+                             EventReceived, Pong, Closing,
+                             HoldSeats, ResumeSeat, Ack, SeatsHeld, SeatGranted, SeatResumed, ResumeRefused, Acked,
+                             PlayerHeld, PlayerBack,
+                             MatchLoaded, MatchStarted>;
 
 /// The wire type number of a message.
 std::uint8_t messageType(const Message& message);

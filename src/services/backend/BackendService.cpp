@@ -6,10 +6,11 @@
 #include "services/backend/BackendRoutes.h"
 #include "services/auth/PasswordHasher.h"
 #include "services/backend/PlayerRecords.h"
-#include "services/backend/SqliteBackendStore.h"
+#include "services/backend/SqlBackendStore.h"
 #include "services/backend/SocialTokenVerifier.h"
 #include "services/http/HttpHost.h"
 #include "services/mail/Mailer.h"
+#include "services/redis/RedisClient.h"
 
 #include <spdlog/spdlog.h>
 
@@ -29,13 +30,14 @@ http::HttpHostOptions hostOptions(const BackendOptions& options) {
 
 // Everything that exists while the service runs, in the order it is built.
 struct BackendService::Running {
-    Running(const BackendOptions& options, storage::Database& database, mail::Mailer& mailer,
+    Running(const BackendOptions& options, storage::ServerDatabase& database, mail::Mailer& mailer,
             SocialTokenVerifier& social, const ServiceClock& clock)
         : host(hostOptions(options)),
-          store(database),
+          store(openBackendStore(database)),
+          redis(options.redisUrl.empty() ? nullptr : std::make_unique<redis::RedisClient>(options.redisUrl)),
           hasher(options.settings.passwordHash),
           tokens(options.serverSecret) {
-        store.reportAddressLookAlikes();
+        store->reportAddressLookAlikes();
         host.bind();
         std::string base = options.settings.publicUrl.empty() ? host.localUrl() : options.settings.publicUrl;
         while (!base.empty() && base.back() == '/') base.pop_back();
@@ -45,21 +47,23 @@ struct BackendService::Running {
                                         base + std::string(protocol::backend::route::kResetPassword),
                                         options.mailFrom,
                                         options.settings.throttle};
-        accounts = std::make_unique<Accounts>(store, hasher, social, mailer, clock, std::move(accountsOptions));
-        records = std::make_unique<PlayerRecords>(store, tokens, clock, options.settings.realtimeTokenTtlSeconds);
+        accounts =
+            std::make_unique<Accounts>(*store, hasher, social, mailer, clock, std::move(accountsOptions), redis.get());
+        records = std::make_unique<PlayerRecords>(*store, tokens, clock, options.settings.realtimeTokenTtlSeconds);
         addClientRoutes(host.router(), *accounts, *records);
         addResetPasswordPage(host.router(), *accounts);
     }
 
     http::HttpHost host;
-    SqliteBackendStore store;
+    std::unique_ptr<BackendStore> store;
+    std::unique_ptr<redis::RedisClient> redis;
     PasswordHasher hasher;
     RealtimeToken tokens;
     std::unique_ptr<Accounts> accounts;
     std::unique_ptr<PlayerRecords> records;
 };
 
-BackendService::BackendService(BackendOptions options, storage::Database& database,
+BackendService::BackendService(BackendOptions options, storage::ServerDatabase& database,
                                std::unique_ptr<mail::Mailer> mailer, std::unique_ptr<SocialTokenVerifier> social,
                                const ServiceClock& clock)
     : options_(std::move(options)),

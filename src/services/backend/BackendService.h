@@ -12,7 +12,7 @@ namespace pool::services {
 class ServiceClock;
 }
 namespace pool::services::storage {
-class Database;
+class ServerDatabase;
 }
 namespace pool::services::mail {
 class Mailer;
@@ -29,12 +29,13 @@ struct BackendOptions {
     std::string serverSecret;  // signs the real-time tokens
     std::string mailFrom;
     BackendSettings settings;
+    std::string redisUrl;  // redis://HOST:PORT: throttles counted with the other nodes; empty: alone
 };
 
 class BackendService final : public Service {
 public:
     /// The database and clock must outlive the service.
-    BackendService(BackendOptions options, storage::Database& database, std::unique_ptr<mail::Mailer> mailer,
+    BackendService(BackendOptions options, storage::ServerDatabase& database, std::unique_ptr<mail::Mailer> mailer,
                    std::unique_ptr<SocialTokenVerifier> social, const ServiceClock& clock);
     ~BackendService() override;
 
@@ -46,7 +47,7 @@ public:
 private:
     struct Running;
     BackendOptions options_;
-    storage::Database& database_;
+    storage::ServerDatabase& database_;
     std::unique_ptr<mail::Mailer> mailer_;
     std::unique_ptr<SocialTokenVerifier> social_;
     const ServiceClock& clock_;

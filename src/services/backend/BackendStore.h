@@ -1,7 +1,7 @@
 #pragma once
 // What the back-end keeps: accounts, sessions, user data, friends and password resets. One
-// interface so that another database (PostgreSQL) can stand behind it; SqliteBackendStore is the
-// embedded one. Every operation is one transaction: it happens whole or not at all.
+// interface with one implementation on two databases (SqlBackendStore: the embedded SQLite file
+// or PostgreSQL). Every operation is one transaction: it happens whole or not at all.
 // Secrets arrive here already hashed (tickets, tokens, custom ids, passwords).
 
 #include <cstdint>
@@ -67,6 +67,9 @@ public:
     /// The account of an address in its normal form (normalizeEmail).
     virtual std::optional<EmailCredentials> emailCredentials(const std::string& email) = 0;
     virtual bool accountExists(const std::string& playerId) = 0;
+    /// Names, in a warning line each, the accounts whose stored address has the normal form of
+    /// an older account's: they keep their data, but e-mail logins of that address reach the older.
+    virtual void reportAddressLookAlikes() = 0;
     /// Conflict when another account uses the name (as its display name or as its player id),
     /// whatever the case of its letters.
     virtual StoreResult setDisplayName(const std::string& playerId, const std::string& displayName) = 0;

@@ -75,6 +75,9 @@ void requireUserDataValue(std::string_view key, std::string_view value) {
     if (value.size() > limit::kUserDataValueMax)
         throw invalidParams("the value of '" + std::string(key) + "' exceeds " + std::to_string(limit::kUserDataValueMax) +
                             " bytes");
+    // PostgreSQL's text cannot hold a NUL byte: refused on every store, for the same answers.
+    if (value.find('\0') != std::string_view::npos)
+        throw invalidParams("the value of '" + std::string(key) + "' must not contain a NUL character");
 }
 
 void requireAppId(std::string_view appId) {

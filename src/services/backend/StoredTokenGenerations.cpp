@@ -1,11 +1,11 @@
 #include "services/backend/StoredTokenGenerations.h"
 
-#include "services/backend/SqliteBackendStore.h"
+#include "services/backend/SqlBackendStore.h"
 
 namespace pool::services::backend {
 
-StoredTokenGenerations::StoredTokenGenerations(storage::Database& database)
-    : store_(std::make_unique<SqliteBackendStore>(database)) {}
+StoredTokenGenerations::StoredTokenGenerations(storage::ServerDatabase& database)
+    : store_(openBackendStore(database)) {}
 
 StoredTokenGenerations::~StoredTokenGenerations() = default;
 

@@ -7,23 +7,23 @@
 #include <memory>
 
 namespace pool::services::storage {
-class Database;
+class ServerDatabase;
 }
 
 namespace pool::services::backend {
 
-class SqliteBackendStore;
+class BackendStore;
 
 class StoredTokenGenerations final : public TokenGenerations {
 public:
     /// The database must outlive this object; the back-end's tables are made when missing.
-    explicit StoredTokenGenerations(storage::Database& database);
+    explicit StoredTokenGenerations(storage::ServerDatabase& database);
     ~StoredTokenGenerations() override;
 
     std::optional<std::int64_t> generation(const std::string& playerId) const override;
 
 private:
-    std::unique_ptr<SqliteBackendStore> store_;
+    std::unique_ptr<BackendStore> store_;
 };
 
 }  // namespace pool::services::backend

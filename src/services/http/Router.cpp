@@ -1,6 +1,7 @@
 #include "services/http/Router.h"
 
 #include "services/http/HttpError.h"
+#include "services/storage/DatabaseError.h"
 
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
@@ -107,6 +108,11 @@ void Router::runHandler(const Route& route, Request& request, Response& response
     } catch (const HttpError& error) {
         response = {};
         sendError(response, error);
+    } catch (const storage::DatabaseUnavailable& e) {
+        // The database server is down or restarting: the client may ask again in a moment.
+        spdlog::warn("{}: {} {} failed: {}", name_, request.method, request.path, e.what());
+        response = {};
+        sendError(response, HttpError(503, errorCodeFor(503), "the database is not available; try again shortly", 1));
     } catch (const std::exception& e) {
         // Paths only: query strings may carry tokens, bodies carry passwords.
         spdlog::error("{}: {} {} failed: {}", name_, request.method, request.path, e.what());

@@ -12,10 +12,14 @@ namespace {
 
 const char* refusalMessage(FailureCode code) { return code == FailureCode::RoomFull ? "Room full" : "Room closed"; }
 
+// Seat tokens remembered after their seat was given up: a player coming back after hours only
+// hears "no such seat".
+constexpr std::size_t kRememberedGivenUp = 4096;
+
 }  // namespace
 
-Lobby::Lobby(int maxPlayersPerRoom, std::size_t maxProperties)
-    : maxPlayersPerRoom_(maxPlayersPerRoom), maxProperties_(maxProperties), names_(std::random_device{}()) {}
+Lobby::Lobby(int maxPlayersPerRoom, std::size_t maxProperties, SeatSettings seats)
+    : maxPlayersPerRoom_(maxPlayersPerRoom), maxProperties_(maxProperties), seats_(seats), names_(std::random_device{}()) {}
 
 void Lobby::fail(const PeerPtr& peer, Operation operation, FailureCode code, std::string message) {
     peer->deliver(makeFrame(proto::OperationFailed{operation, static_cast<std::int32_t>(code), std::move(message)}));
@@ -23,11 +27,14 @@ void Lobby::fail(const PeerPtr& peer, Operation operation, FailureCode code, std
 
 Membership Lobby::enter(const PeerPtr& peer, const std::shared_ptr<Room>& room, bool created) {
     // Caller holds room->mutex(): the new member's RoomJoined is queued before any later event.
-    std::int32_t actor = room->add(peer);
+    bool holds = peer->holdsSeats() && seats_.grace.count() > 0;
+    auto seat = room->add(peer, holds ? newResumeToken() : std::string(), seats_.maxReplayBytes);
+    std::int32_t actor = seat->actor();
     if (created) peer->deliver(makeFrame(proto::RoomCreated{room->name()}));
     peer->deliver(makeFrame(proto::RoomJoined{room->stateFor(actor)}));
+    if (holds) peer->deliver(makeFrame(proto::SeatGranted{seat->token()}));
     room->deliverToOthers(makeFrame(proto::PlayerEntered{{actor, peer->playerName()}}), peer.get());
-    return {room, actor};
+    return {room, actor, seat};
 }
 
 Membership Lobby::enterExisting(const PeerPtr& peer, const std::shared_ptr<Room>& room, Operation operation) {
@@ -136,15 +143,116 @@ Membership Lobby::join(const PeerPtr& peer, const std::string& lobbyKey, const s
 
 void Lobby::leave(Peer& peer, Room& room, bool tellLeaver) {
     std::lock_guard lock(mutex_);
+    leaveLocked(peer, room, tellLeaver);
+}
+
+void Lobby::leaveLocked(Peer& peer, Room& room, bool tellLeaver) {
     std::unique_lock roomLock(room.mutex());
-    auto info = room.remove(peer);
+    auto seat = room.seatServedBy(peer);
+    if (!seat) return;
+    removeSeat(room, *seat, roomLock);
+    // Queued after PlayerLeft went to the others, but the leaver's own queue is what orders its view.
+    if (tellLeaver) peer.deliver(makeFrame(proto::RoomLeft{}));
+}
+
+void Lobby::drop(Peer& peer, const Membership& where) {
+    std::lock_guard lock(mutex_);
+    std::unique_lock roomLock(where.room->mutex());
+    Seat& seat = *where.seat;
+    if (!seat.isServedBy(peer)) return;  // a newer connection has the seat
+    if (!seat.holdsAcrossDrops()) {
+        roomLock.unlock();
+        return leaveLocked(peer, *where.room, false);
+    }
+    where.room->deliverToOthers(makeFrame(proto::PlayerHeld{{seat.actor(), seat.playerName()}}), &peer);
+    seat.hold(Clock::now() + seats_.grace);
+    held_.push_back({where.room, where.seat});
+}
+
+Membership Lobby::resume(const PeerPtr& peer, const std::string& lobbyKey, const proto::ResumeSeat& request) {
+    auto refuse = [&](proto::ResumeRefusal code, const char* message) {
+        peer->deliver(makeFrame(proto::ResumeRefused{static_cast<std::int32_t>(code), message}));
+        return Membership{};
+    };
+    std::lock_guard lock(mutex_);
+    auto seatGone = [&] {
+        if (givenUpSet_.contains(request.token))
+            return refuse(proto::ResumeRefusal::SeatGivenUp, "The seat was given up: its grace time is over");
+        return refuse(proto::ResumeRefusal::NoSuchSeat, "No such seat");
+    };
+    auto room = findRoom(lobbyKey, request.room);
+    if (!room) return seatGone();
+    std::unique_lock roomLock(room->mutex());
+    auto seat = room->seatWithToken(request.token);
+    if (!seat) return seatGone();
+    if (seat->playerName() != peer->playerName()) return refuse(proto::ResumeRefusal::NotYourSeat, "Not your seat");
+    if (!seat->canReplayAfter(request.received)) {
+        // The player can never catch up with this seat: it is given up now rather than at the grace's end.
+        removeSeat(*room, *seat, roomLock);
+        return refuse(proto::ResumeRefusal::MissedTooMuch, "The frames missed are no longer kept");
+    }
+    bool wasHeld = seat->isHeld();
+    if (!wasHeld) seat->peer()->seatTakenOver();  // the old connection has not noticed its end yet
+    peer->deliver(makeFrame(proto::SeatResumed{room->stateFor(seat->actor()), seat->handled()}));
+    seat->resumeOn(peer, request.received);
+    if (wasHeld) room->deliverToOthers(makeFrame(proto::PlayerBack{{seat->actor(), seat->playerName()}}), peer.get());
+    return {room, seat->actor(), seat};
+}
+
+std::uint32_t Lobby::acknowledge(const Peer& peer, const Membership& where, std::uint32_t received) {
+    std::lock_guard roomLock(where.room->mutex());
+    if (where.seat->isServedBy(peer)) where.seat->acknowledge(received);
+    return where.seat->handled();
+}
+
+void Lobby::expireHeldSeats(Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    for (auto it = held_.begin(); it != held_.end();) {
+        auto room = it->room.lock();
+        auto seat = it->seat.lock();
+        bool done = !room || !seat;
+        if (!done) {
+            std::unique_lock roomLock(room->mutex());
+            if (!seat->isHeld()) {
+                done = true;  // back
+            } else if (now >= seat->heldUntil()) {
+                removeSeat(*room, *seat, roomLock);
+                done = true;
+            }
+        }
+        it = done ? held_.erase(it) : std::next(it);
+    }
+}
+
+void Lobby::rememberGivenUp(const std::string& token) {
+    if (!givenUpSet_.insert(token).second) return;
+    givenUp_.push_back(token);
+    if (givenUp_.size() <= kRememberedGivenUp) return;
+    givenUpSet_.erase(givenUp_.front());
+    givenUp_.pop_front();
+}
+
+void Lobby::removeSeat(Room& room, const Seat& seat, std::unique_lock<std::mutex>& roomLock) {
+    if (seat.isHeld()) rememberGivenUp(seat.token());
+    auto info = room.remove(seat);
     if (!info) return;
     room.deliverToOthers(makeFrame(proto::PlayerLeft{*info}), nullptr);
     bool empty = room.isEmpty();
     roomLock.unlock();
     if (empty) erase(room);
-    // Queued after PlayerLeft went to the others, but the leaver's own queue is what orders its view.
-    if (tellLeaver) peer.deliver(makeFrame(proto::RoomLeft{}));
+}
+
+std::string Lobby::newResumeToken() {
+    char token[33];
+    std::snprintf(token, sizeof token, "%08x%08x%08x%08x", tokens_(), tokens_(), tokens_(), tokens_());
+    return token;
+}
+
+std::shared_ptr<Room> Lobby::findRoom(const std::string& lobbyKey, const std::string& name) const {
+    auto lobby = lobbies_.find(lobbyKey);
+    if (lobby == lobbies_.end()) return nullptr;
+    auto room = lobby->second.byName.find(name);
+    return room == lobby->second.byName.end() ? nullptr : room->second;
 }
 
 void Lobby::erase(const Room& room) {
@@ -162,6 +270,8 @@ void Lobby::erase(const Room& room) {
 
 void Lobby::setProperties(Peer& peer, const Membership& where, const proto::Properties& changes) {
     std::lock_guard roomLock(where.room->mutex());  // matching reads properties under this lock too
+    if (!where.seat->isServedBy(peer)) return;
+    where.seat->countHandled();
     if (!where.room->applyChanges(changes, maxProperties_)) {
         peer.deliver(makeFrame(proto::OperationFailed{
             Operation::SetRoomProperties, static_cast<std::int32_t>(FailureCode::InvalidOptions), "Too many room properties"}));
@@ -170,9 +280,23 @@ void Lobby::setProperties(Peer& peer, const Membership& where, const proto::Prop
     where.room->deliverToOthers(makeFrame(proto::RoomPropertiesChanged{where.actor, changes}), nullptr);
 }
 
-void Lobby::relay(const Peer& sender, Room& room, std::string_view frame) {
-    std::lock_guard roomLock(room.mutex());
-    room.deliverToOthers(frame, &sender);
+void Lobby::markLoaded(const Peer& peer, const Membership& where) {
+    std::lock_guard roomLock(where.room->mutex());
+    if (!where.seat->isServedBy(peer)) return;  // what the replaced connection still sends is dropped
+    where.seat->countHandled();
+    if (where.room->markLoaded(*where.seat)) startMatch(*where.room);
+}
+
+void Lobby::startMatch(Room& room) {
+    std::int32_t match = room.beginMatch();
+    room.deliverToOthers(makeFrame(proto::MatchStarted{match}), nullptr);
+}
+
+void Lobby::relay(const Peer& sender, const Membership& where, std::string_view frame) {
+    std::lock_guard roomLock(where.room->mutex());
+    if (!where.seat->isServedBy(sender)) return;  // what the replaced connection still sends is dropped
+    where.seat->countHandled();
+    where.room->deliverToOthers(frame, &sender);
 }
 
 std::size_t Lobby::roomCount() const {
@@ -202,6 +326,9 @@ void Lobby::clear() {
     }
     lobbies_.clear();
     ages_.clear();
+    held_.clear();
+    givenUp_.clear();
+    givenUpSet_.clear();
 }
 
 }  // namespace pool::services::rooms

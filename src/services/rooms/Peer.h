@@ -23,6 +23,10 @@ public:
     virtual const std::string& playerName() const = 0;
     /// The number of the I/O thread serving the connection now. Safe from any thread.
     virtual std::size_t ioThread() const = 0;
+    /// Whether the client asked that its seats be held when its connection drops.
+    virtual bool holdsSeats() const { return false; }
+    /// A newer connection of the player took the seat: this one is closed. Safe from any thread.
+    virtual void seatTakenOver() {}
 };
 
 using PeerPtr = std::shared_ptr<Peer>;

@@ -9,6 +9,7 @@ using protocol::rooms::Properties;
 
 std::optional<FailureCode> Room::joinRefusal() const {
     if (!options_.open) return FailureCode::RoomClosed;
+    if (hasHeldSeat()) return FailureCode::SeatHeld;
     if (isFull()) return FailureCode::RoomFull;
     return std::nullopt;
 }
@@ -24,22 +25,45 @@ bool Room::matches(const Properties& expected) const {
 }
 
 bool Room::spansThreads() const {
-    return std::any_of(members_.begin(), members_.end(), [&](const Member& m) { return m.peer->ioThread() != ioThread_; });
+    return std::any_of(members_.begin(), members_.end(),
+                       [&](const auto& seat) { return seat->peer() && seat->peer()->ioThread() != ioThread_; });
 }
 
-std::int32_t Room::add(PeerPtr peer) {
+std::shared_ptr<Seat> Room::add(PeerPtr peer, std::string token, std::size_t maxReplayBytes) {
     if (nextActor_ == 1) ioThread_ = peer->ioThread();
-    std::int32_t actor = nextActor_++;
-    members_.push_back({actor, std::move(peer)});
-    return actor;
+    auto seat = std::make_shared<Seat>(nextActor_++, std::move(peer), std::move(token), maxReplayBytes);
+    members_.push_back(seat);
+    return seat;
 }
 
-std::optional<protocol::rooms::PlayerInfo> Room::remove(const Peer& peer) {
-    auto it = std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.peer.get() == &peer; });
+std::shared_ptr<Seat> Room::seatServedBy(const Peer& peer) const {
+    auto it = std::find_if(members_.begin(), members_.end(), [&](const auto& seat) { return seat->isServedBy(peer); });
+    return it == members_.end() ? nullptr : *it;
+}
+
+std::optional<protocol::rooms::PlayerInfo> Room::remove(const Seat& seat) {
+    auto it = std::find_if(members_.begin(), members_.end(), [&](const auto& s) { return s.get() == &seat; });
     if (it == members_.end()) return std::nullopt;
-    protocol::rooms::PlayerInfo info{it->actor, it->peer->playerName()};
+    protocol::rooms::PlayerInfo info{seat.actor(), seat.playerName()};
     members_.erase(it);
     return info;
+}
+
+std::shared_ptr<Seat> Room::seatWithToken(const std::string& token) const {
+    // Compared without an early exit: the time taken must not tell how much of a guess was right.
+    std::shared_ptr<Seat> found;
+    for (const auto& seat : members_) {
+        const std::string& own = seat->token();
+        if (own.empty() || own.size() != token.size()) continue;
+        unsigned char difference = 0;
+        for (std::size_t i = 0; i < own.size(); ++i) difference |= static_cast<unsigned char>(own[i] ^ token[i]);
+        if (difference == 0) found = seat;
+    }
+    return found;
+}
+
+bool Room::hasHeldSeat() const {
+    return std::any_of(members_.begin(), members_.end(), [](const auto& seat) { return seat->isHeld(); });
 }
 
 bool Room::applyChanges(const Properties& changes, std::size_t maxProperties) {
@@ -55,15 +79,25 @@ bool Room::applyChanges(const Properties& changes, std::size_t maxProperties) {
     return true;
 }
 
+bool Room::markLoaded(Seat& seat) {
+    seat.setLoaded(true);
+    return isFull() && std::all_of(members_.begin(), members_.end(), [](const auto& s) { return s->hasLoaded(); });
+}
+
+std::int32_t Room::beginMatch() {
+    for (auto& seat : members_) seat->setLoaded(false);
+    return ++matchesStarted_;
+}
+
 protocol::rooms::RoomState Room::stateFor(std::int32_t localActor) const {
-    protocol::rooms::RoomState state{name_, options_, {}, localActor, members_.empty() ? 0 : members_.front().actor};
-    for (const auto& m : members_) state.players.push_back({m.actor, m.peer->playerName()});
+    protocol::rooms::RoomState state{name_, options_, {}, localActor, members_.empty() ? 0 : members_.front()->actor()};
+    for (const auto& seat : members_) state.players.push_back({seat->actor(), seat->playerName()});
     return state;
 }
 
 void Room::deliverToOthers(std::string_view frame, const Peer* except) const {
-    for (const auto& m : members_)
-        if (m.peer.get() != except) m.peer->deliver(frame);
+    for (const auto& seat : members_)
+        if (!except || !seat->isServedBy(*except)) seat->deliver(frame);
 }
 
 }  // namespace pool::services::rooms

@@ -3,9 +3,11 @@
 // the Lobby takes it.
 
 #include "Peer.h"
+#include "Seat.h"
 #include "protocol/rooms/RoomMessages.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,14 +38,26 @@ public:
     /// Whether some member is served by another thread than the room's (while it moves there).
     bool spansThreads() const;
 
-    /// Adds a member and returns its actor number.
-    std::int32_t add(PeerPtr peer);
-    /// Removes a member; its info when it was one.
-    std::optional<protocol::rooms::PlayerInfo> remove(const Peer& peer);
+    /// Adds a member; a non-empty token makes its seat hold across drops.
+    std::shared_ptr<Seat> add(PeerPtr peer, std::string token, std::size_t maxReplayBytes);
+    /// The seat the peer serves now, or null.
+    std::shared_ptr<Seat> seatServedBy(const Peer& peer) const;
+    /// Removes a member by its seat; its info when it was one.
+    std::optional<protocol::rooms::PlayerInfo> remove(const Seat& seat);
+    /// The seat whose resume token this is, or null.
+    std::shared_ptr<Seat> seatWithToken(const std::string& token) const;
+    /// Whether a member's connection dropped and its seat waits for it.
+    bool hasHeldSeat() const;
     /// Forgets every member without telling anyone (at shutdown).
     void dropMembers() { members_.clear(); }
     /// Merges changes (a none value deletes the key); false when the result has too many keys.
     bool applyChanges(const protocol::rooms::Properties& changes, std::size_t maxProperties);
+
+    /// Notes that the member has loaded the match; true when every member of the full room has
+    /// loaded since the last start.
+    bool markLoaded(Seat& seat);
+    /// Starts the next match: the loads count again from none. Its number (1 for the first).
+    std::int32_t beginMatch();
 
     /// The room as the given member sees it.
     protocol::rooms::RoomState stateFor(std::int32_t localActor) const;
@@ -51,17 +65,13 @@ public:
     void deliverToOthers(std::string_view frame, const Peer* except) const;
 
 private:
-    struct Member {
-        std::int32_t actor;
-        PeerPtr peer;
-    };
-
     mutable std::mutex mutex_;
     std::string lobbyKey_;
     std::string name_;
     protocol::rooms::RoomOptions options_;
-    std::vector<Member> members_;  // in joining order, so the first is the master
+    std::vector<std::shared_ptr<Seat>> members_;  // in joining order, so the first is the master
     std::int32_t nextActor_ = 1;
+    std::int32_t matchesStarted_ = 0;
     std::size_t ioThread_ = 0;
 };
 

@@ -9,6 +9,8 @@
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
 #include <spdlog/spdlog.h>
 
 #include <optional>
@@ -22,7 +24,7 @@ struct RoomService::Impl {
     explicit Impl(RoomServiceConfig c)
         : config(std::move(c)),
           tokens(config.secret, config.tokenGenerations),
-          lobby(config.maxPlayersPerRoom, config.wire.maxProperties),
+          lobby(config.maxPlayersPerRoom, config.wire.maxProperties, SeatSettings{config.seatGrace, config.maxReplayBytes}),
           context{config, lobby, tokens, registry, config.clock ? *config.clock : systemClock, unauthenticatedLog} {
         for (unsigned i = 0; i < config.threads; ++i) {
             contexts.push_back(std::make_unique<asio::io_context>(1));
@@ -45,16 +47,31 @@ struct RoomService::Impl {
     std::vector<std::unique_ptr<SocketPoller>> pollers;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::optional<Listener> listener;
+    std::optional<asio::steady_timer> seatSweep;  // ends the held seats whose grace is over
     std::vector<std::thread> threads;
 };
 
 namespace {
+
+// How often held seats are looked at: a seat outlives its grace by at most this much.
+constexpr std::chrono::milliseconds kSeatSweepInterval{100};
+
+void sweepHeldSeats(asio::steady_timer& timer, Lobby& lobby) {
+    timer.expires_after(kSeatSweepInterval);
+    timer.async_wait([&timer, &lobby](asio::error_code ec) {
+        if (ec) return;
+        lobby.expireHeldSeats(std::chrono::steady_clock::now());
+        sweepHeldSeats(timer, lobby);
+    });
+}
 
 void checkConfig(const RoomServiceConfig& config) {
     if (config.secret.empty()) throw std::invalid_argument("the room service needs the server secret");
     if (config.threads == 0) throw std::invalid_argument("the room service needs at least one thread");
     if (config.maxPlayersPerRoom < 1) throw std::invalid_argument("rooms must hold at least one player");
     if (config.maxEventsPerSecond < 1) throw std::invalid_argument("the event rate limit must be at least 1 per second");
+    if (config.frameBurst < 1) throw std::invalid_argument("the frame burst must be at least 1 frame");
+    if (config.seatGrace.count() < 0) throw std::invalid_argument("the seat grace time cannot be negative");
 }
 
 // The configured cap, lowered to what the open-file limit allows (raised first as far as it goes).
@@ -83,6 +100,8 @@ void RoomService::start() {
     impl_->listener.emplace(impl_->contexts, asio::ip::tcp::endpoint(address, impl_->config.port), impl_->context);
     impl_->listener->start();
     for (auto& poller : impl_->pollers) poller->start();
+    impl_->seatSweep.emplace(*impl_->contexts.front());
+    sweepHeldSeats(*impl_->seatSweep, impl_->lobby);
     for (auto& io : impl_->contexts) {
         impl_->work.emplace_back(io->get_executor());
         impl_->threads.emplace_back([&io = *io] { io.run(); });

@@ -26,7 +26,10 @@ struct RoomServiceConfig {
     std::shared_ptr<const TokenGenerations> tokenGenerations;
 
     protocol::rooms::WireLimits wire;
-    double maxEventsPerSecond = 240;  ///< frames per second per client (pings included), burst of one second
+    double maxEventsPerSecond = 240;  ///< sustained frames per second per client (pings included)
+    /// Frames a client may send at once after sending less for a while: a game that stalled for
+    /// 30 s (a laptop lid, a stopped process) sends the 1800 frames of its 60 a second in one go.
+    double frameBurst = 2400;
     int maxPlayersPerRoom = 16;       ///< cap, and the value of a room created with 0 players
     std::size_t maxConnections = 20000;  ///< lowered at start to what the open-file limit allows
     std::size_t maxQueuedBytes = 1 << 20;  ///< unsent bytes per client before it counts as too slow
@@ -34,6 +37,9 @@ struct RoomServiceConfig {
     std::chrono::milliseconds helloTimeout{5000};  ///< to authenticate after connecting
     std::chrono::milliseconds readTimeout{10000};  ///< time without a complete frame after which a client counts as dead
     std::chrono::milliseconds closeGrace{1000};    ///< to flush a closing frame before the socket closes
+    /// How long the seat of a client that asked for it waits after its connection dropped; 0: not at all.
+    std::chrono::milliseconds seatGrace{30000};
+    std::size_t maxReplayBytes = 1 << 20;  ///< room frames kept per seat until the client acknowledges them
 };
 
 }  // namespace pool::services::rooms

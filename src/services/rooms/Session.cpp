@@ -64,7 +64,7 @@ Session::Session(int socket, SessionContext& context, std::size_t thread)
       socket_(socket),
       watchdogTimer_(std::in_place, ioContext(thread)),
       decoder_(context.config.wire.maxFrameBytes),
-      limiter_(context.config.maxEventsPerSecond, context.config.maxEventsPerSecond) {}
+      limiter_(context.config.maxEventsPerSecond, context.config.frameBurst) {}
 
 Session::~Session() {
     if (socket_ >= 0) ::close(socket_);
@@ -176,14 +176,15 @@ bool Session::allowFrame(Clock::time_point now) {
     // only after a second without sending, far inside the limit.
     if (limiter_.allow(std::chrono::duration<double>(now.time_since_epoch()).count())) return true;
     closeWith(CloseCode::TooManyEvents,
-              "more than " + std::to_string(static_cast<int>(context_.config.maxEventsPerSecond)) + " frames per second");
+              "more than " + std::to_string(static_cast<int>(context_.config.maxEventsPerSecond)) +
+                  " frames per second, past a burst of " + std::to_string(static_cast<int>(context_.config.frameBurst)));
     return false;
 }
 
 void Session::relayRaw(const proto::RawEvent& event) {
     frameScratch_.clear();
     proto::appendEventReceived(frameScratch_, membership_.actor, event);
-    context_.lobby.relay(*this, *membership_.room, frameScratch_);
+    context_.lobby.relay(*this, membership_, frameScratch_);
 }
 
 void Session::armWatchdog() {
@@ -201,9 +202,13 @@ void Session::armWatchdog() {
                         : !authenticated_ ? started_ + cfg.helloTimeout
                                           : lastFrame_ + cfg.readTimeout;
         if (Clock::now() >= deadline) {
-            if (closing) hardClose();
-            else closeWith(CloseCode::Timeout, authenticated_ ? "no frame within the read timeout"
-                                                               : "no hello within the time limit");
+            if (closing) {
+                hardClose();
+            } else {
+                closeWith(CloseCode::Timeout, authenticated_ ? "no frame within the read timeout"
+                                                             : "no hello within the time limit");
+                release();  // the room learns now, not once the closing frame is out
+            }
             continue;
         }
         watchdogTimer_->expires_at(deadline);
@@ -277,8 +282,16 @@ void Session::handle(const proto::Message& message) {
                 onSetProperties(m);
             } else if constexpr (std::is_same_v<T, proto::RaiseEvent>) {
                 onRaiseEvent(m);
+            } else if constexpr (std::is_same_v<T, proto::MatchLoaded>) {
+                onMatchLoaded();
             } else if constexpr (std::is_same_v<T, proto::Ping>) {
                 deliver(makeFrame(proto::Pong{m.token}));
+            } else if constexpr (std::is_same_v<T, proto::HoldSeats>) {
+                onHoldSeats();
+            } else if constexpr (std::is_same_v<T, proto::ResumeSeat>) {
+                onResume(m);
+            } else if constexpr (std::is_same_v<T, proto::Ack>) {
+                onAck(m);
             } else {
                 closeWith(CloseCode::ProtocolError,
                           "unexpected " + std::string(proto::messageName(message)) + " from a client");
@@ -353,10 +366,42 @@ void Session::onSetProperties(const proto::SetRoomProperties& request) {
     context_.lobby.setProperties(*this, membership_, request.changes);
 }
 
+void Session::onMatchLoaded() {
+    if (!membership_) return failNotInRoom(Operation::MatchLoaded);
+    context_.lobby.markLoaded(*this, membership_);
+}
+
 void Session::onRaiseEvent(const proto::RaiseEvent& request) {
     // Events in unusual encodings come here; the usual ones are passed through by relayRaw().
     if (!membership_) return failNotInRoom(Operation::RaiseEvent);
-    context_.lobby.relay(*this, *membership_.room, makeFrame(proto::EventReceived{membership_.actor, request.code, request.content}));
+    context_.lobby.relay(*this, membership_, makeFrame(proto::EventReceived{membership_.actor, request.code, request.content}));
+}
+
+void Session::onHoldSeats() {
+    holdsSeats_.store(true, std::memory_order_release);
+    deliver(makeFrame(proto::SeatsHeld{static_cast<std::uint32_t>(context_.config.seatGrace.count())}));
+}
+
+void Session::onResume(const proto::ResumeSeat& request) {
+    if (membership_) {
+        deliver(makeFrame(proto::ResumeRefused{static_cast<std::int32_t>(proto::ResumeRefusal::AlreadyInRoom),
+                                               "Already in a room"}));
+        return;
+    }
+    membership_ = context_.lobby.resume(shared_from_this(), lobbyKey_, request);
+    if (!membership_) return;
+    spdlog::info("rooms: {} resumed its seat in room {}", userId_, membership_.room->name());
+    if (membership_.room->ioThread() != ioThread()) moveTo_ = membership_.room->ioThread();
+}
+
+void Session::onAck(const proto::Ack& ack) {
+    // Outside a room nothing is kept: the answer says nothing was handled.
+    std::uint32_t handled = membership_ ? context_.lobby.acknowledge(*this, membership_, ack.received) : 0;
+    deliver(makeFrame(proto::Acked{handled}));
+}
+
+void Session::seatTakenOver() {
+    closeWith(CloseCode::SeatResumedElsewhere, "the seat was resumed on a newer connection");
 }
 
 // ---------------------------------------------------------------- delivery and closing
@@ -489,7 +534,7 @@ void Session::release() {
     // Runs once, when the reader stops or the connection closes.
     if (released_) return;
     released_ = true;
-    if (membership_) context_.lobby.leave(*this, *membership_.room, false);
+    if (membership_) context_.lobby.drop(*this, membership_);
     membership_ = {};
     context_.registry.remove(this);
 }

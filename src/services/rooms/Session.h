@@ -77,6 +77,8 @@ public:
     void deliver(std::string_view frame) override;
     const std::string& playerName() const override { return userId_; }
     std::size_t ioThread() const override { return thread_.load(std::memory_order_acquire); }
+    bool holdsSeats() const override { return holdsSeats_.load(std::memory_order_acquire); }
+    void seatTakenOver() override;
     /// Sends a closing frame, then closes the connection once it is out (or after the grace time).
     void closeWith(protocol::rooms::CloseCode code, const std::string& reason);
 
@@ -102,7 +104,11 @@ private:
     bool authenticates(const protocol::rooms::Hello& hello) const;
     void onJoin(const protocol::rooms::Message& request);
     void onLeave();
+    void onHoldSeats();
+    void onResume(const protocol::rooms::ResumeSeat& request);
+    void onAck(const protocol::rooms::Ack& ack);
     void onSetProperties(const protocol::rooms::SetRoomProperties& request);
+    void onMatchLoaded();
     void onRaiseEvent(const protocol::rooms::RaiseEvent& request);
     void failNotInRoom(protocol::rooms::Operation operation);
     void logClosing(const std::string& who, const std::string& reason);
@@ -137,6 +143,7 @@ private:
 
     // The session's own thread only.
     bool authenticated_ = false;
+    std::atomic<bool> holdsSeats_ = false;
     std::string userId_;
     std::string claimedUserId_;  // of a refused hello, for the log line
     std::string lobbyKey_;

@@ -12,7 +12,7 @@
 #include "services/rooms/RoomService.h"
 #include "services/server/DevelopmentSettings.h"
 #include "services/social/SocialService.h"
-#include "services/storage/Database.h"
+#include "services/storage/ServerDatabase.h"
 
 #include <spdlog/spdlog.h>
 
@@ -47,7 +47,7 @@ std::unique_ptr<Service> makeBackend(ServiceContext& c) {
     if (socialUrl.empty() && c.portOf("social") != 0) socialUrl = http::localUrl(config.bindAddress, c.portOf("social"));
     if (socialUrl.empty()) spdlog::warn("backend: no social network to check tokens with; set --social-url");
     backend::BackendOptions options{config.bindAddress, config.ports.backend, config.titleId, config.serverSecret,
-                                    config.mail.from, config.backend};
+                                    config.mail.from, config.backend, config.redis};
     return std::make_unique<backend::BackendService>(
         std::move(options), c.database(), mail::makeMailer(config.mail.outbox, config.mail.smtpUrl),
         std::make_unique<backend::HttpSocialTokenVerifier>(socialUrl, socialAppSecret(config)), c.clock);
@@ -68,7 +68,9 @@ std::vector<FactoryEntry> serviceFactories() {
                       .bindAddress = c.config.bindAddress, .port = c.config.ports.rooms,
                       .secret = c.config.serverSecret, .applicationId = c.config.realtime.roomsAppId,
                       .threads = roomsThreadsFor(c.config.realtime.roomsThreads), .clock = &c.clock,
-                      .tokenGenerations = tokenGenerations(c)}); }},
+                      .tokenGenerations = tokenGenerations(c),
+                      .readTimeout = std::chrono::seconds(c.config.realtime.roomsReadTimeoutSeconds),
+                      .seatGrace = std::chrono::seconds(c.config.realtime.roomsSeatGraceSeconds)}); }},
         {"chat", [](ServiceContext& c) { return std::make_unique<chat::ChatService>(chat::ChatServiceConfig{
                      .bindAddress = c.config.bindAddress, .port = c.config.ports.chat,
                      .secret = c.config.serverSecret, .appId = c.config.realtime.chatAppId,
@@ -93,7 +95,7 @@ void PoolServer::start() {
     resolveServerPaths(config_);
     applyDevelopmentSettings(config_);
     ServiceContext context(
-        config_, *clock_, [this]() -> storage::Database& { return database(); },
+        config_, *clock_, [this]() -> storage::ServerDatabase& { return database(); },
         [this](std::string_view name) { return port(name); });
     try {
         for (auto& entry : serviceFactories()) {
@@ -128,8 +130,8 @@ std::uint16_t PoolServer::port(std::string_view service) const {
     return 0;
 }
 
-storage::Database& PoolServer::database() {
-    if (!database_) database_ = std::make_unique<storage::Database>(config_.database);
+storage::ServerDatabase& PoolServer::database() {
+    if (!database_) database_ = std::make_unique<storage::ServerDatabase>(config_.database.string());
     return *database_;
 }
 

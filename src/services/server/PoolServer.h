@@ -22,7 +22,7 @@
 namespace pool::services {
 
 namespace storage {
-class Database;
+class ServerDatabase;
 }
 
 /// What a service factory gets: the resolved configuration (paths, secret and title id filled),
@@ -30,21 +30,21 @@ class Database;
 class ServiceContext {
 public:
     ServiceContext(const ServerConfig& config, const ServiceClock& clock,
-                   std::function<storage::Database&()> database,
+                   std::function<storage::ServerDatabase&()> database,
                    std::function<std::uint16_t(std::string_view)> portOf)
         : config(config), clock(clock), database_(std::move(database)), portOf_(std::move(portOf)) {}
 
     const ServerConfig& config;
     const ServiceClock& clock;
 
-    /// The server's database, opened on first use.
-    storage::Database& database() const { return database_(); }
+    /// The server's database (SQLite or PostgreSQL), opened on first use.
+    storage::ServerDatabase& database() const { return database_(); }
 
     /// The bound port of a service started earlier; 0 when it is not running.
     std::uint16_t portOf(std::string_view service) const { return portOf_(service); }
 
 private:
-    std::function<storage::Database&()> database_;
+    std::function<storage::ServerDatabase&()> database_;
     std::function<std::uint16_t(std::string_view)> portOf_;
 };
 
@@ -73,12 +73,12 @@ public:
     const ServerConfig& config() const { return config_; }
 
 private:
-    storage::Database& database();
+    storage::ServerDatabase& database();
     void writePortsFile() const;
 
     ServerConfig config_;
     std::shared_ptr<const ServiceClock> clock_;
-    std::unique_ptr<storage::Database> database_;
+    std::unique_ptr<storage::ServerDatabase> database_;
     std::vector<std::unique_ptr<Service>> running_;
 };
 

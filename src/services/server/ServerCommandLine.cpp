@@ -12,13 +12,13 @@ namespace {
 // Flags that were given override the file; the others leave it (or the default) alone.
 struct Flags {
     std::string configFile;
-    std::optional<std::string> services, bindAddress, dataDir, database, secret, titleId, logLevel, portsFile;
+    std::optional<std::string> services, bindAddress, dataDir, database, redis, secret, titleId, logLevel, portsFile;
     std::optional<std::string> publicUrl, socialPublicUrl, socialUrl, outbox, smtpUrl, mailFrom;
     std::optional<std::uint16_t> backendPort, socialPort, roomsPort, chatPort, adsPort, houseAdsPort;
     std::optional<double> adsFillRate, adsFailureRate;
     std::optional<std::uint32_t> adsSeed;
     std::optional<std::string> houseAdsApp;
-    std::optional<unsigned> httpThreads, hashConcurrency, roomsThreads;
+    std::optional<unsigned> httpThreads, hashConcurrency, roomsThreads, roomsSeatGrace, roomsReadTimeout;
 };
 
 void addFlags(CLI::App& app, Flags& f) {
@@ -39,7 +39,12 @@ void addFlags(CLI::App& app, Flags& f) {
     app.add_option("--ads-seed", f.adsSeed, "fixes the ad network's fill and failure draws");
     app.add_option("--houseads-app", f.houseAdsApp, "store id of the app the house ad advertises (default dev.pool.darts)");
     app.add_option("--data-dir", f.dataDir, "data folder (default $XDG_DATA_HOME/pool-server)");
-    app.add_option("--database", f.database, "SQLite database file (default <data-dir>/pool.sqlite3)");
+    app.add_option("--redis", f.redis,
+                   "Redis server the nodes share for short-lived state (login, registration and recovery "
+                   "throttles), redis://HOST:PORT (default: none, a lone node)");
+    app.add_option("--database", f.database,
+                   "SQLite database file (default <data-dir>/pool.sqlite3), or a PostgreSQL server shared by several "
+                   "nodes: postgresql://USER@HOST:PORT/DB");
     app.add_option("--secret", f.secret,
                    "server secret that signs the real-time tokens (prefer the variable; default: generated "
                    "once and kept in <data-dir>)")
@@ -54,6 +59,12 @@ void addFlags(CLI::App& app, Flags& f) {
     app.add_option("--http-threads", f.httpThreads, "threads running the back-end's request handlers (default 64)");
     app.add_option("--hash-concurrency", f.hashConcurrency, "password hashes at once (default: a quarter of the cores, 1 or 2)");
     app.add_option("--rooms-threads", f.roomsThreads, "room service I/O threads (default: half the cores, 2 to 8)");
+    app.add_option("--rooms-seat-grace", f.roomsSeatGrace,
+                   "seconds a room player whose connection dropped keeps its seat to resume it (default 30, 0 = none)")
+        ->check(CLI::Range(0, 600));
+    app.add_option("--rooms-read-timeout", f.roomsReadTimeout,
+                   "seconds without a frame after which a room client counts as gone (default 10)")
+        ->check(CLI::Range(1, 600));
     app.add_option("--log-level", f.logLevel, "trace, debug, info, warn, error or off (default info)");
     app.add_option("--ports-file", f.portsFile, "write the bound ports there once serving");
 }
@@ -87,6 +98,7 @@ void applyFlags(const Flags& f, ServerConfig& c) {
     override(f.houseAdsApp, c.houseads.storeAppId);
     override(f.dataDir, c.dataDir);
     override(f.database, c.database);
+    override(f.redis, c.redis);
     override(f.secret, c.serverSecret);
     override(f.titleId, c.titleId);
     override(f.publicUrl, c.backend.publicUrl);
@@ -98,6 +110,8 @@ void applyFlags(const Flags& f, ServerConfig& c) {
     override(f.httpThreads, c.backend.httpThreads);
     override(f.hashConcurrency, c.backend.passwordHash.concurrency);
     override(f.roomsThreads, c.realtime.roomsThreads);
+    override(f.roomsSeatGrace, c.realtime.roomsSeatGraceSeconds);
+    override(f.roomsReadTimeout, c.realtime.roomsReadTimeoutSeconds);
     override(f.logLevel, c.logLevel);
     override(f.portsFile, c.portsFile);
 }

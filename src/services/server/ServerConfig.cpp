@@ -186,6 +186,8 @@ void readRealtime(const toml::table& table, RealtimeSettings& rt) {
     TableReader r(table, "realtime.");
     r.integer("rooms_threads", rt.roomsThreads, 0, 64);
     r.text("rooms_app_id", rt.roomsAppId);
+    r.integer("rooms_seat_grace_seconds", rt.roomsSeatGraceSeconds, 0, 600);
+    r.integer("rooms_read_timeout_seconds", rt.roomsReadTimeoutSeconds, 1, 600);
     r.text("chat_app_id", rt.chatAppId);
     r.rejectUnknownKeys();
 }
@@ -218,6 +220,7 @@ void readRoot(const toml::table& table, ServerConfig& c) {
     r.text("bind_address", c.bindAddress);
     r.path("data_dir", c.dataDir);
     r.path("database", c.database);
+    r.text("redis", c.redis);
     r.text("server_secret", c.serverSecret);
     r.text("title_id", c.titleId);
     r.text("log_level", c.logLevel);
@@ -275,6 +278,8 @@ void validateServerConfig(const ServerConfig& config) {
     if (!config.serverSecret.empty() && config.serverSecret.size() < 16)
         throw std::runtime_error("the server secret must have at least 16 characters");
     if (config.bindAddress.empty()) throw std::runtime_error("the bind address is empty");
+    if (!config.redis.empty() && !config.redis.starts_with("redis://"))
+        throw std::runtime_error("the Redis address must be redis://HOST:PORT");
     if (hasLineBreak(config.mail.from)) throw std::runtime_error("the mail sender has a line break");
     if (config.ads.fillRate < 0 || config.ads.fillRate > 1 || config.ads.failureRate < 0 || config.ads.failureRate > 1)
         throw std::runtime_error("the ad fill and failure rates must be between 0 and 1");

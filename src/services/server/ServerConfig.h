@@ -34,10 +34,12 @@ struct MailSettings {
     std::string from = "Pool <no-reply@pool.invalid>";
 };
 
-/// The real-time services: who may connect, and the room service's I/O threads.
+/// The real-time services: who may connect, the room service's I/O threads and time-outs.
 struct RealtimeSettings {
     unsigned roomsThreads = 0;   // 0 = half the cores, at least 2 and at most 8
     std::string roomsAppId;      // empty = any application id
+    unsigned roomsSeatGraceSeconds = 30;    // a dropped player's seat waits this long; 0 = not at all
+    unsigned roomsReadTimeoutSeconds = 10;  // silence after which a room client counts as gone
     std::string chatAppId;       // empty = any application id
 };
 
@@ -46,7 +48,8 @@ struct ServerConfig {
     std::string bindAddress = "127.0.0.1";
     ServicePorts ports;
     std::filesystem::path dataDir;   // empty = $XDG_DATA_HOME/pool-server
-    std::filesystem::path database;  // empty = <dataDir>/pool.sqlite3
+    std::filesystem::path database;  // empty = <dataDir>/pool.sqlite3; or a postgresql:// address
+    std::string redis;               // redis://HOST:PORT shared by the nodes; empty = a lone node
     std::string serverSecret;        // empty = the development secret kept in <dataDir>
     std::string titleId;             // empty = the development title id kept in <dataDir>
     std::string logLevel = "info";

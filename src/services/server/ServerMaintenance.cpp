@@ -4,8 +4,8 @@
 #include "services/http/HttpError.h"
 #include "services/social/SocialGraph.h"
 #include "services/social/SocialNetwork.h"
-#include "services/social/SqliteSocialStore.h"
-#include "services/storage/Database.h"
+#include "services/social/SqlSocialStore.h"
+#include "services/storage/ServerDatabase.h"
 #include "services/storage/ServiceClock.h"
 
 #include <spdlog/spdlog.h>
@@ -16,11 +16,11 @@ namespace pool::services {
 
 int addSocialUser(ServerConfig config, const SocialAddUserCommand& command) {
     resolveServerPaths(config);
-    storage::Database database(config.database, 1);
-    social::SqliteSocialStore store(database);
+    storage::ServerDatabase database(config.database, 1);
+    auto store = social::openSocialStore(database);
     PasswordHasher hasher(config.backend.passwordHash);
     SystemServiceClock clock;
-    social::SocialNetwork network(store, hasher, clock, config.social.accessTokenTtlSeconds);
+    social::SocialNetwork network(*store, hasher, clock, config.social.accessTokenTtlSeconds);
     try {
         std::string userId = network.addUser(command.name, command.password, command.firstName);
         spdlog::info("social: user {} added with id {}", command.name, userId);
@@ -34,10 +34,10 @@ int addSocialUser(ServerConfig config, const SocialAddUserCommand& command) {
 
 int runSocialFriendCommand(ServerConfig config, const SocialFriendCommand& command) {
     resolveServerPaths(config);
-    storage::Database database(config.database, 1);
-    social::SqliteSocialStore store(database);
+    storage::ServerDatabase database(config.database, 1);
+    auto store = social::openSocialStore(database);
     SystemServiceClock clock;
-    social::SocialGraph graph(store, clock);
+    social::SocialGraph graph(*store, clock);
     using Action = SocialFriendCommand::Action;
     try {
         if (command.action == Action::Add) {
@@ -49,9 +49,9 @@ int runSocialFriendCommand(ServerConfig config, const SocialFriendCommand& comma
             std::cout << command.name << " and " << command.friendName
                       << (ended ? " are no longer friends" : " were not friends") << "\n";
         } else {
-            auto user = store.userByName(command.name);
+            auto user = store->userByName(command.name);
             if (!user) throw http::HttpError(404, "UserNotFound", "there is no user named '" + command.name + "'");
-            for (const auto& f : store.friendsOf(user->userId))
+            for (const auto& f : store->friendsOf(user->userId))
                 std::cout << f.user.name << "\t" << f.user.userId << "\t" << (f.player ? "plays" : "invitable") << "\n";
         }
         return 0;

@@ -11,7 +11,7 @@
 #include "services/social/SocialGraphRoutes.h"
 #include "services/social/SocialNetwork.h"
 #include "services/social/SocialRequests.h"
-#include "services/social/SqliteSocialStore.h"
+#include "services/social/SqlSocialStore.h"
 
 #include <sodium.h>
 
@@ -45,12 +45,12 @@ bool isSocialUserId(const std::string& id) {
 }  // namespace
 
 struct SocialService::Running {
-    Running(const SocialOptions& options, storage::Database& database, const ServiceClock& clock)
+    Running(const SocialOptions& options, storage::ServerDatabase& database, const ServiceClock& clock)
         : host({"social", options.bindAddress, options.port, options.httpThreads, 16 * 1024}),
-          store(database),
+          store(openSocialStore(database)),
           hasher(options.passwordHash),
-          network(store, hasher, clock, options.settings.accessTokenTtlSeconds),
-          graph(store, clock),
+          network(*store, hasher, clock, options.settings.accessTokenTtlSeconds),
+          graph(*store, clock),
           dialogs(options.settings.dialogTtlSeconds),
           oauth(network, clock),
           appSecret(options.appSecret) {
@@ -97,7 +97,7 @@ struct SocialService::Running {
     }
 
     http::HttpHost host;
-    SqliteSocialStore store;
+    std::unique_ptr<SocialStore> store;
     PasswordHasher hasher;
     SocialNetwork network;
     SocialGraph graph;
@@ -108,7 +108,7 @@ struct SocialService::Running {
     std::unique_ptr<SocialGraphContext> graphContext;
 };
 
-SocialService::SocialService(SocialOptions options, storage::Database& database, const ServiceClock& clock)
+SocialService::SocialService(SocialOptions options, storage::ServerDatabase& database, const ServiceClock& clock)
     : options_(std::move(options)), database_(database), clock_(clock) {
     if (options_.appSecret.empty()) throw std::invalid_argument("the social stand-in needs an app secret");
 }

@@ -13,7 +13,7 @@ namespace pool::services {
 class ServiceClock;
 }
 namespace pool::services::storage {
-class Database;
+class ServerDatabase;
 }
 
 namespace pool::services::social {
@@ -32,7 +32,7 @@ struct SocialOptions {
 class SocialService final : public Service {
 public:
     /// The database and clock must outlive the service.
-    SocialService(SocialOptions options, storage::Database& database, const ServiceClock& clock);
+    SocialService(SocialOptions options, storage::ServerDatabase& database, const ServiceClock& clock);
     ~SocialService() override;
 
     std::string_view name() const override { return "social"; }
@@ -46,7 +46,7 @@ public:
 private:
     struct Running;
     SocialOptions options_;
-    storage::Database& database_;
+    storage::ServerDatabase& database_;
     const ServiceClock& clock_;
     std::unique_ptr<Running> running_;
 };

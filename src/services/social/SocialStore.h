@@ -49,7 +49,7 @@ public:
     /// The user of a live token.
     virtual std::optional<std::string> tokenUser(const std::string& tokenHash, std::int64_t now) = 0;
 
-    // --- the graph (SqliteSocialGraph.cpp): friendships, players, app requests, shares ---
+    // --- the graph: friendships, players, app requests, shares ---
 
     /// Makes two users friends of each other; false when they already were.
     virtual bool addFriendship(const std::string& userId, const std::string& friendId) = 0;

@@ -6,7 +6,10 @@
 // returns once its transaction is on disk (synchronous=FULL). SQL only takes values through
 // bound parameters.
 //
-// Sections: errors, Query (a bound statement), Connection, Database.
+// Sections: Query (a bound statement), Connection, Database.
+
+#include "services/storage/DatabaseError.h"
+#include "services/storage/Migration.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -16,7 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -28,18 +30,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace pool::services::storage {
-
-/// Any failure of the database; the message names the statement's problem, never its values.
-class DatabaseError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-/// A UNIQUE, PRIMARY KEY or CHECK constraint refused a write.
-class ConstraintError : public DatabaseError {
-public:
-    using DatabaseError::DatabaseError;
-};
 
 /// A cached statement with its parameters bound; reset when the Query goes away.
 class Query {
@@ -119,12 +109,6 @@ private:
 
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
-};
-
-/// One schema step of a store: the SQL that brings the store from version-1 to version.
-struct Migration {
-    int version;
-    std::string_view sql;
 };
 
 class Database {

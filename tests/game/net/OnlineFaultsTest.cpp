@@ -23,6 +23,7 @@ struct OnlineFaults : ::testing::Test {
     pool::testing::TestPoolServer server{[](services::ServerConfig& c) {
         c.services = {"social", "backend", "rooms", "chat"};
         c.titleId = StaticStrings::PlayFabTitleID();
+        c.realtime.roomsSeatGraceSeconds = 3;  // a dead game's seat is given up soon
     }};
 
     static bool inMatch(const OnlineGame& p, std::size_t matches = 1) { return p.lines("match").size() >= matches; }
@@ -58,6 +59,71 @@ TEST_F(OnlineFaults, AnOpponentWhoseGameDiesOnTheMatchMakingScreenEndsInTheCanno
     // The screen closes and the player looks for a table again, in a room of its own.
     ASSERT_TRUE(waitFor([&] { return a.logCount("waiting for a player") >= 2; })) << a.tail();
     EXPECT_TRUE(a.lines("match").empty()) << "no match started without the opponent";
+}
+
+// A game whose device dies as its match scene loads: the other, at its table or still waiting for
+// the rack, shows that the opponent cannot play, and neither pays a stake. Both devices play their
+// next match (the dead one started again) with one stake taken, not two.
+TEST_F(OnlineFaults, AnOpponentWhoseGameDiesAsTheMatchLoadsCostsNobodyAStake) {
+    for (bool creatorDies : {false, true}) {
+        SCOPED_TRACE(creatorDies ? "the room's creator dies as it loads" : "the joiner dies between the two loads");
+        OnlineGame creator, joiner;
+        testing::FailureReport report({{"creator", &creator}, {"joiner", &joiner}});
+        creator.start(server, kTable, creatorDies ? std::vector<std::string>{"--freeze-at-match-load"} : std::vector<std::string>{});
+        ASSERT_TRUE(waitFor([&] { return waiting(creator); }));
+        joiner.start(server, kTable, creatorDies ? std::vector<std::string>{} : std::vector<std::string>{"--freeze-at-match-load"});
+        OnlineGame& dying = creatorDies ? creator : joiner;
+        OnlineGame& staying = creatorDies ? joiner : creator;
+        ASSERT_TRUE(waitFor([&] { return !dying.lines("frozen").empty(); }));
+        dying.kill();
+        dying.finish();
+        ASSERT_TRUE(waitFor([&] { return staying.printedMessage("Your opponent can't play right now"); }));
+        EXPECT_TRUE(staying.lines("match").empty()) << "a match began without the opponent";
+        EXPECT_TRUE(staying.lines("result").empty());
+        // Back at the table selection, the one who stayed searches again, and the other device's
+        // player comes back to meet it.
+        ASSERT_TRUE(waitFor([&] { return staying.logCount("waiting for a player") >= (creatorDies ? 1 : 2); }));
+        dying.start(server, kTable);
+        ASSERT_TRUE(waitFor([&] { return inMatch(creator) && inMatch(joiner); }));
+        for (const OnlineGame* p : {&creator, &joiner})
+            EXPECT_EQ(p->lines("match").front()["coins"], kNewAccountCoins - kStake) << "one stake, for the match played";
+        creator.stop();
+        joiner.stop();
+    }
+}
+
+// A rematch in the same room: the joiner answers the creator's request, so its scene loads before
+// the creator's new rack arrives, and must lay that rack, not the last match's. Both devices begin every match from the same balls,
+// and each match takes one stake.
+TEST_F(OnlineFaults, EachMatchOfARematchBeginsFromTheCreatorsNewRackOnBothDevices) {
+    OnlineGame a, b;
+    testing::FailureReport report({{"game A", &a}, {"game B", &b}});
+    a.start(server, kTable, {"--rematch", "1"});
+    ASSERT_TRUE(waitFor([&] { return waiting(a); }));  // the creator
+    b.start(server, kTable, {"--rematch", "1", "--rematch-on-request"});
+    ASSERT_TRUE(waitFor([&] { return !a.running() && !b.running(); }, 300));
+    ASSERT_EQ(a.finish(), 0);
+    ASSERT_EQ(b.finish(), 0);
+    const auto racksA = a.lines("rack"), racksB = b.lines("rack");
+    ASSERT_EQ(racksA.size(), 2u);
+    ASSERT_EQ(racksB.size(), 2u);
+    for (std::size_t match = 0; match < 2; ++match) {
+        for (std::size_t i = 0; i < 16; ++i) {
+            const auto& p = racksA[match]["balls"][i];
+            const auto& q = racksB[match]["balls"][i];
+            ASSERT_EQ(p["potted"], q["potted"]) << "match " << match << " ball " << i;
+            EXPECT_NEAR(p["position"][0].get<double>(), q["position"][0].get<double>(), 1e-3) << "match " << match << " ball " << i;
+            EXPECT_NEAR(p["position"][1].get<double>(), q["position"][1].get<double>(), 1e-3) << "match " << match << " ball " << i;
+        }
+    }
+    for (const OnlineGame* p : {&a, &b}) {
+        const auto matches = p->lines("match");
+        const auto results = p->lines("result");
+        ASSERT_EQ(matches.size(), 2u);
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(matches[0]["coins"], kNewAccountCoins - kStake);
+        EXPECT_EQ(matches[1]["coins"], results[0]["coins"].get<int>() - kStake) << "the rematch takes one stake";
+    }
 }
 
 // Both games lose the server in the middle of a match: each goes back to the login, keeps trying

@@ -13,8 +13,8 @@
 #include "platform/social/SocialPlatform.h"
 #include "protocol/social/SocialProtocol.h"
 #include "services/server/ServerMaintenance.h"
-#include "services/social/SqliteSocialStore.h"
-#include "services/storage/Database.h"
+#include "services/social/SqlSocialStore.h"
+#include "services/storage/ServerDatabase.h"
 
 #include <fstream>
 
@@ -31,9 +31,9 @@ class InboxTest : public ShopsAdsFixture {
 
     User socialUser(const std::string& name, bool plays) {
         EXPECT_EQ(services::addSocialUser(server.config(), {name, "secret-" + name, "First" + name}), 0);
-        services::storage::Database database(server.config().database, 1);
-        services::social::SqliteSocialStore store(database);
-        User u{name, store.userByName(name)->userId, {}};
+        services::storage::ServerDatabase database(server.config().database.string(), 1);
+        auto store = services::social::openSocialStore(database);
+        User u{name, store->userByName(name)->userId, {}};
         if (!plays) return u;
         testing::HttpTestClient http(server.socialUrl());
         nlohmann::json body = {{"userName", name}, {"password", "secret-" + name}};

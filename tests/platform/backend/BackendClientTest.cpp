@@ -1,11 +1,13 @@
 // The back-end client against a real pool-server (back-end and social stand-in) started
-// in-process on ephemeral loopback ports with a temporary database.
+// in-process on ephemeral loopback ports with a temporary database, on SQLite and on PostgreSQL:
+// every route answers the same on both.
 
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/ClientHarness.h"
 #include "protocol/social/SocialProtocol.h"
 #include "services/auth/RealtimeToken.h"
 #include "services/server/ServerMaintenance.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include "support/HttpTestClient.h"
@@ -22,9 +24,10 @@ using platform::backend::RealtimeTokenResult;
 
 bool isPlayerId(const std::string& id) { return std::regex_match(id, std::regex("[0-9A-F]{16}")); }
 
-class BackendClientTest : public ::testing::Test {
+class BackendClientTest : public ::testing::TestWithParam<Engine> {
 protected:
-    TestPoolServer server;
+    TestDatabase db{GetParam()};
+    TestPoolServer server{[&](services::ServerConfig& c) { c.database = db.location(); }};
     ClientHarness player{server.backendUrl()};
 
     // A user of the social stand-in, signed in: its access token and user id.
@@ -39,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(BackendClientTest, GuestAccountIsCreatedOnceAndFoundAgain) {
+TEST_P(BackendClientTest, GuestAccountIsCreatedOnceAndFoundAgain) {
     auto first = player.guestLogin("3f2504e0-4f89-11d3-9a0c-0305e82c3301");
     ASSERT_TRUE(first.ok()) << first.error->message;
     EXPECT_TRUE(first.value->newlyCreated);
@@ -62,7 +65,7 @@ TEST_F(BackendClientTest, GuestAccountIsCreatedOnceAndFoundAgain) {
     EXPECT_EQ(missing.error->code, "AccountNotFound");
 }
 
-TEST_F(BackendClientTest, WrongTitleIdIsRefused) {
+TEST_P(BackendClientTest, WrongTitleIdIsRefused) {
     ClientHarness wrongTitle{server.backendUrl(), "0000"};
     auto login = wrongTitle.guestLogin("device");
     ASSERT_FALSE(login.ok());
@@ -70,7 +73,7 @@ TEST_F(BackendClientTest, WrongTitleIdIsRefused) {
     EXPECT_EQ(login.error->code, "InvalidTitleId");
 }
 
-TEST_F(BackendClientTest, EmailAccountRegistersLogsInAndRefusesAWrongPassword) {
+TEST_P(BackendClientTest, EmailAccountRegistersLogsInAndRefusesAWrongPassword) {
     auto registered = player.registerUser("anna@example.com", "first-password");
     ASSERT_TRUE(registered.ok()) << registered.error->message;
     EXPECT_TRUE(registered.value->newlyCreated);
@@ -97,7 +100,7 @@ TEST_F(BackendClientTest, EmailAccountRegistersLogsInAndRefusesAWrongPassword) {
     EXPECT_EQ(unknown.error->message, wrong.error->message);
 }
 
-TEST_F(BackendClientTest, RegistrationErrorsCarryTheServiceMessage) {
+TEST_P(BackendClientTest, RegistrationErrorsCarryTheServiceMessage) {
     auto shortPassword = player.registerUser("bob@example.com", "12345");
     ASSERT_FALSE(shortPassword.ok());
     EXPECT_EQ(shortPassword.error->httpStatus, 400);
@@ -107,7 +110,7 @@ TEST_F(BackendClientTest, RegistrationErrorsCarryTheServiceMessage) {
     EXPECT_EQ(badAddress.error->message, "'email' is not an e-mail address");
 }
 
-TEST_F(BackendClientTest, UserDataIsReadByAnyoneAndWrittenByItsOwnerOnly) {
+TEST_P(BackendClientTest, UserDataIsReadByAnyoneAndWrittenByItsOwnerOnly) {
     auto anna = player.guestLogin("anna-device");
     ASSERT_TRUE(anna.ok());
     ASSERT_TRUE(player.updateUserData({{"PlayerName", "Anna"}, {"Coins", "500"}, {"Chats", ""}}).ok());
@@ -145,7 +148,7 @@ TEST_F(BackendClientTest, UserDataIsReadByAnyoneAndWrittenByItsOwnerOnly) {
     EXPECT_EQ(nobody.error->httpStatus, 404);
 }
 
-TEST_F(BackendClientTest, CallsBeforeLoginAreRefusedWithoutARequest) {
+TEST_P(BackendClientTest, CallsBeforeLoginAreRefusedWithoutARequest) {
     auto data = player.userData("0123456789ABCDEF");
     ASSERT_FALSE(data.ok());
     EXPECT_EQ(data.error->code, "NotLoggedIn");
@@ -160,7 +163,7 @@ TEST(BackendClientWithoutServer, AnUnreachableServiceIsAnErrorWithoutStatus) {
     EXPECT_FALSE(player.client().isLoggedIn());
 }
 
-TEST_F(BackendClientTest, ADestroyedClientDropsItsPendingCalls) {
+TEST_P(BackendClientTest, ADestroyedClientDropsItsPendingCalls) {
     int callbacks = 0;
     engine::MainThreadQueue queue;
     {
@@ -174,7 +177,7 @@ TEST_F(BackendClientTest, ADestroyedClientDropsItsPendingCalls) {
     EXPECT_LE(callbacks, 50) << "no call answers twice, and the destructor did not wait for all";
 }
 
-TEST_F(BackendClientTest, CallsQueuedRightAfterALoginUseItsSession) {
+TEST_P(BackendClientTest, CallsQueuedRightAfterALoginUseItsSession) {
     std::optional<platform::backend::UserData> data;
     player.client().loginWithCustomId("queued", true, nullptr, nullptr);
     player.client().updateUserData({{"PlayerName", "Queued"}}, platform::backend::UserDataPermission::Public, nullptr,
@@ -186,7 +189,7 @@ TEST_F(BackendClientTest, CallsQueuedRightAfterALoginUseItsSession) {
     EXPECT_EQ(data->at("PlayerName").value, "Queued");
 }
 
-TEST_F(BackendClientTest, DisplayNameIsOwnAndUnique) {
+TEST_P(BackendClientTest, DisplayNameIsOwnAndUnique) {
     auto anna = player.guestLogin("anna-device");
     ASSERT_TRUE(anna.ok());
     auto ok = player.awaitDone(
@@ -204,7 +207,7 @@ TEST_F(BackendClientTest, DisplayNameIsOwnAndUnique) {
     EXPECT_EQ(blank.error->httpStatus, 400);
 }
 
-TEST_F(BackendClientTest, FriendsAreAddedListedWithSocialIdsAndRemoved) {
+TEST_P(BackendClientTest, FriendsAreAddedListedWithSocialIdsAndRemoved) {
     auto [token, socialId] = socialUser("anna", "Anna");
     ClientHarness anna{server.backendUrl()};
     auto annaLogin = anna.await<LoginResult>(
@@ -269,7 +272,7 @@ TEST_F(BackendClientTest, FriendsAreAddedListedWithSocialIdsAndRemoved) {
     EXPECT_EQ(again.error->code, "NotFriends");
 }
 
-TEST_F(BackendClientTest, SocialLoginFindsTheSameAccountAndRefusesForgedTokens) {
+TEST_P(BackendClientTest, SocialLoginFindsTheSameAccountAndRefusesForgedTokens) {
     auto [token, socialId] = socialUser("dan", "Dan");
     auto first = player.await<LoginResult>(
         [&](auto ok, auto fail) { player.client().loginWithSocialToken(token, true, ok, fail); });
@@ -288,7 +291,7 @@ TEST_F(BackendClientTest, SocialLoginFindsTheSameAccountAndRefusesForgedTokens) 
     EXPECT_EQ(forged.error->code, "InvalidSocialToken");
 }
 
-TEST_F(BackendClientTest, RealtimeTokenIsAcceptedByItsVerifierAndRefusedWhenTamperedOrExpired) {
+TEST_P(BackendClientTest, RealtimeTokenIsAcceptedByItsVerifierAndRefusedWhenTamperedOrExpired) {
     const std::string kAppId = "0b6f4b8c-2a8e-4b7c-9d64-1e7d1c3e5a90";
     auto login = player.guestLogin("token-device");
     ASSERT_TRUE(login.ok());
@@ -314,6 +317,8 @@ TEST_F(BackendClientTest, RealtimeTokenIsAcceptedByItsVerifierAndRefusedWhenTamp
     EXPECT_FALSE(verifier.verify(issued.value->token, kAppId, issued.value->expiresAt));
     EXPECT_FALSE(services::RealtimeToken("another-secret-entirely").verify(issued.value->token, kAppId, now));
 }
+
+INSTANTIATE_TEST_SUITE_P(BackendClient, BackendClientTest, kBothEngines, engineName);
 
 }  // namespace
 }  // namespace pool::testing

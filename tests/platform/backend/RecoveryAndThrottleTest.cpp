@@ -2,6 +2,7 @@
 // recovery e-mails, through the real client against an in-process pool-server.
 
 #include "platform/backend/ClientHarness.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include "support/HttpTestClient.h"
@@ -44,9 +45,10 @@ std::optional<ResetLink> resetLinkIn(const std::string& mail) {
     return ResetLink{match[1], match[2], match[3]};
 }
 
-class RecoveryTest : public ::testing::Test {
+class RecoveryTest : public ::testing::TestWithParam<Engine> {
 protected:
-    TestPoolServer server;
+    TestDatabase db{GetParam()};
+    TestPoolServer server{[&](services::ServerConfig& c) { c.database = db.location(); }};
     ClientHarness player{server.backendUrl()};
 
     Outcome<Done> sendRecovery(const std::string& email) {
@@ -55,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(RecoveryTest, RecoveryMailHoldsALinkWhosePageSetsANewPassword) {
+TEST_P(RecoveryTest, RecoveryMailHoldsALinkWhosePageSetsANewPassword) {
     auto registered = player.registerUser("anna@example.com", "old-password");
     ASSERT_TRUE(registered.ok());
     ASSERT_TRUE(sendRecovery("anna@example.com").ok());
@@ -106,7 +108,7 @@ TEST_F(RecoveryTest, RecoveryMailHoldsALinkWhosePageSetsANewPassword) {
     EXPECT_TRUE(device.emailLogin("anna@example.com", "new-password").ok());
 }
 
-TEST_F(RecoveryTest, ResetLinksExpire) {
+TEST_P(RecoveryTest, ResetLinksExpire) {
     ASSERT_TRUE(player.registerUser("anna@example.com", "old-password").ok());
     ASSERT_TRUE(sendRecovery("anna@example.com").ok());
     auto link = resetLinkIn(readFile(mails(server.outbox()).at(0)));
@@ -119,7 +121,7 @@ TEST_F(RecoveryTest, ResetLinksExpire) {
     EXPECT_TRUE(player.emailLogin("anna@example.com", "old-password").ok());
 }
 
-TEST_F(RecoveryTest, AnAddressWithoutAccountGetsAnErrorAndNoMail) {
+TEST_P(RecoveryTest, AnAddressWithoutAccountGetsAnErrorAndNoMail) {
     auto refused = sendRecovery("nobody@example.com");
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error->httpStatus, 404);
@@ -127,7 +129,7 @@ TEST_F(RecoveryTest, AnAddressWithoutAccountGetsAnErrorAndNoMail) {
     EXPECT_TRUE(mails(server.outbox()).empty());
 }
 
-TEST_F(RecoveryTest, RecoveryMailsAreThrottledPerAddress) {
+TEST_P(RecoveryTest, RecoveryMailsAreThrottledPerAddress) {
     ASSERT_TRUE(player.registerUser("anna@example.com", "old-password").ok());
     int allowed = server.config().backend.throttle.recoveryPerEmail;
     for (int i = 0; i < allowed; ++i) ASSERT_TRUE(sendRecovery("anna@example.com").ok()) << i;
@@ -212,7 +214,7 @@ TEST_F(ThrottleTest, RegisteringTakenAddressesIsThrottledLikeFailedLogins) {
     EXPECT_TRUE(player.registerUser("nobody@example.com", "any-password").ok());
 }
 
-TEST_F(RecoveryTest, BlanksAndCaseOfAnAddressMakeNoSecondAccount) {
+TEST_P(RecoveryTest, BlanksAndCaseOfAnAddressMakeNoSecondAccount) {
     auto anna = player.registerUser("  Anna@Example.COM ", "anna-password");
     ASSERT_TRUE(anna.ok()) << anna.error->message;
     for (const std::string lookAlike : {"anna@example.com", " anna@example.com", "ANNA@EXAMPLE.COM\t"}) {
@@ -228,6 +230,8 @@ TEST_F(RecoveryTest, BlanksAndCaseOfAnAddressMakeNoSecondAccount) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_NE(readFile(files[0]).find("To: <anna@example.com>\r\n"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Recovery, RecoveryTest, kBothEngines, engineName);
 
 }  // namespace
 }  // namespace pool::testing

@@ -3,6 +3,7 @@
 #include "platform/rooms/RoomClient.h"
 #include "protocol/rooms/RoomCodec.h"
 #include "protocol/rooms/RoomMessages.h"
+#include "support/FaultProxy.h"
 #include "support/RoomTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,18 @@ struct Recorder : RoomListener {
         reason = r;
         calls.push_back("disconnected");
     }
+    void onRoomLinkLost(const std::string&) override { calls.push_back("linkLost"); }
+    void onSeatResumed() override { calls.push_back("seatResumed"); }
+    void onSeatLost(SeatLoss why, const std::string& r) override {
+        seatLoss = why;
+        seatLostReason = r;
+        calls.push_back("seatLost");
+    }
+    SeatLoss seatLoss = SeatLoss::CannotCatchUp;
+    void onPlayerHeld(const Player&) override { calls.push_back("playerHeld"); }
+    void onPlayerBack(const Player&) override { calls.push_back("playerBack"); }
+    std::string seatLostReason;
+    int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 };
 
 struct ReceivedEvent {
@@ -75,6 +88,7 @@ struct Device {
             events.push_back({code, content, sender});
         });
     }
+    void connect(std::uint16_t port) { connect(port, tokenFor(playerId)); }
     void connect(std::uint16_t port, const std::string& token) {
         client.setAuthValues({playerId, {{"username", playerId}, {"Token", token}}});
         ConnectionSettings settings;
@@ -115,10 +129,10 @@ protected:
         return eventually([&] { return d.recorder.saw(call); });
     }
 
-    // Connected and in the lobby, as after the game's login.
-    Device& inLobby(const std::string& id, ClientTimings timings = fastTimings()) {
+    // Connected and in the lobby, as after the game's login (through `port`, the service's by default).
+    Device& inLobby(const std::string& id, ClientTimings timings = fastTimings(), std::uint16_t port = 0) {
         Device& d = device(id, timings);
-        d.connect(server.port(), tokenFor(id));
+        d.connect(port ? port : server.port(), tokenFor(id));
         EXPECT_TRUE(sees(d, "connectedToMaster"));
         EXPECT_TRUE(d.client.joinLobby());
         EXPECT_TRUE(sees(d, "joinedLobby"));
@@ -432,4 +446,146 @@ TEST_F(RoomClientTest, TheServiceGoingAwayDisconnects) {
     a.connect(server.port(), tokenFor("PlayerA"));
     ASSERT_TRUE(sees(a, "disconnected"));
     EXPECT_EQ(a.recorder.cause, DisconnectCause::ConnectFailed);
+}
+
+// ---------------------------------------------------------------- seats that outlive the link
+
+namespace {
+
+// The values of one sender's int events, in the order handled.
+std::vector<std::int32_t> valuesOf(const std::vector<ReceivedEvent>& events) {
+    std::vector<std::int32_t> values;
+    for (const auto& e : events)
+        if (const auto* v = std::get_if<std::int32_t>(&e.content)) values.push_back(*v);
+    return values;
+}
+
+std::vector<std::int32_t> range(std::int32_t from, std::int32_t to) {
+    std::vector<std::int32_t> values;
+    for (std::int32_t i = from; i < to; ++i) values.push_back(i);
+    return values;
+}
+
+}  // namespace
+
+class RoomSeatTest : public RoomClientTest {
+protected:
+    // A through the proxy, B straight to the service, in one room of table 1.
+    std::pair<Device*, Device*> matchedThroughProxy(ClientTimings timingsOfA = fastTimings()) {
+        Device& a = inLobby("PlayerA", timingsOfA, proxy.port());
+        Device& b = inLobby("PlayerB");
+        search(a, 1);
+        search(b, 1);
+        EXPECT_TRUE(eventually([&] { return a.recorder.saw("playerEntered"); }));
+        return {&a, &b};
+    }
+    // Both raise `count` int events from `from` on, one a turn of their frame, draining as they go.
+    void exchange(Device& a, Device& b, std::int32_t from, std::int32_t count) {
+        for (std::int32_t i = from; i < from + count; ++i) {
+            ASSERT_TRUE(a.client.raiseEvent(3, i));
+            ASSERT_TRUE(b.client.raiseEvent(4, i));
+            for (auto& d : devices) d->queue.drain();
+        }
+    }
+
+    pool::testing::FaultProxy proxy{server.port()};
+};
+
+// Events raised on both sides before, during and after a cut all arrive once and in order, and
+// the room never sees the player leave.
+TEST_F(RoomSeatTest, ACutLinkIsResumedWithNothingLostOrDoubled) {
+    auto [a, b] = matchedThroughProxy();
+    exchange(*a, *b, 0, 50);
+    proxy.cut();
+    exchange(*a, *b, 50, 50);  // A's wait while its link is down; B's reach A's held seat
+    ASSERT_TRUE(sees(*a, "seatResumed"));
+    ASSERT_TRUE(sees(*b, "playerBack"));
+    exchange(*a, *b, 100, 50);
+    ASSERT_TRUE(eventually([&] { return a->events.size() >= 150 && b->events.size() >= 150; }));
+    EXPECT_EQ(valuesOf(b->events), range(0, 150)) << "A's events at B";
+    EXPECT_EQ(valuesOf(a->events), range(0, 150)) << "B's events at A";
+    EXPECT_EQ(a->recorder.count("linkLost"), 1);
+    EXPECT_TRUE(b->recorder.saw("playerHeld"));
+    EXPECT_FALSE(b->recorder.saw("playerLeft"));
+    EXPECT_FALSE(a->recorder.saw("disconnected"));
+    EXPECT_TRUE(a->client.inRoom());
+    EXPECT_EQ(a->client.otherPlayers().size(), 1u);
+}
+
+// A link that goes silent: both ends time out (the service after its one-second read time-out,
+// the client after its own), and the seat waits for the link to come back.
+TEST_F(RoomSeatTest, ABlackholeLongerThanTheTimeOutsIsResumed) {
+    ClientTimings quick = fastTimings();
+    quick.serverTimeoutSeconds = 1.5;
+    auto [a, b] = matchedThroughProxy(quick);
+    exchange(*a, *b, 0, 20);
+    proxy.setBlackhole(true);
+    ASSERT_TRUE(sees(*b, "playerHeld")) << "the service noticed the silence";
+    ASSERT_TRUE(sees(*a, "linkLost")) << "and so did the client";
+    exchange(*a, *b, 20, 20);
+    proxy.setBlackhole(false);
+    ASSERT_TRUE(sees(*a, "seatResumed"));
+    exchange(*a, *b, 40, 20);
+    ASSERT_TRUE(eventually([&] { return a->events.size() >= 60 && b->events.size() >= 60; }));
+    EXPECT_EQ(valuesOf(b->events), range(0, 60));
+    EXPECT_EQ(valuesOf(a->events), range(0, 60));
+    EXPECT_FALSE(b->recorder.saw("playerLeft"));
+}
+
+// Outside a room a dropped link is a disconnect, as it always was.
+TEST_F(RoomSeatTest, OutsideARoomACutIsADisconnect) {
+    Device& a = inLobby("PlayerA", fastTimings(), proxy.port());
+    proxy.cut();
+    ASSERT_TRUE(sees(a, "disconnected"));
+    EXPECT_FALSE(a.recorder.saw("linkLost"));
+    EXPECT_EQ(proxy.connectionsAccepted(), 1) << "no reconnection of its own";
+}
+
+// When the seat cannot come back, the game is told why and then disconnected: after the grace
+// time, and after a service restart (which keeps no rooms).
+TEST(RoomSeatLoss, TheGraceEndAndARestartLoseTheSeatPlainly) {
+    auto config = quickTimeoutConfig();
+    config.seatGrace = std::chrono::milliseconds(500);
+    struct Case {
+        const char* name;
+        bool restart;
+        SeatLoss expected;
+    };
+    for (const Case c : {Case{"grace over", false, SeatLoss::GraceOver}, Case{"service restarted", true, SeatLoss::ServiceForgot}}) {
+        SCOPED_TRACE(c.name);
+        auto first = std::make_unique<ServiceUnderTest>(config);
+        pool::testing::FaultProxy proxyA(first->port()), proxyB(first->port());
+        std::deque<std::unique_ptr<Device>> devices;
+        auto drain = [&] { for (auto& d : devices) d->queue.drain(); };
+        auto sees = [&](Device& d, const char* call) { return pool::rooms_test::waitUntil([&] { return d.recorder.saw(call); }, drain); };
+        Device& a = *devices.emplace_back(std::make_unique<Device>("PlayerA"));
+        Device& b = *devices.emplace_back(std::make_unique<Device>("PlayerB"));
+        a.connect(proxyA.port());
+        b.connect(proxyB.port());
+        ASSERT_TRUE(sees(a, "connectedToMaster"));
+        ASSERT_TRUE(sees(b, "connectedToMaster"));
+        ASSERT_TRUE(a.client.createRoom("duel", tableRoom(1)));
+        ASSERT_TRUE(sees(a, "joinedRoom"));
+        ASSERT_TRUE(b.client.joinRoom("duel"));
+        ASSERT_TRUE(sees(a, "playerEntered"));
+        std::unique_ptr<ServiceUnderTest> second;
+        if (c.restart) {
+            first->service().stop();
+            second = std::make_unique<ServiceUnderTest>(config);
+            proxyA.setTarget(second->port());
+            proxyB.setTarget(second->port());
+            ASSERT_TRUE(sees(b, "seatLost"));
+        } else {
+            proxyA.setBlackhole(true);
+            ASSERT_TRUE(sees(b, "playerHeld"));
+            ASSERT_TRUE(sees(b, "playerLeft")) << "only the grace's end is a leave";
+            proxyA.setBlackhole(false);
+        }
+        ASSERT_TRUE(sees(a, "seatLost"));
+        ASSERT_TRUE(sees(a, "disconnected"));
+        EXPECT_EQ(a.recorder.seatLoss, c.expected);
+        if (c.restart) EXPECT_EQ(b.recorder.seatLoss, c.expected) << "both are told";
+        EXPECT_FALSE(a.client.inRoom());
+        EXPECT_FALSE(a.recorder.saw("seatResumed"));
+    }
 }

@@ -13,8 +13,8 @@
 #include "platform/social/SocialPlatform.h"
 #include "protocol/social/SocialProtocol.h"
 #include "services/server/ServerMaintenance.h"
-#include "services/social/SqliteSocialStore.h"
-#include "services/storage/Database.h"
+#include "services/social/SqlSocialStore.h"
+#include "services/storage/ServerDatabase.h"
 #include "support/HttpTestClient.h"
 #include "support/FrameLoop.h"
 #include "support/TestPoolServer.h"
@@ -55,9 +55,9 @@ public:
     /// A user who never signed in to the game (an invitable friend).
     StandInUser user(const std::string& name) {
         EXPECT_EQ(services::addSocialUser(server.config(), {name, "secret-" + name, "First" + name}), 0);
-        services::storage::Database database(server.config().database, 1);
-        services::social::SqliteSocialStore store(database);
-        auto found = store.userByName(name);
+        services::storage::ServerDatabase database(server.config().database.string(), 1);
+        auto store = services::social::openSocialStore(database);
+        auto found = store->userByName(name);
         EXPECT_TRUE(found.has_value());
         return {name, found ? found->userId : std::string(), {}};
     }

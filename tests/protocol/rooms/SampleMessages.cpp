@@ -59,6 +59,20 @@ std::vector<Message> everyMessage() {
         RoomPropertiesChanged{1, {{"isAvailable", false}}},
         Pong{7},
         Closing{static_cast<std::int32_t>(CloseCode::LimitExceeded), "string payload over the limit"},
+        HoldSeats{},
+        ResumeSeat{"9f3a0c1d2e4b5a67", "0123456789abcdef0123456789abcdef", 4000000000u},
+        Ack{17},
+        SeatsHeld{30000},
+        SeatGranted{"0123456789abcdef0123456789abcdef"},
+        SeatResumed{state, 12},
+        ResumeRefused{static_cast<std::int32_t>(ResumeRefusal::NoSuchSeat), "No such seat"},
+        Acked{0},
+        PlayerHeld{{2, "D4E5F6"}},
+        PlayerBack{{2, "D4E5F6"}},
+        MatchLoaded{},
+        MatchStarted{1},
+        MatchStarted{std::numeric_limits<std::int32_t>::max()},
+        OperationFailed{Operation::MatchLoaded, static_cast<std::int32_t>(FailureCode::NotInRoom), "Not in a room"},
     };
     for (const auto& value : everyValueKind()) {
         all.push_back(RaiseEvent{199, value});

@@ -1,14 +1,17 @@
 // The back-end's parts on their own: throttling against the manual clock, input rules,
-// password hashes and the SQLite store.
+// password hashes and the store, on SQLite and on PostgreSQL.
 
 #include "services/auth/PasswordHasher.h"
 #include "services/backend/ApiError.h"
 #include "services/backend/AttemptThrottle.h"
 #include "services/backend/InputRules.h"
 #include "services/backend/PlayerIds.h"
-#include "services/backend/SqliteBackendStore.h"
-#include "services/storage/Database.h"
-#include "support/TestPoolServer.h"
+#include "services/backend/SharedAttemptThrottle.h"
+#include "services/redis/RedisClient.h"
+#include "services/backend/BackendSchema.h"
+#include "services/backend/SqlBackendStore.h"
+#include "support/TestDatabase.h"
+#include "support/TestRedis.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -24,9 +27,24 @@
 namespace pool::services::backend {
 namespace {
 
-TEST(AttemptThrottle, RefusesOnceTheWindowIsFullAndFreesAsAttemptsAge) {
+// The same window whether a node counts alone or every node counts in Redis.
+enum class Counting { OnThisNode, InRedis };
+
+class AttemptThrottleTest : public ::testing::TestWithParam<Counting> {
+protected:
     ManualServiceClock clock;
-    AttemptThrottle throttle(clock, 3, 60);
+    std::unique_ptr<testing::TestRedis> server =
+        GetParam() == Counting::InRedis ? std::make_unique<testing::TestRedis>() : nullptr;
+    std::unique_ptr<redis::RedisClient> redis = server ? std::make_unique<redis::RedisClient>(server->url()) : nullptr;
+
+    std::unique_ptr<AttemptCounter> counter(int limit, std::int64_t window, const std::string& name = "test") {
+        return makeAttemptCounter(redis.get(), name, clock, limit, window);
+    }
+};
+
+TEST_P(AttemptThrottleTest, RefusesOnceTheWindowIsFullAndFreesAsAttemptsAge) {
+    auto counted = counter(3, 60);
+    AttemptCounter& throttle = *counted;
     EXPECT_FALSE(throttle.retryAfter("k"));
     throttle.record("k");
     clock.advance(10);
@@ -43,6 +61,49 @@ TEST(AttemptThrottle, RefusesOnceTheWindowIsFullAndFreesAsAttemptsAge) {
     throttle.clear("k");
     EXPECT_FALSE(throttle.retryAfter("k"));
 }
+
+// Two nodes, each with its own throttle object, count one key together; another throttle's
+// keys are apart. Alone, each node would still let the key try.
+class SharedThrottle : public ::testing::Test {
+protected:
+    ManualServiceClock clock;
+    testing::TestRedis server;
+    redis::RedisClient redis{server.url()};
+
+    std::unique_ptr<AttemptCounter> counter(int limit, std::int64_t window, const std::string& name = "test") {
+        return makeAttemptCounter(&redis, name, clock, limit, window);
+    }
+};
+
+TEST_F(SharedThrottle, NodesSharingRedisCountTogether) {
+    auto first = counter(3, 60), second = counter(3, 60), other = counter(3, 60, "other");
+    first->record("anna");
+    second->record("anna");
+    EXPECT_FALSE(first->retryAfter("anna"));
+    second->record("anna");
+    EXPECT_EQ(first->retryAfter("anna"), 60);
+    EXPECT_EQ(second->retryAfter("anna"), 60);
+    EXPECT_FALSE(other->retryAfter("anna")) << "another throttle of the same key";
+    first->clear("anna");
+    EXPECT_FALSE(second->retryAfter("anna"));
+}
+
+// Redis gone: the node counts on its own rather than fail the logins or let them all through.
+TEST_F(SharedThrottle, WithoutRedisTheNodeCountsAlone) {
+    auto throttle = counter(2, 60);
+    server.stop();
+    throttle->record("anna");
+    throttle->record("anna");
+    EXPECT_EQ(throttle->retryAfter("anna"), 60);
+    server.start();
+    EXPECT_FALSE(throttle->retryAfter("anna")) << "a new Redis knows none of it";
+    throttle->record("anna");
+    throttle->record("anna");
+    EXPECT_EQ(throttle->retryAfter("anna"), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Throttle, AttemptThrottleTest, ::testing::Values(Counting::OnThisNode, Counting::InRedis),
+                         [](const auto& info) { return info.param == Counting::InRedis ? "InRedis" : "OnThisNode"; });
 
 TEST(AttemptThrottle, AFloodOfKeysIsForgottenOldestFirst) {
     ManualServiceClock clock;
@@ -103,6 +164,8 @@ TEST(InputRules, LengthsAndCharacters) {
         {[] { requireUserDataKey("line\nbreak"); }, false},
         {[] { requireUserDataValue("k", std::string(4096, 'v')); }, true},
         {[] { requireUserDataValue("k", std::string(4097, 'v')); }, false},
+        {[] { requireUserDataValue("k", std::string("a\0b", 3)); }, false},
+        {[] { requireUserDataValue("k", "line\nbreak\ttab"); }, true},
         {[] { requireAppId(" padded"); }, false},
         {[] { requireTitleId("7E57", "7E57"); }, true},
         {[] { requireTitleId("7E57", "7e57"); }, false},
@@ -142,11 +205,11 @@ TEST(PasswordHasher, DefaultsAreInteractiveOrStronger) {
     EXPECT_THROW(PasswordHasher({0, 8192, 1}), std::invalid_argument);
 }
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public ::testing::TestWithParam<testing::Engine> {
 protected:
-    testing::TempFolder folder;
-    storage::Database database{folder.path() / "store.sqlite3", 4};
-    SqliteBackendStore store{database};
+    testing::TestDatabase db{GetParam()};
+    std::unique_ptr<BackendStore> opened = openBackendStore(db.database());
+    BackendStore& store = *opened;
     PlayerIdSource ids = newPlayerId;
 
     std::string account(const std::string& customId) {
@@ -154,7 +217,7 @@ protected:
     }
 };
 
-TEST_F(StoreTest, RacingFirstLoginsOfOneDeviceMakeOneAccount) {
+TEST_P(StoreTest, RacingFirstLoginsOfOneDeviceMakeOneAccount) {
     std::vector<std::thread> threads;
     std::vector<std::string> idsSeen(8);
     std::atomic<int> created = 0;
@@ -170,7 +233,7 @@ TEST_F(StoreTest, RacingFirstLoginsOfOneDeviceMakeOneAccount) {
     for (const auto& id : idsSeen) EXPECT_EQ(id, idsSeen[0]);
 }
 
-TEST_F(StoreTest, TakenPlayerIdsAreDrawnAgain) {
+TEST_P(StoreTest, TakenPlayerIdsAreDrawnAgain) {
     std::string first = account("a");
     std::vector<std::string> draws = {first, first, "00000000000000B2"};
     std::size_t next = 0;
@@ -179,7 +242,7 @@ TEST_F(StoreTest, TakenPlayerIdsAreDrawnAgain) {
     EXPECT_EQ(second->playerId, "00000000000000B2");
 }
 
-TEST_F(StoreTest, AnUpdatePastTheKeyLimitWritesNothing) {
+TEST_P(StoreTest, AnUpdatePastTheKeyLimitWritesNothing) {
     std::string id = account("a");
     ASSERT_EQ(store.updateUserData(id, {{"a", "1"}, {"b", "2"}}, true, 3, 100), StoreResult::Ok);
     EXPECT_EQ(store.updateUserData(id, {{"a", "9"}, {"c", "3"}, {"d", "4"}}, true, 3, 101), StoreResult::LimitReached);
@@ -191,7 +254,7 @@ TEST_F(StoreTest, AnUpdatePastTheKeyLimitWritesNothing) {
     EXPECT_FALSE(store.userData(id)->at("a").isPublic);
 }
 
-TEST_F(StoreTest, FriendsKeepTheirOrderAndLimit) {
+TEST_P(StoreTest, FriendsKeepTheirOrderAndLimit) {
     std::string me = account("me");
     std::vector<std::string> friends;
     for (int i = 0; i < 4; ++i) friends.push_back(account("f" + std::to_string(i)));
@@ -207,7 +270,7 @@ TEST_F(StoreTest, FriendsKeepTheirOrderAndLimit) {
     EXPECT_EQ(list[2].playerId, friends[0]);
 }
 
-TEST_F(StoreTest, DisplayNamesAreUniqueWhateverTheirCase) {
+TEST_P(StoreTest, DisplayNamesAreUniqueWhateverTheirCase) {
     std::string alice = account("alice");
     std::string eve = account("eve");
     ASSERT_EQ(store.setDisplayName(alice, "Alice8F11"), StoreResult::Ok);
@@ -220,7 +283,7 @@ TEST_F(StoreTest, DisplayNamesAreUniqueWhateverTheirCase) {
     EXPECT_EQ(store.setDisplayName(eve, "Eve"), StoreResult::Ok);
 }
 
-TEST_F(StoreTest, APasswordResetMovesTheTokenGenerationOn) {
+TEST_P(StoreTest, APasswordResetMovesTheTokenGenerationOn) {
     auto anna = store.createEmailAccount("anna@example.com", "hash-1", ids, 100);
     ASSERT_TRUE(anna);
     EXPECT_EQ(store.realtimeGeneration(*anna), 0);
@@ -232,29 +295,25 @@ TEST_F(StoreTest, APasswordResetMovesTheTokenGenerationOn) {
 
 // A database written before addresses had one normal form: two rows that differ only by a
 // blank and case keep every field; the older one answers for the address.
-TEST(StoreMigration, StoredLookAlikeAddressesAreKeptAndTheOldestAnswers) {
-    testing::TempFolder folder;
-    auto file = folder.path() / "old.sqlite3";
+class StoreMigration : public ::testing::TestWithParam<testing::Engine> {};
+
+TEST_P(StoreMigration, StoredLookAlikeAddressesAreKeptAndTheOldestAnswers) {
+    testing::TestDatabase db(GetParam(), 1);
     {
-        storage::Database old(file, 1);
-        old.migrate("backend", {{1, R"sql(
-CREATE TABLE accounts (player_id TEXT PRIMARY KEY, created_at INTEGER NOT NULL, display_name TEXT UNIQUE,
-    custom_id_hash TEXT UNIQUE, email TEXT UNIQUE, password_hash TEXT, social_id TEXT UNIQUE);
-CREATE TABLE sessions (ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_at INTEGER NOT NULL) WITHOUT ROWID;
-CREATE INDEX sessions_by_expiry ON sessions (expires_at);
-CREATE INDEX sessions_by_player ON sessions (player_id);
-CREATE TABLE user_data (player_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, public INTEGER NOT NULL,
-    updated_at INTEGER NOT NULL, PRIMARY KEY (player_id, key)) WITHOUT ROWID;
-CREATE TABLE friends (player_id TEXT NOT NULL, friend_id TEXT NOT NULL, position INTEGER NOT NULL,
-    added_at INTEGER NOT NULL, PRIMARY KEY (player_id, friend_id)) WITHOUT ROWID;
-CREATE TABLE password_resets (token_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_at INTEGER NOT NULL) WITHOUT ROWID;
+        auto old = db.openAgain();
+        old->visit([](auto& database) {
+            database.migrate("backend", {backendDialect(database).migrations.front()});
+            database.write([](auto& c) {
+                c.executeScript(R"sql(
 INSERT INTO accounts VALUES ('00000000000000A1', 100, 'Anna', NULL, 'anna@example.com', 'hash-a', NULL);
 INSERT INTO accounts VALUES ('00000000000000B2', 200, 'Eve', NULL, ' anna@example.com', 'hash-b', NULL);
 INSERT INTO accounts VALUES ('00000000000000C3', 300, 'Carl', NULL, ' carl@example.com ', 'hash-c', NULL);
-)sql"}});
+)sql");
+            });
+        });
     }
-    storage::Database database(file, 1);
-    SqliteBackendStore store(database);
+    auto opened = openBackendStore(db.database());
+    BackendStore& store = *opened;
     auto anna = store.emailCredentials("anna@example.com");
     ASSERT_TRUE(anna);
     EXPECT_EQ(anna->playerId, "00000000000000A1");
@@ -274,7 +333,7 @@ INSERT INTO accounts VALUES ('00000000000000C3', 300, 'Carl', NULL, ' carl@examp
     EXPECT_EQ(log.str().find("00000000000000A1"), std::string::npos);
 }
 
-TEST_F(StoreTest, SessionsExpire) {
+TEST_P(StoreTest, SessionsExpire) {
     std::string id = account("a");
     store.addSession("h1", id, 200, 100);
     EXPECT_EQ(store.sessionPlayer("h1", 199), id);
@@ -282,66 +341,8 @@ TEST_F(StoreTest, SessionsExpire) {
     EXPECT_FALSE(store.sessionPlayer("unknown", 100));
 }
 
-TEST(Database, AThrowingWriteLeavesNothingBehind) {
-    testing::TempFolder folder;
-    storage::Database database(folder.path() / "db.sqlite3", 2);
-    database.migrate("t", {{1, "CREATE TABLE t (k TEXT PRIMARY KEY)"}});
-    database.write([](storage::Connection& c) { c.execute("INSERT INTO t (k) VALUES (?)", "kept"); });
-    EXPECT_THROW(database.write([](storage::Connection& c) {
-        c.execute("INSERT INTO t (k) VALUES (?)", "lost");
-        c.execute("INSERT INTO t (k) VALUES (?)", "kept");  // unique key: throws
-    }),
-                 storage::ConstraintError);
-    int rows = database.read([](storage::Connection& c) {
-        auto q = c.query("SELECT COUNT(*) FROM t");
-        q.next();
-        return static_cast<int>(q.integer(0));
-    });
-    EXPECT_EQ(rows, 1);
-    // Migrations run once.
-    database.migrate("t", {{1, "CREATE TABLE t (k TEXT PRIMARY KEY)"}});
-}
-
-TEST(Database, WritesCommittedTogetherStillSucceedOrFailEachOnItsOwn) {
-    testing::TempFolder folder;
-    storage::Database database(folder.path() / "db.sqlite3", 2);
-    database.migrate("t", {{1, "CREATE TABLE t (k INTEGER PRIMARY KEY)"}});
-    constexpr int kThreads = 16, kWrites = 40;
-    std::vector<std::thread> threads;
-    std::atomic<int> refused = 0;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < kWrites; ++i) {
-                int key = t * 1000 + i;
-                try {
-                    database.write([&](storage::Connection& c) {
-                        c.execute("INSERT INTO t (k) VALUES (?)", key);
-                        c.execute("INSERT INTO t (k) VALUES (?)", key + 500);
-                        if (i % 5 == 0) throw std::runtime_error("refused after writing");
-                    });
-                } catch (const std::runtime_error&) {
-                    ++refused;
-                }
-            }
-        });
-    }
-    for (auto& thread : threads) thread.join();
-    EXPECT_EQ(refused, kThreads * kWrites / 5);
-    auto keys = database.read([](storage::Connection& c) {
-        std::set<std::int64_t> found;
-        auto q = c.query("SELECT k FROM t");
-        while (q.next()) found.insert(q.integer(0));
-        return found;
-    });
-    EXPECT_EQ(keys.size(), static_cast<std::size_t>(2 * kThreads * kWrites * 4 / 5));
-    for (int t = 0; t < kThreads; ++t) {
-        for (int i = 0; i < kWrites; ++i) {
-            bool kept = i % 5 != 0;
-            EXPECT_EQ(keys.contains(t * 1000 + i), kept);
-            EXPECT_EQ(keys.contains(t * 1000 + i + 500), kept);
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Store, StoreTest, testing::kBothEngines, testing::engineName);
+INSTANTIATE_TEST_SUITE_P(Store, StoreMigration, testing::kBothEngines, testing::engineName);
 
 }  // namespace
 }  // namespace pool::services::backend

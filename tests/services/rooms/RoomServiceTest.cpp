@@ -84,6 +84,7 @@ TEST(RoomService, LimitsDisconnectTheOffenderWithAReason) {
     config.wire.maxStringBytes = 160;  // a real-time token fits
     config.wire.maxArrayLength = 48;
     config.maxEventsPerSecond = 50;
+    config.frameBurst = 50;
     ServiceUnderTest server(config);
     Pair pair(server.port());
 
@@ -172,6 +173,7 @@ TEST(RoomService, OperationsOutsideTheirStateFailWithoutClosing) {
     const std::pair<proto::Message, proto::FailureCode> cases[] = {
         {proto::RaiseEvent{1, {}}, proto::FailureCode::NotInRoom},
         {proto::LeaveRoom{}, proto::FailureCode::NotInRoom},
+        {proto::MatchLoaded{}, proto::FailureCode::NotInRoom},
         {proto::JoinRoom{"nowhere"}, proto::FailureCode::RoomNotFound},
         {proto::JoinOrCreateRoom{"", twoPlayerRoom()}, proto::FailureCode::InvalidOptions},
         {proto::CreateRoom{"", proto::RoomOptions{99, true, true, {}, {}}}, proto::FailureCode::InvalidOptions},
@@ -193,6 +195,55 @@ TEST(RoomService, OperationsOutsideTheirStateFailWithoutClosing) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->code, static_cast<std::int32_t>(proto::FailureCode::AlreadyInRoom));
     EXPECT_EQ(server.service().roomCount(), 1u);
+}
+
+// The next frame of `socket` after its own ping: the service handles a connection's frames in
+// order, so whatever an earlier frame made it send comes before the pong.
+std::optional<proto::Message> nextBeforeItsPong(RawSocket& socket, std::uint32_t token) {
+    socket.send(proto::Ping{token});
+    return socket.receive();
+}
+
+bool isPong(const std::optional<proto::Message>& m) { return m && std::holds_alternative<proto::Pong>(*m); }
+
+// A match starts once every member of the full room has loaded it since the last start: both hear
+// it with the same number, a rematch starts only when both have loaded again, and a member who
+// leaves before loading starts nothing for the one who waits.
+TEST(RoomService, AMatchStartsOnceBothHaveLoadedItAndEachRematchAgain) {
+    ServiceUnderTest server;
+    Pair pair(server.port());
+    for (std::int32_t match : {1, 2}) {
+        SCOPED_TRACE(match);
+        pair.a.send(proto::MatchLoaded{});
+        pair.a.send(proto::MatchLoaded{});  // twice is once
+        EXPECT_TRUE(isPong(nextBeforeItsPong(pair.a, 1))) << "started with one of two loaded";
+        EXPECT_TRUE(isPong(nextBeforeItsPong(pair.b, 2))) << "started with one of two loaded";
+        pair.b.send(proto::MatchLoaded{});
+        for (RawSocket* socket : {&pair.a, &pair.b}) {
+            auto started = socket->receiveA<proto::MatchStarted>();
+            ASSERT_TRUE(started);
+            EXPECT_EQ(started->match, match);
+        }
+    }
+    EXPECT_TRUE(pair.relays()) << "the room goes on after its starts";
+
+    pair.b.send(proto::MatchLoaded{});
+    pair.b.send(proto::LeaveRoom{});
+    ASSERT_TRUE(pair.b.receiveA<proto::RoomLeft>());
+    ASSERT_TRUE(pair.a.receiveA<proto::PlayerLeft>());
+    pair.a.send(proto::MatchLoaded{});
+    EXPECT_TRUE(isPong(nextBeforeItsPong(pair.a, 3))) << "a room of one started a match";
+
+    RawSocket c(server.port());
+    ASSERT_TRUE(c.authenticate("PlayerC"));
+    c.send(proto::JoinRoom{"duel"});
+    ASSERT_TRUE(c.receiveA<proto::RoomJoined>());
+    EXPECT_TRUE(isPong(nextBeforeItsPong(c, 4))) << "a newcomer counted as loaded";
+    c.send(proto::MatchLoaded{});
+    auto started = pair.a.receiveA<proto::MatchStarted>();
+    ASSERT_TRUE(started) << "the load of who waited still counts once the room is full again";
+    EXPECT_EQ(started->match, 3);
+    EXPECT_TRUE(c.receiveA<proto::MatchStarted>());
 }
 
 // Players who search a table at the same moment: with a join and a creation in two steps, both
@@ -274,6 +325,7 @@ TEST(RoomService, AClientThatDoesNotReadIsClosedOnceItsQueueIsFull) {
     auto config = testConfig();
     config.maxQueuedBytes = 64 * 1024;
     config.maxEventsPerSecond = 100000;
+    config.frameBurst = 100000;
     config.readTimeout = std::chrono::milliseconds(30000);
     ServiceUnderTest server(config);
     Pair pair(server.port());

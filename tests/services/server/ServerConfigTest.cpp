@@ -51,6 +51,7 @@ login_failures_per_account = 3
 smtp_url = "smtp://127.0.0.1:2525"
 [realtime]
 rooms_threads = 6
+rooms_seat_grace_seconds = 5
 chat_app_id = "00000000-0000-4000-8000-000000000002"
 )");
     ServerConfig config;
@@ -67,6 +68,8 @@ chat_app_id = "00000000-0000-4000-8000-000000000002"
     EXPECT_EQ(config.realtime.roomsThreads, 6u);
     EXPECT_EQ(roomsThreadsFor(config.realtime.roomsThreads), 6u);
     EXPECT_EQ(config.realtime.roomsAppId, "");
+    EXPECT_EQ(config.realtime.roomsSeatGraceSeconds, 5u);
+    EXPECT_EQ(config.realtime.roomsReadTimeoutSeconds, 10u) << "the default stays";
     EXPECT_EQ(config.realtime.chatAppId, "00000000-0000-4000-8000-000000000002");
     unsigned chosen = roomsThreadsFor(0);
     EXPECT_GE(chosen, 2u);

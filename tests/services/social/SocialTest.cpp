@@ -6,7 +6,7 @@
 #include "services/social/AvatarPainter.h"
 #include "services/social/GraphFields.h"
 #include "services/pictures/PngEncoder.h"
-#include "support/TestPoolServer.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include "support/HttpTestClient.h"
@@ -101,9 +101,10 @@ TEST(AvatarPainter, PaintsAPortraitThatStaysTheSameForAUser) {
     EXPECT_EQ(tiny.height, 512);
 }
 
-class SocialServiceTest : public ::testing::Test {
+class SocialServiceTest : public ::testing::TestWithParam<testing::Engine> {
 protected:
-    testing::TestPoolServer server;
+    testing::TestDatabase db{GetParam()};
+    testing::TestPoolServer server{[&](ServerConfig& c) { c.database = db.location(); }};
     testing::HttpTestClient http{server.socialUrl()};
 
     std::string signIn(const std::string& name, const std::string& password, int expectStatus = 200) {
@@ -119,7 +120,7 @@ protected:
     }
 };
 
-TEST_F(SocialServiceTest, SignsInAndAnswersTheGraphAboutTheUser) {
+TEST_P(SocialServiceTest, SignsInAndAnswersTheGraphAboutTheUser) {
     ASSERT_EQ(addSocialUser(server.config(), {"anna", "anna-password", "Anna"}), 0);
     EXPECT_EQ(addSocialUser(server.config(), {"anna", "other-password", "Anna"}), 1) << "names are unique";
     EXPECT_EQ(addSocialUser(server.config(), {"bad name", "anna-password", "Anna"}), 1);
@@ -148,7 +149,7 @@ TEST_F(SocialServiceTest, SignsInAndAnswersTheGraphAboutTheUser) {
     EXPECT_EQ(query->status, 200);
 }
 
-TEST_F(SocialServiceTest, RefusesWrongPasswordsForgedTokensAndStrangers) {
+TEST_P(SocialServiceTest, RefusesWrongPasswordsForgedTokensAndStrangers) {
     ASSERT_EQ(addSocialUser(server.config(), {"anna", "anna-password", "Anna"}), 0);
     signIn("anna", "wrong-password", 401);
     signIn("nobody", "anna-password", 401);
@@ -163,12 +164,14 @@ TEST_F(SocialServiceTest, RefusesWrongPasswordsForgedTokensAndStrangers) {
     EXPECT_EQ(check->status, 401);
 }
 
-TEST_F(SocialServiceTest, AccessTokensExpire) {
+TEST_P(SocialServiceTest, AccessTokensExpire) {
     ASSERT_EQ(addSocialUser(server.config(), {"anna", "anna-password", "Anna"}), 0);
     std::string token = signIn("anna", "anna-password");
     server.clock().advance(server.config().social.accessTokenTtlSeconds);
     EXPECT_EQ(graph("/me?fields=first_name", token)->status, 401);
 }
+
+INSTANTIATE_TEST_SUITE_P(Social, SocialServiceTest, testing::kBothEngines, testing::engineName);
 
 }  // namespace
 }  // namespace pool::services::social

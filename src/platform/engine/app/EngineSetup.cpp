@@ -37,7 +37,7 @@ void addEngineSystems(Engine& engine, const EngineSetup& setup) {
     if (!engine.system<PhysicsWorld>()) engine.addSystem<PhysicsWorld>();
     if (!engine.system<AnimationSystem>()) engine.addSystem<AnimationSystem>();
     if (!engine.system<AudioSystem>())
-        engine.addSystem<AudioSystem>(AudioSystemOptions{.driver = window ? "" : "dummy"});
+        engine.addSystem<AudioSystem>(AudioSystemOptions{.device = window});
     if (setup.storage && !engine.system<StorageSystem>()) engine.addSystem<StorageSystem>(*setup.storage);
     if (!engine.system<WebClient>()) engine.addSystem<WebClient>(engine.mainThread());
     if (!engine.system<i18n::Localization>()) engine.addSystem<i18n::Localization>();  // before drawing

@@ -3,6 +3,8 @@
 //   Window     a person plays: SDL events, a resizable window, the real clock paced to the rate
 //   Offscreen  screenshots: scripted input only, drawing into a picture in memory (no display)
 //   Headless   tests and demos: scripted input only, nothing drawn, no display
+// Only a window opens a sound device; the other two keep the sound system silent (a clip's
+// playing still lasts its length on the game's clock).
 // The clock (real or virtual) is the Engine's own and chosen by whoever makes it.
 
 #include "platform/engine/render/Screen.h"

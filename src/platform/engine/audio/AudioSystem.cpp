@@ -27,6 +27,10 @@ bool isDummyDriver(const char* driver) {
 }  // namespace
 
 AudioSystem::AudioSystem(AudioSystemOptions options) {
+    if (!options.device) {
+        log::info("sound: off, no device opened (nobody listens to this run)");
+        return;
+    }
     if (!open(options)) return;
     int mixers = Mix_AllocateChannels(options.mixerChannels);
     channelGeneration_.assign(static_cast<std::size_t>(std::max(mixers, 0)), 0);

@@ -2,7 +2,8 @@
 // The sound device, through SDL2_mixer. Opens the device when made; where there is none (or it
 // fails), says so in one log line and stays silent, and everything else goes on working.
 // Add it to the engine before the scenes load: engine.addSystem<AudioSystem>().
-// Headless runs and tests use SDL's dummy driver (SDL_AUDIODRIVER=dummy).
+// Headless runs open no device at all (nobody listens, and a device's thread costs the start and
+// the exit); tests of the device itself use SDL's dummy driver (SDL_AUDIODRIVER=dummy).
 
 #include "AudioClip.h"
 #include "platform/engine/core/EngineSystem.h"
@@ -18,6 +19,8 @@ struct Mix_Chunk;
 namespace pool::engine {
 
 struct AudioSystemOptions {
+    /// Whether to open a sound device; without one the system stays silent (one info line says so).
+    bool device = true;
     /// SDL's audio driver to use ("dummy" for headless runs); empty: SDL's choice. The
     /// SDL_AUDIODRIVER environment variable, when set, wins.
     std::string driver;

@@ -12,6 +12,7 @@
 #include "Routine.h"
 #include "Scheduler.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -46,9 +47,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The defaults do nothing but note that this kind of component has no such step, so the
+    // frame loop stops calling it (a scene holds hundreds of components, a few of which step).
+    virtual void fixedUpdate() { idleSteps_ |= kIdleFixedUpdate; }
+    virtual void update() { idleSteps_ |= kIdleUpdate; }
+    virtual void lateUpdate() { idleSteps_ |= kIdleLateUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     /// true when the application loses focus or is minimised, false when it comes back.
@@ -127,6 +130,9 @@ private:
         return [self, method] { (self->*method)(); };
     }
 
+    // Bits of idleSteps_: the step the component's class leaves to the default.
+    static constexpr std::uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+
     GameObject* owner_ = nullptr;
     Scheduler scheduler_;
     std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
@@ -134,6 +140,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    std::uint8_t idleSteps_ = 0;
 };
 
 }  // namespace pool::engine

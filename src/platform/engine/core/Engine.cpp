@@ -19,19 +19,48 @@ Engine::~Engine() {
 // nothing; each component is checked again just before its call, since one turned off,
 // deactivated or destroyed earlier in the frame gets no more.
 
+// After a whole pass with no change of the lists, every active component has started, and stays
+// so until the next change: the pass is skipped until then.
 void Engine::startPendingComponents() {
+    const std::uint64_t version = componentListsVersion_;
+    if (allStartedAt_ == version) return;
     const auto components = scenes_->sharedActiveComponents();
     for (Component* c : *components) {
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->start();
     }
+    if (componentListsVersion_ == version) allStartedAt_ = version;
 }
 
+const Engine::BusyList& Engine::busySchedulers() {
+    auto awake = scenes_->sharedAwakeComponents();
+    if (busy_.source == awake && busy_.work == schedulerWork_) return busy_;
+    busy_.at.clear();
+    for (std::size_t i = 0; i < awake->size(); ++i)
+        if (!(*awake)[i]->scheduler_.idleIn(Scheduler::Phase::Update)) busy_.at.push_back(i);  // the widest phase
+    busy_.source = std::move(awake);
+    busy_.work = schedulerWork_;
+    return busy_;
+}
+
+// Most schedulers hold nothing, so only the busy ones are visited, in the awake list's order. When
+// a tick gives some scheduler new work, the rest of the list is walked whole, as the work may
+// belong to a component further on that is due in this very phase.
 void Engine::tickSchedulers(Scheduler::Phase phase) {
-    const auto components = scenes_->sharedAwakeComponents();
-    for (Component* c : *components)
-        if (!c->destroyed_ && !c->scheduler_.idleIn(phase)) c->scheduler_.tick(phase);
+    const auto tickIfDue = [phase](Component& c) {
+        if (!c.destroyed_ && !c.scheduler_.idleIn(phase)) c.scheduler_.tick(phase);
+    };
+    const BusyList& busy = busySchedulers();
+    const auto components = busy.source;
+    const std::uint64_t work = schedulerWork_;
+    const std::vector<std::size_t> at = busy.at;
+    for (std::size_t i : at) {
+        tickIfDue(*(*components)[i]);
+        if (schedulerWork_ == work) continue;
+        for (++i; i < components->size(); ++i) tickIfDue(*(*components)[i]);
+        return;
+    }
 }
 
 // A list taken at `version` holds only active, enabled components; while nothing has changed
@@ -41,13 +70,31 @@ bool Engine::stillActive(const Component& c, std::uint64_t version) const {
     return version == componentListsVersion_ || c.isActiveAndEnabled();
 }
 
+SceneManager::ComponentList Engine::stepping(SteppingList& cache, std::uint8_t idleBit) {
+    auto active = scenes_->sharedActiveComponents();
+    if (cache.stale || cache.source != active) {
+        auto list = std::make_shared<std::vector<Component*>>();
+        for (Component* c : *active)
+            if (!(c->idleSteps_ & idleBit)) list->push_back(c);
+        cache = {std::move(active), std::move(list), false};
+    }
+    return cache.list;
+}
+
+void Engine::runStep(SteppingList& cache, std::uint8_t idleBit, void (Component::*step)()) {
+    const auto components = stepping(cache, idleBit);
+    const std::uint64_t version = componentListsVersion_;
+    for (Component* c : *components) {
+        if (!c->started_ || !stillActive(*c, version)) continue;
+        (c->*step)();
+        if (c->idleSteps_ & idleBit) cache.stale = true;
+    }
+}
+
 void Engine::runFixedSteps() {
     while (time_.consumeFixedStep()) {
         time_.setInFixedStep(true);
-        const auto components = scenes_->sharedActiveComponents();
-        const std::uint64_t version = componentListsVersion_;
-        for (Component* c : *components)
-            if (c->started_ && stillActive(*c, version)) c->fixedUpdate();
+        runStep(fixedUpdating_, Component::kIdleFixedUpdate, &Component::fixedUpdate);
         tickSchedulers(Scheduler::Phase::FixedUpdate);
         for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime());
         time_.setInFixedStep(false);
@@ -67,15 +114,9 @@ void Engine::runFrame() {
     startPendingComponents();
     runFixedSteps();
 
-    const auto updated = scenes_->sharedActiveComponents();
-    std::uint64_t version = componentListsVersion_;
-    for (Component* c : *updated)
-        if (c->started_ && stillActive(*c, version)) c->update();
+    runStep(updating_, Component::kIdleUpdate, &Component::update);
     tickSchedulers(Scheduler::Phase::Update);
-    const auto lateUpdated = scenes_->sharedActiveComponents();
-    version = componentListsVersion_;
-    for (Component* c : *lateUpdated)
-        if (c->started_ && stillActive(*c, version)) c->lateUpdate();
+    runStep(lateUpdating_, Component::kIdleLateUpdate, &Component::lateUpdate);
 
     for (auto& s : systems_) s->animate(*this, time_.deltaTime());
     for (auto& s : systems_) s->draw(*this);

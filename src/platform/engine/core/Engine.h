@@ -66,9 +66,31 @@ public:
     void componentListsChanged() { ++componentListsVersion_; }
     /// Changes with every componentListsChanged call.
     std::uint64_t componentListsVersion() const { return componentListsVersion_; }
+    /// Moved on by every component's scheduler when it takes a routine or a delayed call.
+    std::uint64_t* schedulerWorkCounter() { return &schedulerWork_; }
 
 private:
+    /// The active components whose class has a step of its own, in the frame's order: the same
+    /// list until the active list changes or a component turns out to leave that step to the
+    /// default (then it is dropped, since its class never steps).
+    struct SteppingList {
+        SceneManager::ComponentList source;  // the active list it was filtered from
+        SceneManager::ComponentList list;
+        bool stale = true;
+    };
+
+    /// The places in the awake list of the components whose scheduler held work when it was
+    /// built; built again when the list changes or any scheduler takes new work.
+    struct BusyList {
+        SceneManager::ComponentList source;
+        std::uint64_t work = 0;
+        std::vector<std::size_t> at;
+    };
+
     void startPendingComponents();
+    const BusyList& busySchedulers();
+    SceneManager::ComponentList stepping(SteppingList& cache, std::uint8_t idleBit);
+    void runStep(SteppingList& cache, std::uint8_t idleBit, void (Component::*step)());
     void runFixedSteps();
     void tickSchedulers(Scheduler::Phase phase);
     bool stillActive(const Component& c, std::uint64_t version) const;
@@ -82,6 +104,10 @@ private:
     double lastClockTime_ = 0;
     std::uint64_t nextObjectId_ = 1;
     std::uint64_t componentListsVersion_ = 1;
+    std::uint64_t allStartedAt_ = 0;  // the list version at which every active component had started
+    SteppingList fixedUpdating_, updating_, lateUpdating_;
+    std::uint64_t schedulerWork_ = 1;
+    BusyList busy_;
     bool quitRequested_ = false;
 };
 

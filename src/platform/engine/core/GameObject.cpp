@@ -53,6 +53,7 @@ void GameObject::propagateActivation(bool nowActive) {
 void GameObject::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     component->scheduler_.setTime(&scene_->engine().time());
+    component->scheduler_.setWorkCounter(scene_->engine().schedulerWorkCounter());
     components_.push_back(std::move(component));
     forgetLookups();
     scene_->engine().componentListsChanged();

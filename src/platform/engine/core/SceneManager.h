@@ -30,6 +30,8 @@ public:
     /// first frame). False, with a log line, for a name never registered.
     bool loadScene(const std::string& name);
     bool loadPending() const { return pending_.has_value(); }
+    /// The scene asked for in this frame, if any.
+    const std::optional<std::string>& pendingLoad() const { return pending_; }
 
     Scene& activeScene() { return *active_; }
     const Scene& activeScene() const { return *active_; }

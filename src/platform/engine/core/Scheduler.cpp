@@ -16,6 +16,7 @@ RoutineId Scheduler::start(Routine routine) {
     if (routine.done()) return {};
     RoutineId id{nextId_++};
     routines_.push_back({id, std::move(routine)});
+    noteWork();
     return id;
 }
 
@@ -36,6 +37,7 @@ void Scheduler::dropStopped() {
 
 void Scheduler::invoke(std::string key, std::function<void()> fn, float seconds, float repeatSeconds) {
     invokes_.push_back({std::move(key), std::move(fn), now() + seconds, repeatSeconds, nextOrder_++});
+    noteWork();
 }
 
 void Scheduler::cancel(const std::string& key) {

@@ -31,6 +31,9 @@ public:
 
     /// The time its waits and delayed calls follow; set when the component joins an object.
     void setTime(const Time* time) { time_ = time; }
+    /// A counter that every new routine and delayed call moves on, so the frame loop knows when
+    /// an idle scheduler may have work (none: nobody is told).
+    void setWorkCounter(std::uint64_t* counter) { workCounter_ = counter; }
 
     /// Runs the routine at once up to its first wait; returns an empty id if it ended there.
     RoutineId start(Routine routine);
@@ -80,7 +83,12 @@ private:
     double now() const;
     int frame() const;
 
+    void noteWork() {
+        if (workCounter_) ++*workCounter_;
+    }
+
     const Time* time_;
+    std::uint64_t* workCounter_ = nullptr;
     std::vector<RunningRoutine> routines_;
     std::vector<PendingCall> invokes_;
     std::uint64_t nextId_ = 1;

@@ -1,19 +1,24 @@
 #pragma once
-// The social-network stand-in's tables in the server's SQLite database.
+// The social-network stand-in's tables in the server's database, written once for both engines:
+// `Db` is storage::Database (SQLite) or storage::PostgresDatabase. The schema is in SocialSchema.
 
 #include "services/social/SocialStore.h"
 
+#include <memory>
+
 namespace pool::services::storage {
-class Connection;
 class Database;
+class PostgresDatabase;
+class ServerDatabase;
 }  // namespace pool::services::storage
 
 namespace pool::services::social {
 
-class SqliteSocialStore final : public SocialStore {
+template <typename Db>
+class SqlSocialStore final : public SocialStore {
 public:
     /// Creates or upgrades the stand-in's tables.
-    explicit SqliteSocialStore(storage::Database& database);
+    explicit SqlSocialStore(Db& database);
 
     std::optional<std::string> addUser(const std::string& name, const std::string& passwordHash,
                                        const std::string& firstName, const std::function<std::string()>& ids,
@@ -33,11 +38,17 @@ public:
     std::string addShare(const std::string& userId, const std::string& link, std::int64_t now) override;
 
 private:
-    void migrateGraph();
-    /// A user who is given an access token of the game plays it from then on.
-    static void markPlayer(storage::Connection& c, const std::string& userId, std::int64_t now);
     std::optional<SocialUser> userWhere(const char* column, const std::string& value);
-    storage::Database& db_;
+    Db& db_;
 };
+
+extern template class SqlSocialStore<storage::Database>;
+extern template class SqlSocialStore<storage::PostgresDatabase>;
+
+using SqliteSocialStore = SqlSocialStore<storage::Database>;
+using PostgresSocialStore = SqlSocialStore<storage::PostgresDatabase>;
+
+/// The stand-in's store in the server's database, its tables made or upgraded.
+std::unique_ptr<SocialStore> openSocialStore(storage::ServerDatabase& database);
 
 }  // namespace pool::services::social

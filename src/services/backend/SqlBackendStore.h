@@ -1,18 +1,25 @@
 #pragma once
-// The back-end's tables in the embedded SQLite database.
+// The back-end's tables in an SQL database, written once for both engines: `Db` is
+// storage::Database (the embedded SQLite file) or storage::PostgresDatabase (shared by several
+// nodes). The statements the two spell differently, and the schema, are in BackendSchema.
 
 #include "services/backend/BackendStore.h"
 
+#include <memory>
+
 namespace pool::services::storage {
 class Database;
-}
+class PostgresDatabase;
+class ServerDatabase;
+}  // namespace pool::services::storage
 
 namespace pool::services::backend {
 
-class SqliteBackendStore final : public BackendStore {
+template <typename Db>
+class SqlBackendStore final : public BackendStore {
 public:
     /// Creates or upgrades the back-end's tables.
-    explicit SqliteBackendStore(storage::Database& database);
+    explicit SqlBackendStore(Db& database);
 
     std::optional<AccountLogin> loginWithCustomId(const std::string& customIdHash, bool create,
                                                   const PlayerIdSource& ids, std::int64_t now) override;
@@ -23,9 +30,7 @@ public:
     std::optional<EmailCredentials> emailCredentials(const std::string& email) override;
     std::optional<std::int64_t> realtimeGeneration(const std::string& playerId) override;
 
-    /// Names, in a warning line each, the accounts whose stored address has the normal form of
-    /// an older account's: they keep their data, but e-mail logins of that address reach the older.
-    void reportAddressLookAlikes();
+    void reportAddressLookAlikes() override;
     bool accountExists(const std::string& playerId) override;
     StoreResult setDisplayName(const std::string& playerId, const std::string& displayName) override;
 
@@ -52,7 +57,16 @@ private:
     std::optional<AccountLogin> loginWithUniqueColumn(const char* column, const std::string& value, bool create,
                                                       const PlayerIdSource& ids, std::int64_t now);
 
-    storage::Database& db_;
+    Db& db_;
 };
+
+extern template class SqlBackendStore<storage::Database>;
+extern template class SqlBackendStore<storage::PostgresDatabase>;
+
+using SqliteBackendStore = SqlBackendStore<storage::Database>;
+using PostgresBackendStore = SqlBackendStore<storage::PostgresDatabase>;
+
+/// The back-end's store in the server's database, its tables made or upgraded.
+std::unique_ptr<BackendStore> openBackendStore(storage::ServerDatabase& database);
 
 }  // namespace pool::services::backend
