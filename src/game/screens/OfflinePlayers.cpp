@@ -22,7 +22,7 @@ constexpr Words kTheComputer{"The computer", "الحاسوب"};
 constexpr Words kYourTurn{"It's your turn", "دورك"};
 constexpr Words kComputersTurn{"The computer's turn", "دور الحاسوب"};
 constexpr Words kPractice{"Practice", "تدريب"};
-constexpr Words kAgainstTheComputer{"Against the computer", "ضد الحاسوب"};
+constexpr Words kLevel{"Level: ", "المستوى: "};
 constexpr std::array<Words, 3> kLevels{{{"Easy", "سهل"}, {"Medium", "متوسط"}, {"Hard", "صعب"}}};
 
 int computerLevel() { return GameManager::Instance().computerLevel; }
@@ -68,7 +68,7 @@ std::string offlineFoulMessage(const std::string& foul, int shooter, bool arabic
 
 std::string offlineHeaderText(bool arabic) {
     if (computerLevel() == 0) return kPractice.in(arabic);
-    return kAgainstTheComputer.in(arabic) + " · " + levelName(arabic);
+    return kLevel.in(arabic) + levelName(arabic);
 }
 
 }  // namespace pool::game

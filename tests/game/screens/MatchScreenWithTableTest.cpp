@@ -35,7 +35,7 @@ TEST_F(MatchScreenWithTableTest, AgainstTheComputerTheHeaderNamesItAndItsLevel) 
     loadMatch();
     EXPECT_EQ(textOf("Name1"), "You");
     EXPECT_EQ(textOf("Name2"), "Computer (Medium)");
-    EXPECT_EQ(screen.prizeText->text, "Against the computer · Medium");
+    EXPECT_EQ(screen.prizeText->text, "Level: Medium");
     controller->resetTimers(2, true);
     for (int i = 0; i < 600 && bubble() != "The computer's turn"; ++i) runFrames(1);  // after the break message
     EXPECT_EQ(bubble(), "The computer's turn");
