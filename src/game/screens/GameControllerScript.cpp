@@ -1,4 +1,5 @@
 #include "game/screens/GameControllerScript.h"
+#include "game/screens/OfflinePlayers.h"
 
 #include "game/i18n/Language.h"
 #include "game/i18n/TextFixer.h"
@@ -74,8 +75,8 @@ void GameControllerScript::showPlayers() {
             image->sprite = Sprite::of(Texture::fromImage(*picture));
     };
     if (gm.offlineMode) {
-        setName("Name1", StaticStrings::offlineModePlayer1Name);
-        setName("Name2", StaticStrings::offlineModePlayer2Name);
+        setName("Name1", offlinePlayerName(1, arabic()));
+        setName("Name2", offlinePlayerName(2, arabic()));
         if (ui::Image* second = avatar("Avatar2")) second->color = Color::red();
         return;
     }
@@ -201,11 +202,7 @@ void GameControllerScript::resetTimers(int currentTimer, bool showMessageBool) {
     if (imageClock2) imageClock2->fillAmount = 1;
     currentImage = currentTimer;
     if (gm.offlineMode) {
-        if (showMessageBool) {
-            say(joined(currentTimer == 2 ? StaticStrings::offlineModePlayer2Name
-                                         : StaticStrings::offlineModePlayer1Name,
-                       " turn"));
-        }
+        if (showMessageBool) say(offlineTurnMessage(currentTimer, arabic()));
     } else if (currentTimer == 1 && showMessageBool) {
         say("It's your turn");
     }
