@@ -53,8 +53,18 @@ void clearRoomOwner() {
 void addCoins(int amount) {
     GameManager& gm = GameManager::Instance();
     if (gm.offlineMode) return;
-    if (!gm.playfabManager) return log::warn("coins: {} not booked: no back-end connection", amount);
-    gm.playfabManager->addCoinsRequest(amount);
+    // The room service books stakes and prizes on the server; the working copy shows them at once.
+    gm.coinsCount += amount;
+    if (!gm.playfabManager) return;
+    gm.playfabManager->updateCoinsTextMenu();
+    gm.playfabManager->updateCoinsTextShop();
+}
+
+void claimShareReward() {
+    PlayFabManager* glue = GameManager::Instance().playfabManager;
+    if (!glue) return log::warn("coins: no back-end connection for the share reward");
+    if (glue->lastSettledMatch.empty()) return log::info("coins: no settled match to share");
+    glue->claimReward("share", glue->lastSettledMatch);
 }
 
 void setImReady(bool ready) {

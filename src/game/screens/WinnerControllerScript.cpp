@@ -222,7 +222,7 @@ void WinnerControllerScript::ShareCallback(const ShareResult& result) {
         log::info("ShareLink post: {}", result.postId);
         return;
     }
-    addCoins(StaticStrings::rewardCoinsForShareViaFacebook);
+    claimShareReward();
     log::info("ShareLink success!");
 }
 

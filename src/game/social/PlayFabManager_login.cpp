@@ -199,7 +199,7 @@ void PlayFabManager::afterRegistration(const LoginResult& result, const std::str
     storeLoggedType(LoginKind::EmailAccount);
     GameManager::Instance().nameMy = nickname;
     setInitNewAccountData();
-    addCoinsRequest(StaticStrings::initCoinsCount);
+    claimStartingGrant();
     writeIdentity({{kLoggedType, "EmailAccount"}, {"PlayerName", nickname}});
     showLoadingCanvas();
     GetPhotonToken();
@@ -256,13 +256,13 @@ void PlayFabManager::resetPassword() {
 void PlayFabManager::firstLoginCheck(bool newlyCreated) {
     if (newlyCreated) {
         setInitNewAccountData();
-        addCoinsRequest(StaticStrings::initCoinsCount);
+        claimStartingGrant();
         return;
     }
     backend_->getUserData(PlayFabId, whileAlive([this](const UserData& data) {
                               if (data.count("FirstTitleLogin")) return;
                               setInitNewAccountData();
-                              addCoinsRequest(StaticStrings::initCoinsCount);
+                              claimStartingGrant();
                           }),
                           whileAlive([this](const BackendError& e) { OnPlayFabError(e); }));
 }

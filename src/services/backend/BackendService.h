@@ -29,6 +29,7 @@ struct BackendOptions {
     std::string serverSecret;  // signs the real-time tokens
     std::string mailFrom;
     BackendSettings settings;
+    bool refundOpenMatchesAtStart = false;  // this node's rooms (and their matches) end with it
 };
 
 class BackendService final : public Service {

@@ -52,6 +52,7 @@ struct ServerConfig {
     std::string serverSecret;        // empty = the development secret kept in <dataDir>
     std::string titleId;             // empty = the development title id kept in <dataDir>
     std::string logLevel = "info";
+    std::string economyUrl;  // the back-end that books stakes and rewards; empty = this node's own
     std::filesystem::path portsFile;  // when set, the bound ports are written there once serving
     backend::BackendSettings backend;
     social::SocialSettings social;

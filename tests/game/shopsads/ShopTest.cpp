@@ -37,9 +37,9 @@ TEST_F(ShopTest, ACuePricedAtTheBalanceIsBoughtForGoodAndPutToUseByASecondPress)
 
     pressCue(3);
     GameManager& gm = GameManager::Instance();
-    EXPECT_EQ(gm.coinsCount, 0);
-    EXPECT_EQ(gm.ownedCues, "'0';'3'");
     EXPECT_EQ(cueLabel(3), "Use");  // bought, not yet in use
+    ASSERT_TRUE(runUntil([&] { return gm.coinsCount == 0; }));  // the balance the server answers
+    EXPECT_EQ(gm.ownedCues, "'0';'3'");
     EXPECT_EQ(gm.cueIndex, 0);
     ASSERT_TRUE(runUntil([&] { return storedData()["Cues"] == "'0';'3'"; }));
     EXPECT_EQ(storedData()["Coins"], "0");
@@ -75,6 +75,18 @@ TEST_F(ShopTest, TooFewCoinsShowTheDialogAndChangeNothing) {
     EXPECT_EQ(gm.ownedCues, "'0'");
     EXPECT_EQ(cueLabel(3), "Buy");
     runFrames(30);
+    EXPECT_EQ(storedData().count("Cues"), 0u);
+}
+
+TEST_F(ShopTest, AWorkingCopyRicherThanTheServerBuysNothingAndShowsTheServersBalance) {
+    openShop(300);
+    GameManager& gm = GameManager::Instance();
+    gm.coinsCount = 1'000'000;  // what a client that forges its balance would show
+    pressCue(11);               // 250 000 on the server's price list
+    ASSERT_TRUE(runUntil([&] { return gm.coinsCount == 300; }));
+    EXPECT_EQ(cueLabel(11), "Buy");
+    EXPECT_EQ(gm.ownedCues, "'0'");
+    EXPECT_EQ(storedData()["Coins"], "300");
     EXPECT_EQ(storedData().count("Cues"), 0u);
 }
 
@@ -118,7 +130,7 @@ TEST_F(ShopTest, ChatPacksShowTheirPhrasesAndABoughtPackIsOwned) {
 
     tapObject(rematch->button->gameObject());
     GameManager& gm = GameManager::Instance();
-    EXPECT_EQ(gm.coinsCount, 0);
+    ASSERT_TRUE(runUntil([&] { return gm.coinsCount == 0; }));
     EXPECT_EQ(gm.ownedChats, ";'0'");
     EXPECT_FALSE(rematch->button->interactable);
     EXPECT_EQ(rematch->buttonText->text, "Owned");

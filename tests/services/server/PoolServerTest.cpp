@@ -123,7 +123,7 @@ TEST(PoolServerProcess, AcknowledgedWritesSurviveKill9) {
         playerId = login.value->playerId;
         ASSERT_TRUE(player.awaitDone([&](auto ok, auto fail) { player.client().addFriend(friendId, ok, fail); }).ok());
         for (int i = 0; i < kWrites; ++i) {
-            ASSERT_TRUE(player.updateUserData({{"Coins", std::to_string(i)}, {"k" + std::to_string(i), "v"}}).ok());
+            ASSERT_TRUE(player.updateUserData({{"PlayerName", std::to_string(i)}, {"k" + std::to_string(i), "v"}}).ok());
         }
         // The last write was acknowledged: kill at once, no chance to flush anything more.
         server.kill9();
@@ -139,7 +139,7 @@ TEST(PoolServerProcess, AcknowledgedWritesSurviveKill9) {
     EXPECT_EQ(login.value->playerId, playerId);
     auto data = player.userData(playerId);
     ASSERT_TRUE(data.ok());
-    EXPECT_EQ(data.value->at("Coins").value, std::to_string(kWrites - 1));
+    EXPECT_EQ(data.value->at("PlayerName").value, std::to_string(kWrites - 1));
     for (int i = 0; i < kWrites; ++i) EXPECT_TRUE(data.value->contains("k" + std::to_string(i))) << i;
     auto friends = player.await<std::vector<FriendInfo>>(
         [&](auto ok, auto fail) { player.client().getFriendsList(false, ok, fail); });
