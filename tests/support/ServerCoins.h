@@ -21,4 +21,11 @@ inline void bookCoins(const services::ServerConfig& config, const std::string& p
         throw std::runtime_error("the test's coins were not booked");
 }
 
+/// The balance the server's books keep for `playerId` (-1 for no such account).
+inline std::int64_t balanceOf(const services::ServerConfig& config, const std::string& playerId) {
+    services::storage::ServerDatabase database(config.database.string(), 1);
+    auto held = services::backend::openEconomyStore(database)->holdings(playerId);
+    return held ? held->balance : -1;
+}
+
 }  // namespace pool::testing

@@ -1,5 +1,6 @@
 #include "game/net/MatchRoom.h"
 
+#include "game/social/FlowTrace.h"
 #include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/core/Log.h"
@@ -55,9 +56,19 @@ void addCoins(int amount) {
     if (gm.offlineMode) return;
     // The room service books stakes and prizes on the server; the working copy shows them at once.
     gm.coinsCount += amount;
+    traceStep(runningTrace(), "coins", {{"change", std::int64_t{amount}}, {"coins", std::int64_t{gm.coinsCount}}});
     if (!gm.playfabManager) return;
     gm.playfabManager->updateCoinsTextMenu();
     gm.playfabManager->updateCoinsTextShop();
+}
+
+void reportMatchResult(bool iWon) {
+    PlayFabManager* glue = GameManager::Instance().playfabManager;
+    if (!glue || GameManager::Instance().offlineMode) return;
+    auto opponent = opponentRoomName();
+    std::string winner = iWon ? glue->PlayFabId : opponent.value_or("");
+    if (winner.empty()) return log::info("match: the opponent is gone; the room service knows who won");
+    if (!glue->roomClient().reportResult(glue->currentMatch, winner)) log::warn("match: the result was not reported");
 }
 
 void claimShareReward() {

@@ -76,6 +76,7 @@ void WinnerControllerScript::startWinnerScreen() {
     if (shareButton && preference(*this, "LoggedType", "") != "Facebook") shareButton->setActive(false);
     rematchRequest = false;
     sentRematch = false;
+    reportMatchResult(gm.iWon);  // the room service books the payout once both devices agree
     if (gm.iWon) {
         playOn(myObject, "WinnerOpponentAnimation");
         playSound(0);

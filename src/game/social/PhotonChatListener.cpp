@@ -22,10 +22,12 @@ namespace {
 std::string payoutText() { return std::to_string(GameManager::Instance().payoutCoins); }
 
 /// The private room of an invitation: hidden from the lobby, two players.
+// The room's table sets the stake the room service takes, whatever a message said.
 rooms::RoomOptions privateRoomOptions() {
     rooms::RoomOptions options;
     options.isVisible = false;
     options.maxPlayers = 2;
+    options.customRoomProperties = {{"tbl", GameManager::Instance().tableNumber}};
     return options;
 }
 

@@ -198,6 +198,10 @@ class PlayFabManager : public engine::Component,
     void onPlayerEnteredRoom(const rooms::Player& player) override;
     void onPlayerLeftRoom(const rooms::Player& player) override;
     void onMatchStarted(int match) override;
+    void onMatchRefused(int match, const std::string& reason) override;
+    void onMatchSettled(int match, const std::string& matchId, const std::string& winner) override;
+    /// The number of the room's match that began last (what a result report names).
+    int currentMatch = 0;
     void onDisconnected(rooms::DisconnectCause cause, const std::string& reason) override;
     /// Every room event of the match.
     void OnEvent(std::uint8_t code, const rooms::EventContent& content, int senderActor);

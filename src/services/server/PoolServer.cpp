@@ -84,7 +84,7 @@ std::vector<FactoryEntry> serviceFactories() {
                       .bindAddress = c.config.bindAddress, .port = c.config.ports.rooms,
                       .secret = c.config.serverSecret, .applicationId = c.config.realtime.roomsAppId,
                       .threads = roomsThreadsFor(c.config.realtime.roomsThreads), .clock = &c.clock,
-                      .tokenGenerations = tokenGenerations(c),
+                      .tokenGenerations = tokenGenerations(c), .economyUrl = economyUrl(c),
                       .readTimeout = std::chrono::seconds(c.config.realtime.roomsReadTimeoutSeconds),
                       .seatGrace = std::chrono::seconds(c.config.realtime.roomsSeatGraceSeconds)}); }},
         {"chat", [](ServiceContext& c) { return std::make_unique<chat::ChatService>(chat::ChatServiceConfig{

@@ -95,9 +95,9 @@ TEST_F(ShopTest, AFailedWriteLosesNoCoinsAndOwnsNothing) {
     playfab->backend().logout();  // every later write is refused
     pressCue(3);
     GameManager& gm = GameManager::Instance();
-    ASSERT_TRUE(runUntil([&] { return gm.coinsCount == 600; }));  // undone when the write fails
+    ASSERT_TRUE(runUntil([&] { return cueLabel(3) == "Buy"; }));  // for sale again once the refusal came
+    EXPECT_EQ(gm.coinsCount, 600);
     EXPECT_EQ(gm.ownedCues, "'0'");
-    EXPECT_EQ(cueLabel(3), "Buy");
 
     tap("MenuRoot/ShopCanvas/ChatPacksTabButton");
     tap("ChatPack0/BuyButton");
