@@ -62,6 +62,12 @@ void addCoins(int amount) {
     gm.playfabManager->updateCoinsTextShop();
 }
 
+void addPrize(int amount) {
+    PlayFabManager* glue = GameManager::Instance().playfabManager;
+    if (glue && glue->currentMatch != 0 && glue->settledMatch == glue->currentMatch) return;  // paid and shown
+    addCoins(amount);
+}
+
 void reportMatchResult(bool iWon) {
     PlayFabManager* glue = GameManager::Instance().playfabManager;
     if (!glue || GameManager::Instance().offlineMode) return;

@@ -30,6 +30,8 @@ std::optional<std::string> opponentRoomName();
 void clearRoomOwner();
 /// Shows a signed number of coins (a stake, a prize) at once; the server books them itself.
 void addCoins(int amount);
+/// Shows the prize of the match that ended, unless the balance the back-end answered has it already.
+void addPrize(int amount);
 /// Tells the room service who won the match that began last (this player or the opponent).
 void reportMatchResult(bool iWon);
 /// The share reward of the match this player won last (the server checks the win).

@@ -80,7 +80,7 @@ void WinnerControllerScript::startWinnerScreen() {
     if (gm.iWon) {
         playOn(myObject, "WinnerOpponentAnimation");
         playSound(0);
-        addCoins(2 * gm.payoutCoins);
+        addPrize(2 * gm.payoutCoins);
     } else {
         playOn(opponentObject, "WinnerOpponentAnimation");
         playSound(1);

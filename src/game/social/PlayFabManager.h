@@ -202,6 +202,8 @@ class PlayFabManager : public engine::Component,
     void onMatchSettled(int match, const std::string& matchId, const std::string& winner) override;
     /// The number of the room's match that began last (what a result report names).
     int currentMatch = 0;
+    /// The number of the room's match the back-end paid out last (its prize is in the balance).
+    int settledMatch = 0;
     void onDisconnected(rooms::DisconnectCause cause, const std::string& reason) override;
     /// Every room event of the match.
     void OnEvent(std::uint8_t code, const rooms::EventContent& content, int senderActor);

@@ -218,6 +218,7 @@ void PlayFabManager::onMatchRefused(int match, const std::string& reason) {
 void PlayFabManager::onMatchSettled(int match, const std::string& matchId, const std::string& winner) {
     log::info("rooms: match {} paid out{}", match, winner.empty() ? ": both stakes back" : "");
     lastSettledMatch = matchId;
+    settledMatch = match;
     refreshBalance();  // the balance the back-end keeps after the payout
 }
 
