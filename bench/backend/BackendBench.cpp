@@ -1,10 +1,12 @@
 // Back-end throughput on loopback with keep-alive clients, for one or two pool-server binaries in
 // the same run (to compare an earlier front door with this one): get user data with 16, 64 and
-// 1,000 clients (requests/s, p50/p99, the server's CPU per request), update user data, memory per open connection, and the
-// reads again during a storm of e-mail logins at the production Argon2id cost, as a share of the
-// reads alone. Each server runs as a child process of its own. Prints its figures; run on purpose.
-// With --postgres the same phases run again against a server that keeps its records in a
-// PostgreSQL server of the bench's own (every commit on disk, as SQLite's), beside the SQLite one.
+// 1,000 clients (requests/s, p50/p99, the server's CPU per request), update user data, the
+// economy's stake-and-payout pairs with 1,000 clients (pairs/s, p50/p99 of a pair), memory per open
+// connection, and the reads again during a storm of e-mail logins at the production Argon2id cost,
+// as a share of the reads alone. Each server runs as a child process of its own. Prints its
+// figures; run on purpose. With --postgres the same phases run again against a server that keeps
+// its records in a PostgreSQL server of the bench's own (every commit on disk, as SQLite's), beside
+// the SQLite one.
 //
 //   backend_bench [--seconds S=5] [--before OLD_POOL_SERVER] [--after POOL_SERVER=beside this] [--postgres]
 
@@ -20,6 +22,9 @@
 #include <nlohmann/json.hpp>
 #include <signal.h>
 #include "support/TestPostgres.h"
+
+#include "protocol/backend/EconomyProtocol.h"
+#include "services/auth/ServiceKey.h"
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -54,6 +59,7 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr const char* kTitle = "BE4C";
+constexpr const char* kSecret = "bench-secret-bench-secret";
 constexpr int kAccounts = 300;
 constexpr int kStormClients = 32;
 constexpr int kReadClients = 16;
@@ -113,7 +119,7 @@ public:
         auto ports = folder_ / "ports";
         std::vector<std::string> args = {binary, "--services", "backend", "--backend-port", "0", "--config", config,
                                          "--data-dir", folder_ / "data", "--title-id", kTitle, "--log-level", "warn",
-                                         "--ports-file", ports, "--secret", "bench-secret-bench-secret"};
+                                         "--ports-file", ports, "--secret", kSecret};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         // EXTRA_SERVER_ARGS="--http-threads 16" and the like, to compare settings.
         if (const char* extra = std::getenv("EXTRA_SERVER_ARGS")) {
@@ -172,7 +178,14 @@ private:
 
 // ---- keep-alive clients on a few threads ------------------------------------------------------
 
-using MakeRequest = std::function<Request(std::mt19937&)>;
+// What one step of a client sends: one request, or several in a row (a stake and its payout),
+// timed together.
+using MakeRequest = std::function<std::vector<Request>(std::mt19937&)>;
+
+template <typename F>
+MakeRequest single(F make) {
+    return [make](std::mt19937& rng) { return std::vector<Request>{make(rng)}; };
+}
 
 struct ClientLog {
     std::vector<double> latenciesMs;
@@ -190,16 +203,19 @@ net::awaitable<void> clientLoop(tcp::endpoint endpoint, MakeRequest make, Clock:
             co_await stream.async_connect(endpoint, net::use_awaitable);
             stream.socket().set_option(tcp::no_delay(true));
             beast::flat_buffer buffer;
-            while (Clock::now() < end) {
-                Request request = make(rng);
+            bool open = true;
+            while (open && Clock::now() < end) {
+                auto requests = make(rng);
                 auto before = Clock::now();
-                stream.expires_after(std::chrono::seconds(30));
-                co_await bhttp::async_write(stream, request, net::use_awaitable);
-                Response response;
-                co_await bhttp::async_read(stream, buffer, response, net::use_awaitable);
+                for (auto& request : requests) {
+                    stream.expires_after(std::chrono::seconds(30));
+                    co_await bhttp::async_write(stream, request, net::use_awaitable);
+                    Response response;
+                    co_await bhttp::async_read(stream, buffer, response, net::use_awaitable);
+                    if (response.result_int() != 200) ++log.failures;
+                    open = open && response.keep_alive();
+                }
                 log.latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
-                if (response.result_int() != 200) ++log.failures;
-                if (!response.keep_alive()) break;
             }
         } catch (const std::exception&) {
             ++log.failures;
@@ -269,9 +285,11 @@ std::vector<Account> makeAccounts(std::uint16_t port) {
                                                                              {"createAccount", true}}));
         if (!login) throw std::runtime_error("a bench account could not log in");
         Account account{(*login)["playerId"], (*login)["sessionTicket"]};
-        json data = {{"PlayerName", "Player" + std::to_string(i)}, {"Coins", "500"}, {"Cues", "'0';'3'"},
-                     {"UsedCue", "'3';'2';'1';'3'"}, {"LoggedType", "Guest"}, {"FirstTitleLogin", "1"}};
+        json data = {{"PlayerName", "Player" + std::to_string(i)}, {"UsedCue", "'0';'0';'0';'0'"},
+                     {"LoggedType", "Guest"}, {"FirstTitleLogin", "1"}};
         call(port, postRequest("/client/update-user-data", {{"data", data}}, account.ticket));
+        // The balance, "Coins" and "Cues" come from the server's own starting grant.
+        call(port, postRequest("/client/claim-starting-grant", {{"requestId", "grant"}}, account.ticket));
         accounts.push_back(account);
     }
     for (int i = 0; i < kStormClients; ++i) {
@@ -384,7 +402,7 @@ PhaseResult measured(const ServerProcess& server, int clients, double seconds, c
 }
 
 struct Figures {
-    PhaseResult reads16, reads64, reads1000, writes, storm, stormAlone;
+    PhaseResult reads16, reads64, reads1000, writes, pairs, storm, stormAlone;
     double kibPerConnection = 0;
     double loginsPerSecond = 0;
 };
@@ -396,20 +414,36 @@ Figures benchServer(const std::string& label, const std::string& binary, double 
     std::printf("%s: %s on port %u, pid %d\n", label.c_str(), binary.c_str(), server.port(), server.pid());
     std::fflush(stdout);
     auto accounts = makeAccounts(server.port());
-    auto readRandom = [&](std::mt19937& rng) {
+    auto readRandom = single([&](std::mt19937& rng) {
         const auto& reader = accounts[rng() % accounts.size()];
         const auto& target = accounts[rng() % accounts.size()];
         return postRequest("/client/get-user-data", {{"playerId", target.playerId}}, reader.ticket);
-    };
-    std::atomic<int> coins = 0;
-    auto writeOwn = [&](std::mt19937& rng) {
+    });
+    std::atomic<int> names = 0;
+    auto writeOwn = single([&](std::mt19937& rng) {
         const auto& writer = accounts[rng() % accounts.size()];
-        return postRequest("/client/update-user-data", {{"data", {{"Coins", std::to_string(++coins)}}}}, writer.ticket);
+        return postRequest("/client/update-user-data", {{"data", {{"PlayerName", std::to_string(++names)}}}},
+                           writer.ticket);
+    });
+    // The room service's calls: a match of two random players opened with a stake of 1 coin and
+    // paid out to one of them (a random walk, so the 500 starting coins last).
+    std::atomic<long> matches = 0;
+    const std::string key = pool::services::deriveServiceKey(kSecret, pool::protocol::economy::kServiceKeyPurpose);
+    auto stakeAndPayout = [&](std::mt19937& rng) {
+        const auto& a = accounts[rng() % accounts.size()];
+        const Account* b = &accounts[rng() % accounts.size()];
+        while (b->playerId == a.playerId) b = &accounts[rng() % accounts.size()];
+        std::string id = "bench-" + std::to_string(++matches);
+        auto open = postRequest("/service/open-match", {{"matchId", id}, {"players", {a.playerId, b->playerId}}, {"stake", 1}});
+        auto settle = postRequest("/service/settle-match", {{"matchId", id}, {"winner", rng() % 2 ? a.playerId : b->playerId}});
+        open.set("X-Service-Key", key);
+        settle.set("X-Service-Key", key);
+        return std::vector<Request>{open, settle};
     };
     Figures f;
     // First, while the server has not yet grown for the load phases.
     std::mt19937 rng(1);
-    f.kibPerConnection = kibPerConnection(server, kIdleConnections, readRandom(rng));
+    f.kibPerConnection = kibPerConnection(server, kIdleConnections, readRandom(rng).front());
     std::printf("  %-36s %9.1f KiB\n", "memory per open connection", f.kibPerConnection);
     f.reads16 = measured(server, kReadClients, seconds, readRandom);
     print("get user data, 16 clients", f.reads16);
@@ -419,6 +453,10 @@ Figures benchServer(const std::string& label, const std::string& binary, double 
     print("get user data, 1000 clients", f.reads1000);
     f.writes = measured(server, kReadClients, seconds, writeOwn);
     print("update user data, 16 clients", f.writes);
+    f.pairs = measured(server, kManyClients, seconds, stakeAndPayout);
+    std::printf("  %-36s %9.0f pairs/s p50 %8.3f ms   p99 %8.3f ms   max %9.3f ms   (%zu pairs, %zu requests failed)\n",
+                "stake + payout, 1000 clients", f.pairs.perSecond(), f.pairs.p50Ms, f.pairs.p99Ms, f.pairs.maxMs,
+                f.pairs.requests, f.pairs.failures);
 
     // The storm: e-mail logins with the right password, each an Argon2id verification. Windows
     // of reads alone and reads during the storm alternate, so that both see the same load of a

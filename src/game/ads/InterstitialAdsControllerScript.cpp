@@ -71,7 +71,8 @@ void InterstitialAdsControllerScript::attachVideoHandlers() {
     video.onAdStarted = [] { log::debug("ads: rewarded video started"); };
     video.onAdRewarded = [](const platform::ads::AdReward& reward) {
         log::debug("ads: rewarded {} {}", reward.amount, reward.type);
-        if (PlayFabManager* pm = GameManager::Instance().playfabManager) pm->addCoinsRequest(StaticStrings::rewardForVideoAd);
+        // The ad network confirmed the view to the back-end, which paid it: show its balance.
+        if (PlayFabManager* pm = GameManager::Instance().playfabManager) pm->refreshBalance();
     };
     video.onAdClosed = [this] { RequestRewardBasedVideo(); };
     video.onAdLeavingApplication = [] { log::debug("ads: rewarded video left the application"); };
@@ -101,7 +102,11 @@ void InterstitialAdsControllerScript::showInterstitial() {
 }
 
 void InterstitialAdsControllerScript::ShowRewardedVideoAd() {
-    if (rewardBasedVideo && rewardBasedVideo->isLoaded()) rewardBasedVideo->show();
+    if (!rewardBasedVideo || !rewardBasedVideo->isLoaded()) return;
+    // The network pays the back-end's account of this player once the view completes.
+    PlayFabManager* pm = GameManager::Instance().playfabManager;
+    if (auto* ads = network()) ads->setRewardUser(pm ? pm->PlayFabId : "");
+    rewardBasedVideo->show();
 }
 
 }  // namespace pool::game

@@ -1,5 +1,6 @@
 #include "game/net/MatchRoom.h"
 
+#include "game/social/FlowTrace.h"
 #include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "game/table/CueController.h"
@@ -59,8 +60,34 @@ void clearRoomOwner() {
 void addCoins(int amount) {
     GameManager& gm = GameManager::Instance();
     if (gm.offlineMode) return;
-    if (!gm.playfabManager) return log::warn("coins: {} not booked: no back-end connection", amount);
-    gm.playfabManager->addCoinsRequest(amount);
+    // The room service books stakes and prizes on the server; the working copy shows them at once.
+    gm.coinsCount += amount;
+    traceStep(runningTrace(), "coins", {{"change", std::int64_t{amount}}, {"coins", std::int64_t{gm.coinsCount}}});
+    if (!gm.playfabManager) return;
+    gm.playfabManager->updateCoinsTextMenu();
+    gm.playfabManager->updateCoinsTextShop();
+}
+
+void addPrize(int amount) {
+    PlayFabManager* glue = GameManager::Instance().playfabManager;
+    if (glue && glue->currentMatch != 0 && glue->settledMatch == glue->currentMatch) return;  // paid and shown
+    addCoins(amount);
+}
+
+void reportMatchResult(bool iWon) {
+    PlayFabManager* glue = GameManager::Instance().playfabManager;
+    if (!glue || GameManager::Instance().offlineMode) return;
+    auto opponent = opponentRoomName();
+    std::string winner = iWon ? glue->PlayFabId : opponent.value_or("");
+    if (winner.empty()) return log::info("match: the opponent is gone; the room service knows who won");
+    if (!glue->roomClient().reportResult(glue->currentMatch, winner)) log::warn("match: the result was not reported");
+}
+
+void claimShareReward() {
+    PlayFabManager* glue = GameManager::Instance().playfabManager;
+    if (!glue) return log::warn("coins: no back-end connection for the share reward");
+    if (glue->lastSettledMatch.empty()) return log::info("coins: no settled match to share");
+    glue->claimReward("share", glue->lastSettledMatch);
 }
 
 void returnStakeOfUnfinishedMatch() {

@@ -30,11 +30,17 @@ bool aloneInTheRoom();
 std::optional<std::string> opponentRoomName();
 /// Forgets that this device created the room, in the back-end glue and in the game state.
 void clearRoomOwner();
-/// Adds a signed number of coins to the player's balance through the back-end glue.
+/// Shows a signed number of coins (a stake, a prize) at once; the server books them itself.
 void addCoins(int amount);
 /// The match cannot go on through no player's fault (the room service lost it): this device's
 /// stake, when it was paid, comes back, once.
 void returnStakeOfUnfinishedMatch();
+/// Shows the prize of the match that ended, unless the balance the back-end answered has it already.
+void addPrize(int amount);
+/// Tells the room service who won the match that began last (this player or the opponent).
+void reportMatchResult(bool iWon);
+/// The share reward of the match this player won last (the server checks the win).
+void claimShareReward();
 
 /// Tells the room flow that this device finished its reveal and is ready (or no longer is).
 void setImReady(bool ready);

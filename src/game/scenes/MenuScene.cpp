@@ -1,6 +1,7 @@
 #include "game/i18n/Language.h"
 #include "game/i18n/GameLocalization.h"
 #include "game/scenes/MenuScene.h"
+#include "protocol/backend/EconomyProtocol.h"
 
 #include "game/scenes/MenuSceneFriends.h"
 #include "game/scenes/MenuSceneMatchMaking.h"
@@ -42,12 +43,8 @@ const Color kTitleColor = Color::fromBytes(255, 236, 170);
 const Color kCoinsColor = Color::fromBytes(255, 220, 110);
 const Color kMutedText = Color::fromBytes(200, 226, 212);
 
-/// The tables on offer: their number (the room property) and stake.
-struct TableOffer {
-    int tableNumber;
-    int fee;
-};
-constexpr TableOffer kTables[] = {{1, 50}, {2, 100}, {3, 250}, {4, 500}, {5, 1000}, {6, 2500}, {7, 5000}, {8, 10000}};
+/// The tables on offer: their number (the room property) and stake, the room service's own.
+constexpr auto kTables = protocol::economy::kTables;
 constexpr int kTableColumns = 4;
 constexpr float kTableCardsY = -60;  // the cards' middle: under the title, above the back control
 
@@ -191,21 +188,21 @@ class MenuBuilder {
         tables.setActive(false);
     }
 
-    void tableCard(Transform& parent, const TableOffer& offer, Vector3 position) {
+    void tableCard(Transform& parent, const protocol::economy::TableStake& offer, Vector3 position) {
         const std::string n = std::to_string(offer.tableNumber);
         auto& card = ui_.element("Table" + n, parent, at(position, kTableCardSize));
         ui_.panel(card.gameObject(), Color::fromBytes(36, 50, 70, 240), Color::fromBytes(16, 22, 34, 240), 28);
         card.gameObject().addComponent<ui::Button>();
         auto& table = card.gameObject().addComponent<SelectedTabluButtonClicked>();
         table.tableNumber = offer.tableNumber;
-        table.fee = offer.fee;
+        table.fee = offer.stake;
         Transform& c = card.transform();
         auto& thumb = ui_.element("TablePicture", c, {{0.5f, 1}, {0.5f, 1}, {0, -20}, kTableThumbSize});
         ui_.picture(thumb.gameObject(), Texture::fromImage(screens::tableThumbnail(offer.tableNumber, 340, 190)))
             .raycastTarget = false;
         ui_.label("TableName", c, {{0.5f, 0}, {0.5f, 0}, {0, 62}, {380, 50}}, "Table " + n, 36, Color::white(), true);
         ui_.label("StakeText", c, {{0.5f, 0}, {0.5f, 0}, {0, 16}, {380, 44}},
-                  tableStakeText(scene_.engine(), offer.fee), 28, kCoinsColor);
+                  tableStakeText(scene_.engine(), offer.stake), 28, kCoinsColor);
     }
 
     void buildNameDialog(Transform& root) {

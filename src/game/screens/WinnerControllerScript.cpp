@@ -76,10 +76,11 @@ void WinnerControllerScript::startWinnerScreen() {
     if (shareButton && preference(*this, "LoggedType", "") != "Facebook") shareButton->setActive(false);
     rematchRequest = false;
     sentRematch = false;
+    reportMatchResult(gm.iWon);  // the room service books the payout once both devices agree
     if (gm.iWon) {
         playOn(myObject, "WinnerOpponentAnimation");
         playSound(0);
-        addCoins(2 * gm.payoutCoins);
+        addPrize(2 * gm.payoutCoins);
     } else {
         playOn(opponentObject, "WinnerOpponentAnimation");
         playSound(1);
@@ -222,7 +223,7 @@ void WinnerControllerScript::ShareCallback(const ShareResult& result) {
         log::info("ShareLink post: {}", result.postId);
         return;
     }
-    addCoins(StaticStrings::rewardCoinsForShareViaFacebook);
+    claimShareReward();
     log::info("ShareLink success!");
 }
 

@@ -2,17 +2,14 @@
 // The cues of the shop: each cue's index (also its picture in the match), its three statistics
 // and its price. Cue 0 is every new player's cue.
 
+#include "protocol/backend/EconomyProtocol.h"
+
 #include <span>
 
 namespace pool::game {
 
-struct CueOffer {
-    int index;
-    int power;  // lit power marks; scales the strike
-    int aim;    // lit aim marks; lengthens the object ball's guide line
-    int time;   // lit time marks; extra seconds on the shot clock
-    int price;  // coins
-};
+/// A cue of the shop; the back-end charges the same prices (they are its own).
+using CueOffer = protocol::economy::CueOffer;
 
 /// Marks in each statistic row of a shop item.
 inline constexpr int kStatisticMarks = 5;

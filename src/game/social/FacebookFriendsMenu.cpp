@@ -325,10 +325,9 @@ void FacebookFriendsMenu::inviteSocialFriend(const std::string& id) {
     platform::social::AppRequestParams invitation;
     invitation.message = std::string(StaticStrings::facebookInviteMessage);
     invitation.to = {id};
-    social->appRequest(invitation, alive_.wrap([](const platform::social::AppRequestResult& r) {
+    social->appRequest(invitation, alive_.wrap([id](const platform::social::AppRequestResult& r) {
         if (r.cancelled || !r.error.empty()) return;
-        if (PlayFabManager* pm = GameManager::Instance().playfabManager)
-            pm->addCoinsRequest(StaticStrings::rewardCoinsForFriendInvite);
+        if (PlayFabManager* pm = GameManager::Instance().playfabManager) pm->claimReward("invite", id);
     }));
 }
 

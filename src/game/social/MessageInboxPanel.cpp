@@ -135,7 +135,7 @@ void MessageInboxPanel::CollectRewardedCoins(const std::string& friendID) {
     auto found = std::find(saved.begin(), saved.end(), friendID);
     if (found == saved.end()) return;  // collected already
     saved.erase(found);
-    if (PlayFabManager* pm = GameManager::Instance().playfabManager) pm->addCoinsRequest(kRewardCoins);
+    if (PlayFabManager* pm = GameManager::Instance().playfabManager) pm->claimReward("inbox", friendID);
 }
 
 void MessageInboxPanel::CloseAndUpdateInbox() {

@@ -22,10 +22,12 @@ namespace {
 std::string payoutText() { return std::to_string(GameManager::Instance().payoutCoins); }
 
 /// The private room of an invitation: hidden from the lobby, two players.
+// The room's table sets the stake the room service takes, whatever a message said.
 rooms::RoomOptions privateRoomOptions() {
     rooms::RoomOptions options;
     options.isVisible = false;
     options.maxPlayers = 2;
+    options.customRoomProperties = {{"tbl", GameManager::Instance().tableNumber}};
     return options;
 }
 
@@ -102,7 +104,8 @@ void PhotonChatListener::hideDialog(const std::string& a) {
     if (type == "invited" && (accepted || rejected)) answerInvitation(accepted);
     else if (type == "accepted" && (accepted || rejected)) answerAcceptance(accepted);
     else if (type == "coinsSent") {
-        if (PlayFabManager* pm = GameManager::Instance().playfabManager) pm->addCoinsRequest(50);
+        // The sender's gift was paid by the server: show the balance it keeps, whatever the message says.
+        if (PlayFabManager* pm = GameManager::Instance().playfabManager) pm->refreshBalance();
     } else if (type == "coinsRequest" && (accepted || rejected)) answerCoinRequest(accepted);
     if (animator) animator->play("InvitationDialogHide");
 }
@@ -134,7 +137,13 @@ void PhotonChatListener::answerAcceptance(bool accepted) {
 }
 
 void PhotonChatListener::answerCoinRequest(bool accepted) {
-    reply(accepted ? ChatMessageKind::CoinsRequestAccepted : ChatMessageKind::CoinsRequestRejected);
+    if (!accepted) return reply(ChatMessageKind::CoinsRequestRejected);
+    PlayFabManager* pm = GameManager::Instance().playfabManager;
+    if (!pm) return log::warn("invitation: no back-end connection to give the coins");
+    // The server pays the requester (once a day per pair); the answer follows the payment.
+    pm->giveCoins(senderID, [alive = std::weak_ptr<int>(alive_), this] {
+        if (alive.lock()) reply(ChatMessageKind::CoinsRequestAccepted);
+    });
 }
 
 void PhotonChatListener::reply(ChatMessageKind kind) {

@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/Component.h"
 
+#include <memory>
 #include <string>
 
 namespace pool::engine {
@@ -54,6 +55,7 @@ class PhotonChatListener : public engine::Component {
     void startMatchMaking();
     bool canPayStake() const;
     void showNotEnoughCoins();
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // ends the answers of calls still running
 };
 
 }  // namespace pool::game

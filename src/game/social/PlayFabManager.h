@@ -112,6 +112,7 @@ class PlayFabManager : public engine::Component,
     bool imReady = false;        // this device finished its reveal
     bool isInMaster = false;     // connected to the room service
     bool isInLobby = false;      // in the default lobby
+    std::string lastSettledMatch;  // the server's id of the last match it paid out here
 
     // --- the player's data ---
     std::string sentString;     // the last "sentTo" record read
@@ -158,12 +159,19 @@ class PlayFabManager : public engine::Component,
     void updatePlayerName(const std::string& newName, std::function<void(const std::string&)> done);
 
     // --- the player's data ---
+    /// The first-login record of a new account (the owned lists are the server's, see claimStartingGrant).
     void setInitNewAccountData();
     void setUsedCue(int index, int power, int aim, int time);
-    void updateBoughtCues(int index);
-    void updateBoughtChats(int index);
-    /// Changes the balance by `count` at once and writes it; nothing offline.
-    void addCoinsRequest(int count);
+    // --- the coins: only the back-end changes them; the game shows what each operation answers ---
+    /// The starting coins, which the server gives once per account (later calls only refresh).
+    void claimStartingGrant();
+    /// A reward the server checks and pays: "share" (ref: the match), "invite" (ref: the
+    /// invited friend's social id) or "inbox" (ref: the invited friend's social id). Nothing offline.
+    void claimReward(const std::string& reason, const std::string& ref);
+    /// The balance, the owned cues and chat packs of an operation's answer into the game state.
+    void applyHoldings(const platform::backend::CoinHoldings& holdings);
+    /// Reads the balance the server keeps (after coins that others gave: a gift, a prize, a video).
+    void refreshBalance();
     void updateCoinsTextMenu();
     void updateCoinsTextShop();
     /// Loads the own data into the game state, then waits for the lobby to load "Menu".
@@ -191,6 +199,12 @@ class PlayFabManager : public engine::Component,
     void onPlayerEnteredRoom(const rooms::Player& player) override;
     void onPlayerLeftRoom(const rooms::Player& player) override;
     void onMatchStarted(int match) override;
+    void onMatchRefused(int match, const std::string& reason) override;
+    void onMatchSettled(int match, const std::string& matchId, const std::string& winner) override;
+    /// The number of the room's match that began last (what a result report names).
+    int currentMatch = 0;
+    /// The number of the room's match the back-end paid out last (its prize is in the balance).
+    int settledMatch = 0;
     void onDisconnected(rooms::DisconnectCause cause, const std::string& reason) override;
     // A dropped room link keeps the scene: the client takes the seat back while the clocks wait.
     void onRoomLinkLost(const std::string& reason) override;
@@ -208,7 +222,10 @@ class PlayFabManager : public engine::Component,
     // --- the chat ---
     /// A new chat connection with this login's token.
     void connectToChat();
+    /// The gift of coins (paid by the server, once a day per friend), then its chat message.
     void sendCoinsToFriends(const std::string& id, const std::string& message);
+    /// The server's gift of coins from this player to friend `id`; `paid` runs once it is booked.
+    void giveCoins(const std::string& id, std::function<void()> paid);
     void askCoinsFromFriends(const std::string& id, const std::string& message);
     void challengeFriend(const std::string& id, const std::string& message);
     void onConnected() override;

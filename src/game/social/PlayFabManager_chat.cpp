@@ -53,7 +53,18 @@ void PlayFabManager::sendFirstContact(ChatMessageKind kind, const std::string& i
 }
 
 void PlayFabManager::sendCoinsToFriends(const std::string& id, const std::string& message) {
-    sendFirstContact(ChatMessageKind::CoinsSend, id, message);
+    giveCoins(id, [this, id, message] { sendFirstContact(ChatMessageKind::CoinsSend, id, message); });
+}
+
+void PlayFabManager::giveCoins(const std::string& id, std::function<void()> paid) {
+    backend_->sendCoinGift(platform::backend::newRequestId(), id,
+                           whileAlive([this, paid](const platform::backend::CoinHoldings& holdings) {
+                               applyHoldings(holdings);
+                               if (paid) paid();
+                           }),
+                           whileAlive([](const BackendError& e) {
+                               log::info("coins: the gift was not sent: {} ({})", e.message, e.code);
+                           }));
 }
 
 void PlayFabManager::askCoinsFromFriends(const std::string& id, const std::string& message) {

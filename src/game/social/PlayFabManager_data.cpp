@@ -15,7 +15,6 @@ namespace pool::game {
 
 namespace {
 
-std::string quotedItem(int index) { return "'" + std::to_string(index) + "'"; }
 
 std::optional<int> integerOf(const std::string& text) {
     int value = 0;
@@ -40,7 +39,7 @@ void PlayFabManager::setInitNewAccountData() {
     GameManager& gm = GameManager::Instance();
     gm.ownedCues = "'0'";
     gm.ownedChats.clear();
-    writeUserData({{"Cues", "'0'"}, {"Chats", ""}, {"UsedCue", usedCueRecord(0, 0, 0, 0)}, {"FirstTitleLogin", "1"}});
+    writeUserData({{"UsedCue", usedCueRecord(0, 0, 0, 0)}, {"FirstTitleLogin", "1"}});
 }
 
 void PlayFabManager::setUsedCue(int index, int power, int aim, int time) {
@@ -53,27 +52,47 @@ void PlayFabManager::setUsedCue(int index, int power, int aim, int time) {
     writeUserData({{"UsedCue", usedCueRecord(index, power, aim, time)}});
 }
 
-void PlayFabManager::updateBoughtCues(int index) {
-    GameManager& gm = GameManager::Instance();
-    gm.ownedCues += ";" + quotedItem(index);
-    writeUserData({{"Cues", gm.ownedCues}});
+void PlayFabManager::claimStartingGrant() {
+    backend_->claimStartingGrant(platform::backend::newRequestId(),
+                                 whileAlive([this](const platform::backend::CoinHoldings& h) { applyHoldings(h); }),
+                                 whileAlive([](const BackendError& e) {
+                                     log::warn("coins: the starting coins were not given: {} ({})", e.message, e.code);
+                                 }));
 }
 
-void PlayFabManager::updateBoughtChats(int index) {
-    GameManager& gm = GameManager::Instance();
-    gm.ownedChats += ";" + quotedItem(index);
-    writeUserData({{"Chats", gm.ownedChats}});
+void PlayFabManager::claimReward(const std::string& reason, const std::string& ref) {
+    if (GameManager::Instance().offlineMode) return;
+    backend_->claimReward(platform::backend::newRequestId(), reason, ref,
+                          whileAlive([this](const platform::backend::CoinHoldings& h) { applyHoldings(h); }),
+                          whileAlive([reason](const BackendError& e) {
+                              log::info("coins: no {} reward: {} ({})", reason, e.message, e.code);
+                          }));
 }
 
-void PlayFabManager::addCoinsRequest(int count) {
+void PlayFabManager::applyHoldings(const platform::backend::CoinHoldings& holdings) {
     GameManager& gm = GameManager::Instance();
-    if (gm.offlineMode) return;  // offline matches neither charge nor pay
-    gm.coinsCount += count;
-    traceStep(trace, "coins", {{"change", std::int64_t{count}}, {"coins", std::int64_t{gm.coinsCount}}});
-    writeUserData({{"Coins", std::to_string(gm.coinsCount)}}, [this] {
-        updateCoinsTextMenu();
-        updateCoinsTextShop();
-    });
+    const auto change = holdings.balance - gm.coinsCount;
+    gm.coinsCount = static_cast<std::int32_t>(holdings.balance);
+    if (!holdings.cues.empty()) gm.ownedCues = holdings.cues;
+    gm.ownedChats = holdings.chats;
+    traceStep(trace, "coins", {{"change", std::int64_t{change}}, {"coins", std::int64_t{gm.coinsCount}}});
+    updateCoinsTextMenu();
+    updateCoinsTextShop();
+}
+
+void PlayFabManager::refreshBalance() {
+    backend_->getUserData(PlayFabId, whileAlive([this](const UserData& data) {
+                              auto coins = data.find("Coins");
+                              auto parsed = coins == data.end() ? std::nullopt : integerOf(coins->second.value);
+                              if (!parsed) return;
+                              GameManager& gm = GameManager::Instance();
+                              traceStep(trace, "coins", {{"change", std::int64_t{*parsed - gm.coinsCount}},
+                                                         {"coins", std::int64_t{*parsed}}});
+                              gm.coinsCount = *parsed;
+                              updateCoinsTextMenu();
+                              updateCoinsTextShop();
+                          }),
+                          whileAlive([](const BackendError& e) { log::warn("coins: not refreshed: {}", e.message); }));
 }
 
 void PlayFabManager::updateCoinsTextMenu() {

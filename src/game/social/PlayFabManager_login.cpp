@@ -201,7 +201,7 @@ void PlayFabManager::afterRegistration(const LoginResult& result, const std::str
     storeLoggedType(LoginKind::EmailAccount);
     GameManager::Instance().nameMy = nickname;
     setInitNewAccountData();
-    addCoinsRequest(StaticStrings::initCoinsCount);
+    claimStartingGrant();
     writeIdentity({{kLoggedType, "EmailAccount"}, {"PlayerName", nickname}});
     showLoadingCanvas();
     GetPhotonToken();
@@ -259,13 +259,13 @@ void PlayFabManager::resetPassword() {
 void PlayFabManager::firstLoginCheck(bool newlyCreated) {
     if (newlyCreated) {
         setInitNewAccountData();
-        addCoinsRequest(StaticStrings::initCoinsCount);
+        claimStartingGrant();
         return;
     }
     backend_->getUserData(PlayFabId, whileAlive([this](const UserData& data) {
                               if (data.count("FirstTitleLogin")) return;
                               setInitNewAccountData();
-                              addCoinsRequest(StaticStrings::initCoinsCount);
+                              claimStartingGrant();
                           }),
                           whileAlive([this](const BackendError& e) { OnPlayFabError(e); }));
 }
@@ -322,10 +322,16 @@ void PlayFabManager::serverUnreachable(const std::string& why) {
 
 void PlayFabManager::traceLogin(const char* kind, bool ok, const std::string& detail) {
     if (!trace) return;
-    if (detail.empty())
-        trace->step("login", {{"kind", std::string(kind)}, {"result", std::string(ok ? "ok" : "failed")}});
+    const std::string result = ok ? "ok" : "failed";
+    // A login names its player (the public id, never a secret), so outside checks find the account.
+    if (ok && detail.empty())
+        trace->step("login", {{"kind", std::string(kind)}, {"result", result}, {"playerId", PlayFabId}});
+    else if (ok)
+        trace->step("login", {{"kind", std::string(kind)}, {"result", result}, {"detail", detail}, {"playerId", PlayFabId}});
+    else if (detail.empty())
+        trace->step("login", {{"kind", std::string(kind)}, {"result", result}});
     else
-        trace->step("login", {{"kind", std::string(kind)}, {"result", std::string(ok ? "ok" : "failed")}, {"detail", detail}});
+        trace->step("login", {{"kind", std::string(kind)}, {"result", result}, {"detail", detail}});
 }
 
 // ---------------------------------------------------------------------------------------------

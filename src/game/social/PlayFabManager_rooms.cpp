@@ -262,10 +262,23 @@ void PlayFabManager::onPlayerBack(const rooms::Player& player) {
 // Both tables are laid: the stake, the break and the clocks begin on both devices now.
 void PlayFabManager::onMatchStarted(int match) {
     log::info("rooms: match {} of the room starts", match);
+    currentMatch = match;
     if (CueController* cue = GameManager::Instance().cueController)
         cue->beginMatch();
     else
         log::warn("rooms: the match started but no match scene is here");
+}
+
+void PlayFabManager::onMatchRefused(int match, const std::string& reason) {
+    log::info("rooms: match {} of the room does not start: {}", match, reason);
+    if (CueController* cue = GameManager::Instance().cueController) cue->stakeRefused(reason);
+}
+
+void PlayFabManager::onMatchSettled(int match, const std::string& matchId, const std::string& winner) {
+    log::info("rooms: match {} paid out{}", match, winner.empty() ? ": both stakes back" : "");
+    lastSettledMatch = matchId;
+    settledMatch = match;
+    refreshBalance();  // the balance the back-end keeps after the payout
 }
 
 void PlayFabManager::onDisconnected(rooms::DisconnectCause cause, const std::string& reason) {

@@ -5,6 +5,7 @@
 // The texts are UTF-8.
 
 #include "game/state/DeploymentSettings.h"
+#include "protocol/backend/EconomyProtocol.h"
 
 #include <array>
 #include <cstdint>
@@ -79,10 +80,11 @@ class StaticStrings {
     static DeploymentLoad loadDeployment(const std::filesystem::path& file);
 
     // Coin amounts.
-    static constexpr std::int32_t initCoinsCount = 500;                 // given to a new account
-    static constexpr std::int32_t rewardForVideoAd = 50;                // for a watched rewarded video
-    static constexpr std::int32_t rewardCoinsForFriendInvite = 50;      // for inviting a friend
-    static constexpr std::int32_t rewardCoinsForShareViaFacebook = 50;  // for sharing a win
+    // Paid by the back-end, which keeps these amounts; the game only shows them.
+    static constexpr std::int32_t initCoinsCount = protocol::economy::amount::kStartingGrant;
+    static constexpr std::int32_t rewardForVideoAd = protocol::economy::amount::kVideo;
+    static constexpr std::int32_t rewardCoinsForFriendInvite = protocol::economy::amount::kInvite;
+    static constexpr std::int32_t rewardCoinsForShareViaFacebook = protocol::economy::amount::kShare;
 
     // Where an interstitial ad is shown.
     static constexpr bool showAdOnSelectTableScene = true;  // the table selection opens
@@ -158,8 +160,7 @@ class StaticStrings {
         "Rematch", "Motivate", "Emoticons", "Cheers", "Break", "Gags", "Laughing", "Talking"};
     static constexpr std::array<std::string_view, 8> chatNames_Arabic = {
         "إعادة المباراة", "حماس", "الرموز", "تشجيع", "استراحة", "مزاح", "ضحك", "كلام"};
-    static constexpr std::array<std::int32_t, 8> chatPrices = {100,   500,   1000,  5000,
-                                                               10000, 25000, 50000, 100000};
+    static constexpr std::array<std::int32_t, 8> chatPrices = protocol::economy::kChatPackPrices;
     static constexpr std::array<std::span<const std::string_view>, 8> chatMessagesExtended = {
         chat_packs::pack0, chat_packs::pack1, chat_packs::pack2, chat_packs::pack3,
         chat_packs::pack4, chat_packs::pack5, chat_packs::pack6, chat_packs::pack7};

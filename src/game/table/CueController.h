@@ -146,6 +146,8 @@ public:
     bool matchBegun() const { return matchBegun_; }
     /// The opponent left before the match began: the notice, no stake, and back to the menu.
     void opponentCannotPlay();
+    /// The room service could not take the stakes: its reason, no match, and back to the menu.
+    void stakeRefused(const std::string& reason);
     /// Sends the cue's rotation to the other device (the aim turned).
     void sendCueRotation();
     /// The player on turn, 1 or 2: offline as the device counts them, online 1 for the room's creator.
@@ -212,6 +214,8 @@ public:
     bool resultShown() const { return resultShown_; }
 
 private:
+    /// The match will not begin: the message, the room left, and the menu after a while.
+    void endBeforeTheStart(const std::string& message);
     bool resultShown_ = false;
     bool matchBegun_ = false;
     bool cannotPlayShown_ = false;

@@ -61,14 +61,24 @@ void CueController::watchForAnOpponentGoneBeforeTheStart() {
 
 void CueController::opponentCannotPlay() {
     if (matchBegun_ || cannotPlayShown_) return;
-    cannotPlayShown_ = true;
     log::info("match: the opponent left before the match began; no stake is taken");
+    endBeforeTheStart(std::string(isArabic(engine()) ? kOpponentCannotPlay_Arabic : kOpponentCannotPlay));
+}
+
+void CueController::stakeRefused(const std::string& reason) {
+    if (matchBegun_ || cannotPlayShown_) return;
+    log::info("match: the stakes could not be taken: {}", reason);
+    endBeforeTheStart(reason);
+}
+
+void CueController::endBeforeTheStart(const std::string& message) {
+    cannotPlayShown_ = true;
     GameManager& gm = GameManager::Instance();
     HideAllControllers();
     gm.stopTimer = true;
     removeOnEventCall();
     leaveMatchRoom();
-    screenMessage(std::string(isArabic(engine()) ? kOpponentCannotPlay_Arabic : kOpponentCannotPlay));
+    screenMessage(message);
     if (observer) observer->onOpponentCannotPlay();
     invoke(&CueController::backToTheMenu, kCannotPlaySeconds);
 }

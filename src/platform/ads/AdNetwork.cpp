@@ -125,6 +125,7 @@ AdOverlay* AdNetwork::overlay() const {
 
 void AdNetwork::report(const std::string& adId, std::string_view event, std::function<void(const AdReward&)> onReward) {
     json body = {{f::kAdId, adId}, {f::kEvent, event}};
+    if (!rewardUser_.empty()) body[f::kUserId] = rewardUser_;
     std::weak_ptr<int> alive = alive_;
     transport_->enqueue([this, alive, body = body.dump(), event = std::string(event), onReward = std::move(onReward)] {
         auto answer = transport_->request("POST", std::string(api::route::kEvent), body, {});

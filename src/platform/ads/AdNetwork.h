@@ -44,6 +44,9 @@ public:
 
     /// Remembers the application id every load names.
     void initialize(std::string appId);
+    /// The player whom rewards are for: the network confirms a completed video to the game's
+    /// back-end server to server, naming this id (empty: nobody).
+    void setRewardUser(std::string playerId) { rewardUser_ = std::move(playerId); }
     const std::string& appId() const { return appId_; }
 
     /// Loads an ad of the unit and its creative; one of the two callbacks runs on the main thread.
@@ -65,6 +68,7 @@ private:
     engine::Engine& engine_;
     AdNetworkConfig config_;
     std::string appId_;
+    std::string rewardUser_;
     std::unique_ptr<http::HttpWorker> transport_;
     std::unique_ptr<RewardBasedVideoAd> rewardBasedVideo_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -4,8 +4,12 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/MainThreadQueue.h"
 #include "protocol/backend/BackendProtocol.h"
+#include "protocol/backend/EconomyProtocol.h"
 
 #include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <random>
 
 namespace pool::platform::backend {
 
@@ -49,6 +53,26 @@ UserData userDataOf(const std::string& body) {
                      record.value(f::kLastUpdated, std::int64_t{0})};
     }
     return data;
+}
+
+CoinHoldings holdingsOf(const std::string& body) {
+    namespace ef = pool::protocol::economy::field;
+    const json answer = parseObject(body);
+    return {answer.at(ef::kBalance).get<std::int64_t>(), answer.value(ef::kCues, std::string()),
+            answer.value(ef::kChats, std::string()), answer.value(ef::kGranted, true)};
+}
+
+CoinHistory historyOf(const std::string& body) {
+    namespace ef = pool::protocol::economy::field;
+    const json answer = parseObject(body);
+    CoinHistory history;
+    for (const auto& item : answer.at(ef::kEntries)) {
+        history.entries.push_back({item.at(ef::kAmount).get<std::int64_t>(), item.at(ef::kReason).get<std::string>(),
+                                   item.value(ef::kRef, std::string()), item.value(ef::kAt, std::int64_t{0})});
+    }
+    history.more = answer.value(ef::kMore, false);
+    history.balance = answer.value(ef::kBalance, std::int64_t{0});
+    return history;
 }
 
 std::vector<FriendInfo> friendsOf(const std::string& body) {
@@ -245,6 +269,59 @@ void BackendClient::addFriend(const std::string& friendPlayerId, Done onSuccess,
 void BackendClient::removeFriend(const std::string& friendPlayerId, Done onSuccess, Failure onError) {
     plain(api::route::kRemoveFriend, json{{f::kFriendPlayerId, friendPlayerId}}.dump(), std::move(onSuccess),
           std::move(onError));
+}
+
+std::string newRequestId() {
+    static std::atomic<std::uint64_t> counter{0};
+    static const std::uint64_t prefix = [] {
+        std::random_device random;
+        return (std::uint64_t{random()} << 32) ^ random();
+    }();
+    char text[40];
+    std::snprintf(text, sizeof text, "%016llx-%llx", static_cast<unsigned long long>(prefix),
+                  static_cast<unsigned long long>(++counter));
+    return text;
+}
+
+void BackendClient::claimStartingGrant(const std::string& requestId, Success<CoinHoldings> onSuccess,
+                                       Failure onError) {
+    namespace econ = pool::protocol::economy;
+    call<CoinHoldings>(econ::route::kClaimStartingGrant, json{{econ::field::kRequestId, requestId}}.dump(), true,
+                       holdingsOf, std::move(onSuccess), std::move(onError));
+}
+
+void BackendClient::purchaseItem(const std::string& requestId, const std::string& kind, int index,
+                                 Success<CoinHoldings> onSuccess, Failure onError) {
+    namespace econ = pool::protocol::economy;
+    namespace ef = econ::field;
+    call<CoinHoldings>(econ::route::kPurchaseItem,
+                       json{{ef::kRequestId, requestId}, {ef::kKind, kind}, {ef::kIndex, index}}.dump(), true,
+                       holdingsOf, std::move(onSuccess), std::move(onError));
+}
+
+void BackendClient::claimReward(const std::string& requestId, const std::string& reason, const std::string& ref,
+                                Success<CoinHoldings> onSuccess, Failure onError) {
+    namespace econ = pool::protocol::economy;
+    namespace ef = econ::field;
+    call<CoinHoldings>(econ::route::kClaimReward,
+                       json{{ef::kRequestId, requestId}, {ef::kReason, reason}, {ef::kRef, ref}}.dump(), true,
+                       holdingsOf, std::move(onSuccess), std::move(onError));
+}
+
+void BackendClient::sendCoinGift(const std::string& requestId, const std::string& friendPlayerId,
+                                 Success<CoinHoldings> onSuccess, Failure onError) {
+    namespace econ = pool::protocol::economy;
+    namespace ef = econ::field;
+    call<CoinHoldings>(econ::route::kSendCoinGift,
+                       json{{ef::kRequestId, requestId}, {ef::kFriendPlayerId, friendPlayerId}}.dump(), true,
+                       holdingsOf, std::move(onSuccess), std::move(onError));
+}
+
+void BackendClient::getCoinHistory(int offset, int limit, Success<CoinHistory> onSuccess, Failure onError) {
+    namespace econ = pool::protocol::economy;
+    namespace ef = econ::field;
+    call<CoinHistory>(econ::route::kGetCoinHistory, json{{ef::kOffset, offset}, {ef::kLimit, limit}}.dump(), true,
+                      historyOf, std::move(onSuccess), std::move(onError));
 }
 
 void BackendClient::getRealtimeToken(const std::string& appId, Success<RealtimeTokenResult> onSuccess,

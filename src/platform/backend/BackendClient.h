@@ -54,6 +54,31 @@ struct RealtimeTokenResult {
 
 enum class UserDataPermission { Public, Private };
 
+/// What an economy operation answers: the balance and the owned lists after it.
+struct CoinHoldings {
+    std::int64_t balance = 0;
+    std::string cues;   // the "Cues" record
+    std::string chats;  // the "Chats" record
+    bool applied = true;  // false when the request had been applied before (a once-only grant)
+};
+
+/// One row of the player's coin history.
+struct CoinHistoryEntry {
+    std::int64_t amount = 0;
+    std::string reason;
+    std::string ref;
+    std::int64_t at = 0;  // Unix seconds, the server's clock
+};
+
+struct CoinHistory {
+    std::vector<CoinHistoryEntry> entries;  // newest first
+    bool more = false;                      // another page follows
+    std::int64_t balance = 0;
+};
+
+/// A fresh id for an economy request: a retry of the same request carries the same id.
+std::string newRequestId();
+
 struct BackendClientConfig {
     std::string baseUrl;  // e.g. http://127.0.0.1:8080
     std::string titleId;  // sent with every login-type call
@@ -95,6 +120,19 @@ public:
     void removeFriend(const std::string& friendPlayerId, Done onSuccess, Failure onError);
     /// The token for the room and chat services; `appId` is trimmed of surrounding white space.
     void getRealtimeToken(const std::string& appId, Success<RealtimeTokenResult> onSuccess, Failure onError);
+
+    // --- the economy: every coin and owned item changes on the server ---
+    void claimStartingGrant(const std::string& requestId, Success<CoinHoldings> onSuccess, Failure onError);
+    /// `kind` is "cue" or "chat"; the server charges its own price.
+    void purchaseItem(const std::string& requestId, const std::string& kind, int index, Success<CoinHoldings> onSuccess,
+                      Failure onError);
+    /// `reason` is "share" (ref: the match), "invite" (ref: the invited friend) or "inbox" (ref: the friend's id).
+    void claimReward(const std::string& requestId, const std::string& reason, const std::string& ref,
+                     Success<CoinHoldings> onSuccess, Failure onError);
+    /// The gift of coins to a friend; answers the sender's own holdings.
+    void sendCoinGift(const std::string& requestId, const std::string& friendPlayerId, Success<CoinHoldings> onSuccess,
+                      Failure onError);
+    void getCoinHistory(int offset, int limit, Success<CoinHistory> onSuccess, Failure onError);
 
     /// The player id of the last successful login; empty before.
     std::string playerId() const;

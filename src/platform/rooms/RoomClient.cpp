@@ -252,6 +252,16 @@ struct MainState {
         countRoomFrame();
         notify([&](RoomListener& l) { l.onMatchStarted(m.match); });
     }
+    void on(const proto::MatchRefused& m) {
+        if (!room) return;
+        countRoomFrame();
+        notify([&](RoomListener& l) { l.onMatchRefused(m.match, m.reason); });
+    }
+    void on(const proto::MatchSettled& m) {
+        if (!room) return;
+        countRoomFrame();
+        notify([&](RoomListener& l) { l.onMatchSettled(m.match, m.matchId, m.winner); });
+    }
     template <typename Other>
     void on(const Other& m) {
         log::warn("rooms: ignored an unexpected {} from the service", proto::messageName(proto::Message(m)));
@@ -508,6 +518,11 @@ bool RoomClient::raiseEvent(std::uint8_t code, const EventContent& content) {
 bool RoomClient::reportMatchLoaded() {
     if (impl_->main->state != ClientState::InRoom) return false;
     return impl_->sendRoomFrame(proto::MatchLoaded{});
+}
+
+bool RoomClient::reportResult(int match, const std::string& winner) {
+    if (impl_->main->state != ClientState::InRoom) return false;
+    return impl_->sendRoomFrame(proto::ReportResult{match, winner});
 }
 
 void RoomClient::sendNow() {

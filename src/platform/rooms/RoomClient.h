@@ -74,6 +74,9 @@ public:
     /// Tells the service that this device has loaded the match; once every player of the full room
     /// has, each gets onMatchStarted. False (nothing sent) outside a room.
     bool reportMatchLoaded();
+    /// This device's view of the winner of match `match` (a player id); the payout waits for
+    /// every player's. False (nothing sent) outside a room.
+    bool reportResult(int match, const std::string& winner);
     /// Waits (briefly) until everything sent so far is written to the network, e.g. before the app is paused.
     void sendNow();
 

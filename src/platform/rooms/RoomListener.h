@@ -33,6 +33,10 @@ public:
     /// Every player of the room has loaded the match (reportMatchLoaded): it begins now. `match`
     /// counts the room's matches from 1.
     virtual void onMatchStarted(int /*match*/) {}
+    /// The match does not start: a stake could not be taken (`reason` is fit to show).
+    virtual void onMatchRefused(int /*match*/, const std::string& /*reason*/) {}
+    /// The back-end paid the match out (`winner` empty: both stakes went back).
+    virtual void onMatchSettled(int /*match*/, const std::string& /*matchId*/, const std::string& /*winner*/) {}
     virtual void onDisconnected(DisconnectCause /*cause*/, const std::string& /*reason*/) {}
 
     // While the client holds a seat, a dropped link is not a disconnect: the client reconnects by

@@ -33,6 +33,7 @@ inline constexpr std::string_view kAdUnitId = "adUnitId";
 inline constexpr std::string_view kFormat = "format";
 inline constexpr std::string_view kAdId = "adId";
 inline constexpr std::string_view kEvent = "event";
+inline constexpr std::string_view kUserId = "userId";  // whom a rewarded video's reward is for
 inline constexpr std::string_view kCreative = "creative";
 inline constexpr std::string_view kKind = "kind";  // "picture" or "clip"
 inline constexpr std::string_view kUrl = "url";

@@ -242,6 +242,22 @@ void fields(Writer& w, const Message& m, const MatchStarted& msg) {
     w.header(m, 1);
     w.i32(msg.match);
 }
+void fields(Writer& w, const Message& m, const ReportResult& msg) {
+    w.header(m, 2);
+    w.i32(msg.match);
+    w.str(msg.winner);
+}
+void fields(Writer& w, const Message& m, const MatchRefused& msg) {
+    w.header(m, 2);
+    w.i32(msg.match);
+    w.str(msg.reason);
+}
+void fields(Writer& w, const Message& m, const MatchSettled& msg) {
+    w.header(m, 3);
+    w.i32(msg.match);
+    w.str(msg.matchId);
+    w.str(msg.winner);
+}
 void fields(Writer& w, const Message& m, const Closing& msg) {
     w.header(m, 2);
     w.i32(msg.code);
@@ -409,7 +425,7 @@ private:
 };
 
 // The requests an OperationFailed may answer: every client request but Hello and Ping.
-bool knownOperation(std::uint8_t op) { return (op >= 2 && op <= 11 && op != 10) || op == 12; }
+bool knownOperation(std::uint8_t op) { return (op >= 2 && op <= 11 && op != 10) || op == 12 || op == 13; }
 
 Message readMessage(const Reader& r, const msgpack::object& root) {
     if (root.type != msgpack::type::ARRAY || root.via.array.size == 0) Reader::fail("frame", "is not a message array");
@@ -463,6 +479,10 @@ Message readMessage(const Reader& r, const msgpack::object& root) {
         // The start of a match.
         case 12: expect(0); return MatchLoaded{};
         case 76: expect(1); return MatchStarted{r.i32(f[0], "match number")};
+        // Stakes and results.
+        case 13: expect(2); return ReportResult{r.i32(f[0], "match number"), r.str(f[1], "winner")};
+        case 77: expect(2); return MatchRefused{r.i32(f[0], "match number"), r.str(f[1], "refusal reason")};
+        case 78: expect(3); return MatchSettled{r.i32(f[0], "match number"), r.str(f[1], "match id"), r.str(f[2], "winner")};
         default: Reader::fail("message type", "is unknown");
     }
 }

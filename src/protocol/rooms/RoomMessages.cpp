@@ -10,7 +10,8 @@ namespace {
 constexpr std::array<std::uint8_t, std::variant_size_v<Message>> kTypes = {
     1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75,
     14, 15, 16, 80, 81, 82, 83, 84, 85, 86,
-    12, 76};
+    12, 76,
+    13, 77, 78};
 constexpr std::array<std::string_view, std::variant_size_v<Message>> kNames = {
     "Hello",         "JoinLobby",  "JoinRandomRoom", "CreateRoom", "JoinOrCreateRoom",
     "JoinRoom",      "LeaveRoom",  "SetRoomProperties", "RaiseEvent", "Ping",  "JoinRandomOrCreateRoom",
@@ -19,7 +20,8 @@ constexpr std::array<std::string_view, std::variant_size_v<Message>> kNames = {
     "Pong",          "Closing",
     "HoldSeats",     "ResumeSeat", "Ack", "SeatsHeld", "SeatGranted", "SeatResumed", "ResumeRefused", "Acked",
     "PlayerHeld",    "PlayerBack",
-    "MatchLoaded",   "MatchStarted"};
+    "MatchLoaded",   "MatchStarted",
+    "ReportResult",  "MatchRefused", "MatchSettled"};
 
 }  // namespace
 

@@ -126,6 +126,28 @@ struct MatchStarted {
     bool operator==(const MatchStarted&) const = default;
 };
 
+// ---- stakes and results: the back-end books them, asked by the room service ----
+
+/// This device's view of how the match ended: the winner's player id.
+struct ReportResult {
+    std::int32_t match = 0;  ///< the room's match number of MatchStarted
+    std::string winner;
+    bool operator==(const ReportResult&) const = default;
+};
+/// The match does not start: a stake could not be taken (no match number is used up).
+struct MatchRefused {
+    std::int32_t match = 0;
+    std::string reason;  ///< fit to show
+    bool operator==(const MatchRefused&) const = default;
+};
+/// The back-end paid the match out: twice the stake to the winner, or both stakes back.
+struct MatchSettled {
+    std::int32_t match = 0;
+    std::string matchId;  ///< the back-end's id of the match (the share reward names it)
+    std::string winner;   ///< empty when both stakes went back
+    bool operator==(const MatchSettled&) const = default;
+};
+
 // ---- server to client ----
 
 struct Welcome {
@@ -147,7 +169,7 @@ struct RoomJoined {
 /// Which request an OperationFailed answers.
 enum class Operation : std::uint8_t { JoinLobby = 2, JoinRandomRoom = 3, CreateRoom = 4, JoinOrCreateRoom = 5,
                                       JoinRoom = 6, LeaveRoom = 7, SetRoomProperties = 8, RaiseEvent = 9,
-                                      JoinRandomOrCreateRoom = 11, MatchLoaded = 12 };
+                                      JoinRandomOrCreateRoom = 11, MatchLoaded = 12, ReportResult = 13 };
 
 /// Codes of a failed operation; the connection stays up.
 enum class FailureCode : std::int32_t {
@@ -268,7 +290,8 @@ using Message = std::variant<Hello, JoinLobby, JoinRandomRoom, CreateRoom, JoinO
                              EventReceived, Pong, Closing,
                              HoldSeats, ResumeSeat, Ack, SeatsHeld, SeatGranted, SeatResumed, ResumeRefused, Acked,
                              PlayerHeld, PlayerBack,
-                             MatchLoaded, MatchStarted>;
+                             MatchLoaded, MatchStarted,
+                             ReportResult, MatchRefused, MatchSettled>;
 
 /// The wire type number of a message.
 std::uint8_t messageType(const Message& message);

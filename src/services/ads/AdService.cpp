@@ -3,6 +3,7 @@
 #include "protocol/ads/AdsProtocol.h"
 #include "services/ads/AdCreatives.h"
 #include "services/ads/AdNetwork.h"
+#include "services/economyclient/EconomyClient.h"
 #include "services/http/HttpHost.h"
 #include "services/http/JsonRoutes.h"
 
@@ -10,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <mutex>
+
+#include <spdlog/spdlog.h>
 
 namespace pool::services::ads {
 
@@ -63,7 +66,18 @@ struct AdService::Running {
         std::string base = options.settings.publicUrl.empty() ? host.localUrl() : options.settings.publicUrl;
         while (!base.empty() && base.back() == '/') base.pop_back();
         creativeBase = base + std::string(api::route::kCreative);
+        if (!options.economyUrl.empty() && !options.serverSecret.empty())
+            economy = std::make_unique<EconomyClient>(options.economyUrl, options.serverSecret);
         addRoutes();
+    }
+
+    // The back-end pays a completed view only on this confirmation, as real networks call the
+    // game's server; the game learns the balance from the back-end.
+    bool confirmReward(const std::string& adId, const std::optional<std::string>& userId) {
+        if (!economy || !userId || userId->empty()) return false;
+        auto reply = economy->confirmVideoReward(*userId, adId);
+        if (!reply.ok()) spdlog::warn("ads: a completed video was not confirmed: {} {}", reply.code, reply.message);
+        return reply.ok();
     }
 
     json adAnswer(const ServedAd& ad) const {
@@ -92,7 +106,7 @@ struct AdService::Running {
         });
         http::postJson(router, api::route::kEvent, [this](const http::JsonRequest& in, const http::Request&) {
             auto answer = network.event(in.text(f::kAdId), in.text(f::kEvent));
-            if (!answer.rewarded) return json::object();
+            if (!answer.rewarded || !confirmReward(in.text(f::kAdId), in.optionalText(f::kUserId))) return json::object();
             return json{{f::kReward, {{f::kType, "coins"}, {f::kAmount, answer.amount}}}};
         });
         router.get(std::string(api::route::kCreative) + "/{file}", [this](const http::Request& req, http::Response& res) {
@@ -107,6 +121,7 @@ struct AdService::Running {
     AdNetwork network;
     CreativeCache creatives;
     std::string creativeBase;
+    std::unique_ptr<EconomyClient> economy;
 };
 
 AdService::AdService(AdServiceOptions options, const ServiceClock& clock) : options_(std::move(options)), clock_(clock) {}

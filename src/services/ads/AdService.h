@@ -19,6 +19,10 @@ struct AdServiceOptions {
     std::uint16_t port = 0;
     unsigned httpThreads = 8;
     AdSettings settings;
+    // Where a completed rewarded video is confirmed, server to server, with the key derived from
+    // the server secret; no confirmation without both.
+    std::string economyUrl;
+    std::string serverSecret;
 };
 
 class AdService final : public Service {

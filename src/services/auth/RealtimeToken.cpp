@@ -1,5 +1,7 @@
 #include "RealtimeToken.h"
 
+#include "services/auth/ServiceKey.h"
+
 #include <sodium.h>
 
 #include <charconv>
@@ -55,15 +57,7 @@ RealtimeToken::RealtimeToken(std::string secret, std::shared_ptr<const TokenGene
     if (secret_.empty()) throw std::invalid_argument("the real-time token secret is empty");
 }
 
-std::string RealtimeToken::sign(std::string_view payload) const {
-    unsigned char key[crypto_auth_hmacsha256_KEYBYTES];
-    // Any secret length: hash it down to the key size.
-    crypto_hash_sha256(key, reinterpret_cast<const unsigned char*>(secret_.data()), secret_.size());
-    unsigned char mac[crypto_auth_hmacsha256_BYTES];
-    crypto_auth_hmacsha256(mac, reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), key);
-    sodium_memzero(key, sizeof key);
-    return base64url(mac, sizeof mac);
-}
+std::string RealtimeToken::sign(std::string_view payload) const { return secretMac(secret_, payload); }
 
 std::optional<std::string> RealtimeToken::issue(std::string_view playerId, std::string_view appId,
                                                 std::int64_t generation, std::int64_t expiresAt) const {

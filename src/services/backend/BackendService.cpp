@@ -4,9 +4,14 @@
 #include "services/auth/RealtimeToken.h"
 #include "services/backend/Accounts.h"
 #include "services/backend/BackendRoutes.h"
+#include "services/backend/Economy.h"
+#include "services/backend/EconomyRoutes.h"
+#include "services/auth/ServiceKey.h"
+#include "protocol/backend/EconomyProtocol.h"
 #include "services/auth/PasswordHasher.h"
 #include "services/backend/PlayerRecords.h"
 #include "services/backend/SqlBackendStore.h"
+#include "services/backend/SqlEconomyStore.h"
 #include "services/backend/SocialTokenVerifier.h"
 #include "services/http/HttpHost.h"
 #include "services/mail/Mailer.h"
@@ -36,6 +41,8 @@ struct BackendService::Running {
         : host(hostOptions(options)),
           store(openBackendStore(database)),
           redis(options.redisUrl.empty() ? nullptr : std::make_unique<redis::RedisClient>(options.redisUrl)),
+          economyStore(openEconomyStore(database)),
+          economy(*economyStore, *store, clock),
           hasher(options.settings.passwordHash),
           tokens(options.serverSecret) {
         store->reportAddressLookAlikes();
@@ -56,11 +63,22 @@ struct BackendService::Running {
         addClientRoutes(host.router(), *accounts, *records,
                         database.sqlite() ? http::HandlerSpeed::Quick : http::HandlerSpeed::MayWait);
         addResetPasswordPage(host.router(), *accounts);
+        addEconomyRoutes(host.router(), *accounts, economy,
+                         deriveServiceKey(options.serverSecret, protocol::economy::kServiceKeyPurpose));
+        if (options.refundOpenMatchesAtStart) refundAbandonedMatches();
+    }
+
+    // The rooms of this node went with its last run: their stakes go back.
+    void refundAbandonedMatches() {
+        if (int refunded = economy.refundOpenMatches())
+            spdlog::warn("backend: {} matches left open by the last run refunded", refunded);
     }
 
     http::HttpHost host;
     std::unique_ptr<BackendStore> store;
     std::unique_ptr<redis::RedisClient> redis;
+    std::unique_ptr<EconomyStore> economyStore;
+    Economy economy;
     PasswordHasher hasher;
     RealtimeToken tokens;
     std::unique_ptr<Accounts> accounts;

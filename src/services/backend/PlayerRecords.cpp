@@ -1,10 +1,14 @@
 #include "services/backend/PlayerRecords.h"
 
 #include "protocol/backend/BackendProtocol.h"
+#include "protocol/backend/EconomyProtocol.h"
 #include "services/auth/RealtimeToken.h"
 #include "services/backend/ApiError.h"
+#include "services/backend/Economy.h"
 #include "services/backend/InputRules.h"
 #include "services/storage/ServiceClock.h"
+
+#include <cstdio>
 
 namespace pool::services::backend {
 
@@ -28,7 +32,36 @@ void requireUserDataUpdate(const std::map<std::string, std::string>& values) {
     for (const auto& [key, value] : values) {
         requireUserDataKey(key);
         requireUserDataValue(key, value);
+        if (Economy::isServerOwnedKey(key))
+            throw ApiError(403, pool::protocol::economy::error::kServerOwnedKey,
+                           "\"" + key + "\" is kept by the server: buy, play or claim a reward instead");
     }
+}
+
+// "'index';'power';'aim';'time'" of a cue of the shop, with the shop's statistics.
+std::optional<pool::protocol::economy::CueOffer> cueInUse(const std::string& record) {
+    int numbers[4] = {};
+    char end = 0;
+    if (std::sscanf(record.c_str(), "'%d';'%d';'%d';'%d'%c", &numbers[0], &numbers[1], &numbers[2], &numbers[3],
+                    &end) != 4)
+        return std::nullopt;
+    auto cue = pool::protocol::economy::cueOffer(numbers[0]);
+    if (!cue || cue->power != numbers[1] || cue->aim != numbers[2] || cue->time != numbers[3]) return std::nullopt;
+    return cue;
+}
+
+// The cue in use carries its statistics into the match: only an owned cue with the shop's own.
+void requireOwnedCueInUse(BackendStore& store, const std::string& caller,
+                          const std::map<std::string, std::string>& values) {
+    auto used = values.find("UsedCue");
+    if (used == values.end()) return;
+    auto cue = cueInUse(used->second);
+    if (!cue) throw invalidParams("\"UsedCue\" must name a cue of the shop with its own statistics");
+    auto data = store.userData(caller);
+    std::string owned = "'0'";
+    if (data && data->count("Cues")) owned = data->at("Cues").value;
+    if (owned.find("'" + std::to_string(cue->index) + "'") == std::string::npos)
+        throw ApiError(403, pool::protocol::economy::error::kServerOwnedKey, "\"UsedCue\" names a cue not owned");
 }
 
 }  // namespace
@@ -61,6 +94,7 @@ void PlayerRecords::updateUserData(const std::string& caller, const std::optiona
                                    const std::map<std::string, std::string>& values, const std::string& permission) {
     requireOwnAccount(caller, target);
     requireUserDataUpdate(values);
+    requireOwnedCueInUse(store_, caller, values);
     if (permission != protocol::kPermissionPublic && permission != protocol::kPermissionPrivate)
         throw invalidParams("'permission' must be \"Public\" or \"Private\"");
     bool isPublic = permission == protocol::kPermissionPublic;

@@ -18,8 +18,12 @@ constexpr std::size_t kRememberedGivenUp = 4096;
 
 }  // namespace
 
-Lobby::Lobby(int maxPlayersPerRoom, std::size_t maxProperties, SeatSettings seats)
-    : maxPlayersPerRoom_(maxPlayersPerRoom), maxProperties_(maxProperties), seats_(seats), names_(std::random_device{}()) {}
+Lobby::Lobby(int maxPlayersPerRoom, std::size_t maxProperties, SeatSettings seats, MatchStakes* stakes)
+    : maxPlayersPerRoom_(maxPlayersPerRoom),
+      maxProperties_(maxProperties),
+      seats_(seats),
+      stakes_(stakes),
+      names_(std::random_device{}()) {}
 
 void Lobby::fail(const PeerPtr& peer, Operation operation, FailureCode code, std::string message) {
     peer->deliver(makeFrame(proto::OperationFailed{operation, static_cast<std::int32_t>(code), std::move(message)}));
@@ -234,6 +238,7 @@ void Lobby::rememberGivenUp(const std::string& token) {
 
 void Lobby::removeSeat(Room& room, const Seat& seat, std::unique_lock<std::mutex>& roomLock) {
     if (seat.isHeld()) rememberGivenUp(seat.token());
+    if (stakes_) stakes_->leaving(room, seat.playerName());  // a leaver loses the match it staked on
     auto info = room.remove(seat);
     if (!info) return;
     room.deliverToOthers(makeFrame(proto::PlayerLeft{*info}), nullptr);
@@ -289,7 +294,15 @@ void Lobby::markLoaded(const Peer& peer, const Membership& where) {
 
 void Lobby::startMatch(Room& room) {
     std::int32_t match = room.beginMatch();
+    if (stakes_ && stakes_->start(room, match)) return;  // MatchStarted once the stakes are taken
     room.deliverToOthers(makeFrame(proto::MatchStarted{match}), nullptr);
+}
+
+void Lobby::reportResult(const Peer& peer, const Membership& where, const proto::ReportResult& result) {
+    std::lock_guard roomLock(where.room->mutex());
+    if (!where.seat->isServedBy(peer)) return;  // what the replaced connection still sends is dropped
+    where.seat->countHandled();
+    if (stakes_) stakes_->report(*where.room, where.seat->playerName(), result);
 }
 
 void Lobby::relay(const Peer& sender, const Membership& where, std::string_view frame) {

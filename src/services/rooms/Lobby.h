@@ -6,6 +6,7 @@
 // each connection's own thread).
 
 #include "Peer.h"
+#include "MatchStakes.h"
 #include "Room.h"
 #include "protocol/rooms/RoomMessages.h"
 
@@ -41,7 +42,8 @@ class Lobby {
 public:
     using Clock = std::chrono::steady_clock;
 
-    Lobby(int maxPlayersPerRoom, std::size_t maxProperties, SeatSettings seats = {});
+    /// `stakes`, when set, books the stakes and results of the rooms' matches; it must outlive the lobby.
+    Lobby(int maxPlayersPerRoom, std::size_t maxProperties, SeatSettings seats = {}, MatchStakes* stakes = nullptr);
 
     /// The oldest visible, open, not full room of the lobby whose lobby-listed properties equal `expected`.
     Membership joinRandom(const PeerPtr& peer, const std::string& lobbyKey, const protocol::rooms::Properties& expected);
@@ -73,6 +75,8 @@ public:
     void setProperties(Peer& peer, const Membership& where, const protocol::rooms::Properties& changes);
     /// Notes that the member has loaded the match; the last load of a full room starts it.
     void markLoaded(const Peer& peer, const Membership& where);
+    /// A member's report of the match's winner (the stakes' payout waits for every member's).
+    void reportResult(const Peer& peer, const Membership& where, const protocol::rooms::ReportResult& result);
     /// Queues an event frame to every member but the sender (unless a newer connection took its seat).
     void relay(const Peer& sender, const Membership& where, std::string_view frame);
 
@@ -116,6 +120,7 @@ private:
     const int maxPlayersPerRoom_;
     const std::size_t maxProperties_;
     const SeatSettings seats_;
+    MatchStakes* stakes_;
     mutable std::mutex mutex_;  // guards the tables; taken before any room's mutex
     std::unordered_map<std::string, RoomsOfLobby> lobbies_;
     std::unordered_map<const Room*, std::uint64_t> ages_;

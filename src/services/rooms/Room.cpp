@@ -1,5 +1,7 @@
 #include "Room.h"
 
+#include "protocol/backend/EconomyProtocol.h"
+
 #include <algorithm>
 
 namespace pool::services::rooms {
@@ -82,6 +84,20 @@ bool Room::applyChanges(const Properties& changes, std::size_t maxProperties) {
 bool Room::markLoaded(Seat& seat) {
     seat.setLoaded(true);
     return isFull() && std::all_of(members_.begin(), members_.end(), [](const auto& s) { return s->hasLoaded(); });
+}
+
+std::optional<int> Room::tableStake() const {
+    auto table = options_.properties.find("tbl");
+    if (table == options_.properties.end()) return std::nullopt;
+    const auto* number = std::get_if<std::int32_t>(&table->second);
+    if (!number) return std::nullopt;
+    return protocol::economy::tableStake(*number);
+}
+
+std::vector<std::string> Room::playerIds() const {
+    std::vector<std::string> ids;
+    for (const auto& seat : members_) ids.push_back(seat->playerName());
+    return ids;
 }
 
 std::int32_t Room::beginMatch() {

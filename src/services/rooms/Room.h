@@ -7,6 +7,7 @@
 #include "protocol/rooms/RoomMessages.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,7 +16,17 @@
 
 namespace pool::services::rooms {
 
-class Room {
+/// The stakes of the room's current match while the back-end holds them.
+struct StakeState {
+    std::int32_t match = 0;
+    std::string matchId;                 // the back-end's id of the match
+    std::vector<std::string> players;    // who staked, by player id
+    bool open = false;                   // taken; false while the back-end is asked
+    bool abandoned = false;              // a member left before the stakes were taken
+    std::map<std::string, std::string> reports;  // player id → the winner it reported
+};
+
+class Room : public std::enable_shared_from_this<Room> {
 public:
     Room(std::string lobbyKey, std::string name, protocol::rooms::RoomOptions options)
         : lobbyKey_(std::move(lobbyKey)), name_(std::move(name)), options_(std::move(options)) {}
@@ -59,6 +70,13 @@ public:
     /// Starts the next match: the loads count again from none. Its number (1 for the first).
     std::int32_t beginMatch();
 
+    /// The table's stake of the room's "tbl" property, when it names a table.
+    std::optional<int> tableStake() const;
+    /// Player ids of the members, in joining order.
+    std::vector<std::string> playerIds() const;
+    /// The stakes of the current match, when the back-end holds some.
+    std::optional<StakeState>& stake() { return stake_; }
+
     /// The room as the given member sees it.
     protocol::rooms::RoomState stateFor(std::int32_t localActor) const;
     /// Queues a frame to every member but `except` (none: to all).
@@ -72,6 +90,7 @@ private:
     std::vector<std::shared_ptr<Seat>> members_;  // in joining order, so the first is the master
     std::int32_t nextActor_ = 1;
     std::int32_t matchesStarted_ = 0;
+    std::optional<StakeState> stake_;
     std::size_t ioThread_ = 0;
 };
 

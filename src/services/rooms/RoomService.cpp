@@ -18,13 +18,18 @@
 #include <thread>
 #include <vector>
 
+#include "services/economyclient/EconomyClient.h"
+
 namespace pool::services::rooms {
 
 struct RoomService::Impl {
     explicit Impl(RoomServiceConfig c)
         : config(std::move(c)),
           tokens(config.secret, config.tokenGenerations),
-          lobby(config.maxPlayersPerRoom, config.wire.maxProperties, SeatSettings{config.seatGrace, config.maxReplayBytes}),
+          stakes(config.economyUrl.empty() ? nullptr
+                                           : std::make_unique<EconomyClient>(config.economyUrl, config.secret)),
+          lobby(config.maxPlayersPerRoom, config.wire.maxProperties, SeatSettings{config.seatGrace, config.maxReplayBytes},
+                &stakes),
           context{config, lobby, tokens, registry, config.clock ? *config.clock : systemClock, unauthenticatedLog} {
         for (unsigned i = 0; i < config.threads; ++i) {
             contexts.push_back(std::make_unique<asio::io_context>(1));
@@ -37,6 +42,7 @@ struct RoomService::Impl {
     RoomServiceConfig config;
     SystemServiceClock systemClock;
     RealtimeToken tokens;
+    MatchStakes stakes;  // before the lobby, which books through it
     Lobby lobby;
     SessionRegistry registry;
     LogThrottle unauthenticatedLog{1.0, 20.0};

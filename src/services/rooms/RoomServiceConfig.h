@@ -24,6 +24,9 @@ struct RoomServiceConfig {
     const ServiceClock* clock = nullptr;
     /// The accounts' token generations (a password reset ends older tokens); null: generation 0.
     std::shared_ptr<const TokenGenerations> tokenGenerations;
+    /// The back-end that books the stakes of rooms with a table (service to service, with a key
+    /// derived from `secret`); empty: matches start without stakes.
+    std::string economyUrl;
 
     protocol::rooms::WireLimits wire;
     double maxEventsPerSecond = 240;  ///< sustained frames per second per client (pings included)

@@ -284,6 +284,9 @@ void Session::handle(const proto::Message& message) {
                 onRaiseEvent(m);
             } else if constexpr (std::is_same_v<T, proto::MatchLoaded>) {
                 onMatchLoaded();
+            } else if constexpr (std::is_same_v<T, proto::ReportResult>) {
+                if (!membership_) return failNotInRoom(Operation::ReportResult);
+                context_.lobby.reportResult(*this, membership_, m);
             } else if constexpr (std::is_same_v<T, proto::Ping>) {
                 deliver(makeFrame(proto::Pong{m.token}));
             } else if constexpr (std::is_same_v<T, proto::HoldSeats>) {

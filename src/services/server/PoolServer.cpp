@@ -48,9 +48,25 @@ std::unique_ptr<Service> makeBackend(ServiceContext& c) {
     if (socialUrl.empty()) spdlog::warn("backend: no social network to check tokens with; set --social-url");
     backend::BackendOptions options{config.bindAddress, config.ports.backend, config.titleId, config.serverSecret,
                                     config.mail.from, config.backend, config.redis};
+    // A lone node's rooms live in its memory: a match still open at its start was abandoned.
+    options.refundOpenMatchesAtStart = config.enabled("rooms");
     return std::make_unique<backend::BackendService>(
         std::move(options), c.database(), mail::makeMailer(config.mail.outbox, config.mail.smtpUrl),
         std::make_unique<backend::HttpSocialTokenVerifier>(socialUrl, socialAppSecret(config)), c.clock);
+}
+
+// The back-end's address for the services that call its economy: a setting, or this node's own.
+std::string economyUrl(ServiceContext& c) {
+    if (!c.config.economyUrl.empty()) return c.config.economyUrl;
+    if (c.portOf("backend") == 0) return {};
+    return http::localUrl(c.config.bindAddress, c.portOf("backend"));
+}
+
+std::unique_ptr<Service> makeAds(ServiceContext& c) {
+    ads::AdServiceOptions options{c.config.bindAddress, c.config.ports.ads, 8, c.config.ads, economyUrl(c),
+                                  c.config.serverSecret};
+    if (options.economyUrl.empty()) spdlog::warn("ads: no back-end to confirm rewarded videos with; set economy_url");
+    return std::make_unique<ads::AdService>(std::move(options), c.clock);
 }
 
 // What the real-time services check a token's generation against: the back-end's accounts.
@@ -68,15 +84,14 @@ std::vector<FactoryEntry> serviceFactories() {
                       .bindAddress = c.config.bindAddress, .port = c.config.ports.rooms,
                       .secret = c.config.serverSecret, .applicationId = c.config.realtime.roomsAppId,
                       .threads = roomsThreadsFor(c.config.realtime.roomsThreads), .clock = &c.clock,
-                      .tokenGenerations = tokenGenerations(c),
+                      .tokenGenerations = tokenGenerations(c), .economyUrl = economyUrl(c),
                       .readTimeout = std::chrono::seconds(c.config.realtime.roomsReadTimeoutSeconds),
                       .seatGrace = std::chrono::seconds(c.config.realtime.roomsSeatGraceSeconds)}); }},
         {"chat", [](ServiceContext& c) { return std::make_unique<chat::ChatService>(chat::ChatServiceConfig{
                      .bindAddress = c.config.bindAddress, .port = c.config.ports.chat,
                      .secret = c.config.serverSecret, .appId = c.config.realtime.chatAppId,
                      .clock = &c.clock, .tokenGenerations = tokenGenerations(c)}); }},
-        {"ads", [](ServiceContext& c) { return std::make_unique<ads::AdService>(ads::AdServiceOptions{
-                    c.config.bindAddress, c.config.ports.ads, 8, c.config.ads}, c.clock); }},
+        {"ads", makeAds},
         {"houseads", [](ServiceContext& c) { return std::make_unique<houseads::HouseAdsService>(
                          houseads::HouseAdsOptions{c.config.bindAddress, c.config.ports.houseads, 4, c.config.houseads}); }},
     };

@@ -148,6 +148,13 @@ ServerCommand parseServerCommandLine(int argc, const char* const* argv) {
     listFriends->add_option("name", friendCommand.name, "the user's name")->required();
     social->require_subcommand(1);
 
+    EconomyHistoryCommand historyCommand;
+    auto* economy = app.add_subcommand("economy", "read the economy's books");
+    auto* history = economy->add_subcommand("history", "a player's ledger, newest first");
+    history->add_option("player", historyCommand.playerId, "the player id")->required();
+    history->add_flag("--json", historyCommand.json, "one JSON object per row");
+    economy->require_subcommand(1);
+
     ServerCommand command;
     try {
         app.parse(argc, argv);
@@ -167,6 +174,7 @@ ServerCommand parseServerCommandLine(int argc, const char* const* argv) {
     if (addFriend->parsed()) friendCommand.action = Action::Add;
     if (removeFriend->parsed()) friendCommand.action = Action::Remove;
     if (addFriend->parsed() || removeFriend->parsed() || listFriends->parsed()) command.socialFriend = friendCommand;
+    if (history->parsed()) command.economyHistory = historyCommand;
     return command;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // pool-server's command line: the settings as flags over an optional TOML file, and the
-// maintenance commands (social-network stand-in users).
+// maintenance commands (social-network stand-in users, the economy's ledger).
 
 #include "services/server/ServerConfig.h"
 
@@ -24,10 +24,17 @@ struct SocialFriendCommand {
     std::string friendName;  // empty for List
 };
 
+/// `pool-server economy history PLAYER [--json]`: a player's ledger, newest first.
+struct EconomyHistoryCommand {
+    std::string playerId;
+    bool json = false;
+};
+
 struct ServerCommand {
     ServerConfig config;
     std::optional<SocialAddUserCommand> socialAddUser;  // empty: serve
     std::optional<SocialFriendCommand> socialFriend;
+    std::optional<EconomyHistoryCommand> economyHistory;
     std::optional<int> exitCode;  // set on --help or an error: the program ends with it
 };
 

@@ -226,6 +226,7 @@ void readRoot(const toml::table& table, ServerConfig& c) {
     r.flag("generate_title_id", c.generateTitleId);
     r.text("log_level", c.logLevel);
     r.path("ports_file", c.portsFile);
+    r.text("economy_url", c.economyUrl);
     if (const auto* t = r.table("ports")) readPorts(*t, c.ports);
     if (const auto* t = r.table("backend")) readBackend(*t, c.backend);
     if (const auto* t = r.table("social")) readSocial(*t, c.social);

@@ -54,6 +54,7 @@ struct ServerConfig {
     std::string titleId;             // empty = the game's development title id (or a generated one)
     bool generateTitleId = false;    // without a title id: one generated once and kept in <dataDir>
     std::string logLevel = "info";
+    std::string economyUrl;  // the back-end that books stakes and rewards; empty = this node's own
     std::filesystem::path portsFile;  // when set, the bound ports are written there once serving
     backend::BackendSettings backend;
     social::SocialSettings social;

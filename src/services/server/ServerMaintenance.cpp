@@ -1,6 +1,8 @@
 #include "services/server/ServerMaintenance.h"
 
 #include "services/auth/PasswordHasher.h"
+#include "services/backend/SqlBackendStore.h"
+#include "services/backend/SqlEconomyStore.h"
 #include "services/http/HttpError.h"
 #include "services/social/SocialGraph.h"
 #include "services/social/SocialNetwork.h"
@@ -9,6 +11,8 @@
 #include "services/storage/ServiceClock.h"
 
 #include <spdlog/spdlog.h>
+
+#include <nlohmann/json.hpp>
 
 #include <iostream>
 
@@ -59,6 +63,32 @@ int runSocialFriendCommand(ServerConfig config, const SocialFriendCommand& comma
         std::cerr << "pool-server: " << e.what() << "\n";
         return 1;
     }
+}
+
+int printEconomyHistory(ServerConfig config, const EconomyHistoryCommand& command, std::ostream& out) {
+    resolveServerPaths(config);
+    storage::ServerDatabase database(config.database, 1);
+    auto accounts = backend::openBackendStore(database);
+    auto economy = backend::openEconomyStore(database);
+    if (!accounts->accountExists(command.playerId)) {
+        std::cerr << "pool-server: no account has the player id '" << command.playerId << "'\n";
+        return 1;
+    }
+    constexpr std::int64_t kPage = 1000;
+    for (std::int64_t offset = 0;; offset += kPage) {
+        auto rows = economy->history(command.playerId, offset, kPage);
+        for (const auto& row : rows) {
+            if (command.json) {
+                out << nlohmann::json{{"amount", row.amount}, {"reason", row.reason}, {"ref", row.ref}, {"at", row.at}}
+                           .dump()
+                    << "\n";
+            } else {
+                out << row.at << "\t" << row.reason << "\t" << row.amount << "\t" << row.ref << "\n";
+            }
+        }
+        if (static_cast<std::int64_t>(rows.size()) < kPage) break;
+    }
+    return 0;
 }
 
 }  // namespace pool::services

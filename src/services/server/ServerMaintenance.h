@@ -3,6 +3,8 @@
 
 #include "services/server/ServerCommandLine.h"
 
+#include <iosfwd>
+
 namespace pool::services {
 
 /// Creates a user of the social-network stand-in in the configured database; returns the exit code.
@@ -10,5 +12,8 @@ int addSocialUser(ServerConfig config, const SocialAddUserCommand& command);
 
 /// Makes, ends or lists friendships of stand-in users; returns the exit code.
 int runSocialFriendCommand(ServerConfig config, const SocialFriendCommand& command);
+
+/// Prints a player's ledger, newest first; returns the exit code.
+int printEconomyHistory(ServerConfig config, const EconomyHistoryCommand& command, std::ostream& out);
 
 }  // namespace pool::services

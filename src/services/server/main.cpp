@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
     }
     try {
         if (command.socialAddUser) return pool::services::addSocialUser(command.config, *command.socialAddUser);
+        if (command.economyHistory)
+            return pool::services::printEconomyHistory(command.config, *command.economyHistory, std::cout);
         if (command.socialFriend) return pool::services::runSocialFriendCommand(command.config, *command.socialFriend);
         return serve(std::move(command.config));
     } catch (const std::exception& e) {

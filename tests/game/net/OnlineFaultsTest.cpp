@@ -141,7 +141,8 @@ TEST_F(OnlineFaults, AServerStoppedDuringAMatchSendsBothBackToTheLoginAndTheyPla
     server.restart();
     ASSERT_TRUE(waitFor([&] { return inMatch(a, 2) && inMatch(b, 2); })) << a.tail() << b.tail();
     for (const OnlineGame* p : {&a, &b}) {
-        EXPECT_EQ(p->lines("match").back()["coins"], kNewAccountCoins - 2 * kStake) << "the same account, two stakes";
+        EXPECT_EQ(p->lines("match").back()["coins"], kNewAccountCoins - kStake)
+            << "the same account; the broken match gave its stake back";
         EXPECT_TRUE(p->lines("result").empty()) << "the broken match has no result";
     }
 }

@@ -123,8 +123,9 @@ TEST_F(InboxTest, AnInvitedFriendWhoPlaysPaysFiveHundredOnceAndLeavesTheList) {
     EXPECT_FALSE(find("MessageBox/NoMessageLabel")->activeSelf());
 
     tap("InboxList/InboxRow0/CollectRewardButton");
-    EXPECT_EQ(GameManager::Instance().coinsCount, 510);
+    ASSERT_TRUE(runUntil([&] { return GameManager::Instance().coinsCount == 510; }));
     tap("InboxList/InboxRow0/CollectRewardButton");
+    runFrames(30);
     EXPECT_EQ(GameManager::Instance().coinsCount, 510);
     ASSERT_TRUE(runUntil([&] { return storedData()["Coins"] == "510"; }));
     EXPECT_EQ(readInvitationList(listFile()).ids, (std::vector<std::string>{carla.id, bob.id}));  // not yet saved

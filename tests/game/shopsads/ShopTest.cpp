@@ -57,9 +57,9 @@ TEST_F(ShopTest, ACuePricedAtTheBalanceIsBoughtForGoodAndPutToUseByASecondPress)
     const engine::Color payable = find("CueShop/Cue1/PriceText")->getComponent<engine::ui::Text>()->color;
     buyCue(3);
     GameManager& gm = GameManager::Instance();
-    EXPECT_EQ(gm.coinsCount, 0);
-    EXPECT_EQ(gm.ownedCues, "'0';'3'");
     EXPECT_EQ(cueLabel(3), "Use");  // bought, not yet in use
+    ASSERT_TRUE(runUntil([&] { return gm.coinsCount == 0; }));  // the balance the server answers
+    EXPECT_EQ(gm.ownedCues, "'0';'3'");
     EXPECT_EQ(gm.cueIndex, 0);
     ASSERT_TRUE(runUntil([&] { return storedData()["Cues"] == "'0';'3'"; }));
     EXPECT_EQ(storedData()["Coins"], "0");
@@ -108,14 +108,26 @@ TEST_F(ShopTest, TooFewCoinsShowTheShopsOwnDialogOverItAndChangeNothing) {
     EXPECT_EQ(storedData().count("Cues"), 0u);
 }
 
+TEST_F(ShopTest, AWorkingCopyRicherThanTheServerBuysNothingAndShowsTheServersBalance) {
+    openShop(300);
+    GameManager& gm = GameManager::Instance();
+    gm.coinsCount = 1'000'000;  // what a client that forges its balance would show
+    buyCue(11);                 // 250 000 on the server's price list
+    ASSERT_TRUE(runUntil([&] { return gm.coinsCount == 300; }));
+    EXPECT_EQ(cueLabel(11), "Buy");
+    EXPECT_EQ(gm.ownedCues, "'0'");
+    EXPECT_EQ(storedData()["Coins"], "300");
+    EXPECT_EQ(storedData().count("Cues"), 0u);
+}
+
 TEST_F(ShopTest, AFailedWriteLosesNoCoinsAndOwnsNothing) {
     openShop(600);
     playfab->backend().logout();  // every later write is refused
     buyCue(3);
     GameManager& gm = GameManager::Instance();
-    ASSERT_TRUE(runUntil([&] { return gm.coinsCount == 600; }));  // undone when the write fails
+    ASSERT_TRUE(runUntil([&] { return cueLabel(3) == "Buy"; }));  // for sale again once the refusal came
+    EXPECT_EQ(gm.coinsCount, 600);
     EXPECT_EQ(gm.ownedCues, "'0'");
-    EXPECT_EQ(cueLabel(3), "Buy");
 
     tap("MenuRoot/ShopCanvas/ChatPacksTabButton");
     tap("ChatPack0/BuyButton");
@@ -152,7 +164,7 @@ TEST_F(ShopTest, ChatPacksShowTheirPhrasesAndABoughtPackIsOwned) {
     EXPECT_EQ(textAt("ShopConfirmText"), "Buy it for 100 coins?");
     tap("ShopConfirmDialog/ShopConfirmDialogPanel/ShopConfirmBuyButton");
     GameManager& gm = GameManager::Instance();
-    EXPECT_EQ(gm.coinsCount, 0);
+    ASSERT_TRUE(runUntil([&] { return gm.coinsCount == 0; }));
     EXPECT_EQ(gm.ownedChats, ";'0'");
     EXPECT_FALSE(rematch->button->interactable);
     EXPECT_EQ(rematch->buttonText->text, "Owned");

@@ -20,6 +20,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "support/HttpTestClient.h"
+#include "support/ServerCoins.h"
 #include "support/TestPoolServer.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ class ShopsAdsFixture : public ::testing::Test {
         static_cast<GameManagerData&>(GameManager::Instance()) = saved;
     }
 
-    /// A PlayFabManager of a new guest account, with `coins` in its working copy.
+    /// A PlayFabManager of a new guest account with `coins`, on the server's books and in its working copy.
     PlayFabManager& signIn(int coins) {
         auto& object = engine.scenes().persistentScene().createObject("PlayFabManager");
         object.setActive(false);  // it wakes with the addresses set
@@ -78,6 +79,7 @@ class ShopsAdsFixture : public ::testing::Test {
             },
             [&](const platform::backend::BackendError& e) { ADD_FAILURE() << e.message, done = true; });
         EXPECT_TRUE(runUntil([&] { return done; }));
+        if (coins != 0) testing::bookCoins(server.config(), pm.PlayFabId, coins);
         GameManager::Instance().coinsCount = coins;
         playfab = &pm;
         return pm;

@@ -38,6 +38,15 @@ class FriendDevice : public platform::chat::ChatListener {
                })
             .has_value();
     }
+    /// Gives `playerId` the gift of coins on the server, as the game's gift button does (the
+    /// friendship it needs is made first); true when the server paid it.
+    bool giveCoins(const std::string& playerId) {
+        await<bool>([&](auto ok, auto fail) { backend_.addFriend(playerId, [ok] { ok(true); }, fail); });
+        return await<platform::backend::CoinHoldings>([&](auto ok, auto fail) {
+                   backend_.sendCoinGift(platform::backend::newRequestId(), playerId, ok, fail);
+               })
+            .has_value();
+    }
     /// Connects its chat with a token for the chat application; true once online.
     bool goOnline(const std::function<void()>& frame) {
         auto token = await<platform::backend::RealtimeTokenResult>(

@@ -222,6 +222,7 @@ TEST_F(FriendsTest, AnInvitationDuringAMatchLeavesItsTableAndStakeAndIsRefused) 
 TEST_F(FriendsTest, AGiftIsCreditedOnceAndAnUnreadableMessageChangesNothing) {
     FriendDevice& anna = addFriend("Anna");
     ASSERT_TRUE(online(anna));
+    ASSERT_TRUE(anna.giveCoins(me));  // what her gift button does: the server pays the 50
     send(anna, "INVITE_SEND;" + me + anna.id + ";Anna;lots;2");  // dropped: the stake is no number
     send(anna, "COINS_SEND;" + me + anna.id + ";Anna;5000;");
     ASSERT_TRUE(dialogShows("Anna sent you coins"));
@@ -229,8 +230,17 @@ TEST_F(FriendsTest, AGiftIsCreditedOnceAndAnUnreadableMessageChangesNothing) {
     EXPECT_TRUE(shows("InvitationCoin"));
     EXPECT_NE(GameManager::Instance().tableNumber, 2);
     press("OkButton");
-    EXPECT_EQ(GameManager::Instance().coinsCount, 550);  // 50, whatever the message says
-    EXPECT_TRUE(until([&] { return userDataOf(me)["Coins"] == "550"; }));
+    EXPECT_TRUE(until([&] { return GameManager::Instance().coinsCount == 550; }));  // 50, whatever the message says
+    EXPECT_EQ(userDataOf(me)["Coins"], "550");
+    EXPECT_FALSE(anna.giveCoins(me)) << "once a day per pair";
+
+    // A gift message the server never paid moves no coin.
+    send(anna, "COINS_SEND;" + me + anna.id + ";Ann;50;");
+    ASSERT_TRUE(dialogShows("Ann sent you coins"));
+    press("OkButton");
+    EXPECT_EQ(userDataOf(me)["Coins"], "550");
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(GameManager::Instance().coinsCount, 550);
 }
 
 TEST_F(FriendsTest, ACoinRequestIsAnsweredAndItsAnswerShown) {

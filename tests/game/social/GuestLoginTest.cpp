@@ -6,6 +6,7 @@
 #include "platform/engine/storage/StorageSystem.h"
 
 #include <regex>
+#include <sstream>
 
 namespace pool::game {
 namespace {
@@ -91,6 +92,13 @@ TEST_F(GuestLoginTest, TheTraceShowsTheWayToTheMenuWithoutTheCustomIdOrTheToken)
         EXPECT_NE(trace.find(step), std::string::npos) << step << "\n" << trace;
     EXPECT_EQ(trace.find(storedGuestId()), std::string::npos);
     EXPECT_EQ(trace.find(playFab()->authToken), std::string::npos);
+    // The login line names the player's public id, which outside checks look the account up by.
+    std::istringstream lines(trace);
+    std::string loginLine;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(R"("step":"login")") != std::string::npos && line.find(R"("result":"ok")") != std::string::npos)
+            loginLine = line;
+    EXPECT_NE(loginLine.find(R"("playerId":")" + playFab()->PlayFabId + "\""), std::string::npos) << trace;
 }
 
 TEST_F(GuestLoginTest, AnIdAnOlderVersionKeptInThePreferencesMovesToTheProtectedStorage) {

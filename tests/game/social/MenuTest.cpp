@@ -3,6 +3,7 @@
 // computer) that moves no coin, the name change, and the log-out.
 
 #include "LoginRig.h"
+#include "game/net/MatchRoom.h"
 #include "platform/engine/input/InputEvent.h"
 #include "platform/engine/input/InputSystem.h"
 #include "game/screens/SelectedTabluButtonClicked.h"
@@ -96,7 +97,7 @@ TEST_F(MenuTest, OfflinePlayForTwoOrAgainstEachLevelOfTheComputerLoadsTheMatchAn
         EXPECT_TRUE(gm.roomOwner);
         EXPECT_EQ(gm.tableNumber, 0);
         EXPECT_EQ(gm.computerLevel, c.level);
-        playFab()->addCoinsRequest(-100);  // what a stake would do: nothing offline
+        addCoins(-100);  // what a stake does: nothing offline
         EXPECT_EQ(gm.coinsCount, 500);
         engine().scenes().loadScene("Menu");
         gm.resetAllData();

@@ -28,9 +28,9 @@ TEST_F(SessionLifeTest, AChatReconnectAfterTheTokenRanOutGetsAFreshTokenAndTheBa
     })) << traceText.str();
     ASSERT_TRUE(runUntil([this] { return playFab()->chat() && playFab()->chat()->canChat(); }));
 
-    // The renewed ticket serves the player's own writes as well.
-    playFab()->addCoinsRequest(25);
-    ASSERT_TRUE(runUntil([&] { return userDataOf(playFab()->PlayFabId)["Coins"] == "525"; }));
+    // The renewed ticket serves the player's own operations as well: cue 1 costs 25.
+    playFab()->buyItem("Cues", 1, 25, {});
+    ASSERT_TRUE(runUntil([&] { return userDataOf(playFab()->PlayFabId)["Coins"] == "475"; }));
 }
 
 TEST_F(SessionLifeTest, ARoomConnectionTheServiceDropsSwitchesTheUserAndLogsTheSameAccountInAgain) {

@@ -113,8 +113,17 @@ TEST_P(BackendClientTest, RegistrationErrorsCarryTheServiceMessage) {
 TEST_P(BackendClientTest, UserDataIsReadByAnyoneAndWrittenByItsOwnerOnly) {
     auto anna = player.guestLogin("anna-device");
     ASSERT_TRUE(anna.ok());
-    ASSERT_TRUE(player.updateUserData({{"PlayerName", "Anna"}, {"Coins", "500"}, {"Chats", ""}}).ok());
-    ASSERT_TRUE(player.updateUserData({{"Coins", "450"}}).ok());
+    ASSERT_TRUE(player.updateUserData({{"PlayerName", "Anna"}, {"LoggedType", "Guest"}, {"UsedCue", "'0';'0';'0';'0'"}}).ok());
+    ASSERT_TRUE(player.updateUserData({{"LoggedType", "EmailAccount"}}).ok());
+    // The balance and the owned lists are the server's: an operation writes them, the owner cannot.
+    auto grant = player.await<platform::backend::CoinHoldings>(
+        [&](auto ok, auto fail) { player.client().claimStartingGrant(platform::backend::newRequestId(), ok, fail); });
+    ASSERT_TRUE(grant.ok());
+    EXPECT_EQ(grant.value->balance, 500);
+    auto forged = player.updateUserData({{"Coins", "1000000"}});
+    ASSERT_FALSE(forged.ok());
+    EXPECT_EQ(forged.error->httpStatus, 403);
+    EXPECT_EQ(forged.error->code, "ServerOwnedKey");
     ASSERT_TRUE(player
                     .awaitDone([&](auto ok, auto fail) {
                         player.client().updateUserData({{"secretNote", "mine"}},
@@ -125,7 +134,9 @@ TEST_P(BackendClientTest, UserDataIsReadByAnyoneAndWrittenByItsOwnerOnly) {
     auto own = player.userData(anna.value->playerId);
     ASSERT_TRUE(own.ok());
     EXPECT_EQ(own.value->at("PlayerName").value, "Anna");
-    EXPECT_EQ(own.value->at("Coins").value, "450");
+    EXPECT_EQ(own.value->at("LoggedType").value, "EmailAccount");
+    EXPECT_EQ(own.value->at("Coins").value, "500");
+    EXPECT_EQ(own.value->at("Cues").value, "'0'");
     EXPECT_EQ(own.value->at("Chats").value, "");
     EXPECT_EQ(own.value->at("Coins").permission, "Public");
     EXPECT_EQ(own.value->at("secretNote").value, "mine");

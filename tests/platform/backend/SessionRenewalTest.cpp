@@ -36,13 +36,13 @@ TEST_F(SessionRenewalTest, ACallWithAnExpiredTicketSignsInAgainAndSucceedsForEve
         ClientHarness fresh{server.backendUrl()};
         ASSERT_TRUE(c.signIn(fresh));
         const std::string id = fresh.client().playerId();
-        ASSERT_TRUE(fresh.updateUserData({{"Coins", "42"}}).ok());
+        ASSERT_TRUE(fresh.updateUserData({{"PlayerName", "42"}}).ok());
         server.clock().advance(kPastTheTicket);
         auto data = fresh.userData(id);
         ASSERT_TRUE(data.ok()) << (data.error ? data.error->message : "");
-        EXPECT_EQ(data.value->at("Coins").value, "42");
+        EXPECT_EQ(data.value->at("PlayerName").value, "42");
         EXPECT_EQ(fresh.client().playerId(), id) << "the same player";
-        EXPECT_TRUE(fresh.updateUserData({{"Coins", "43"}}).ok()) << "the renewed ticket keeps working";
+        EXPECT_TRUE(fresh.updateUserData({{"PlayerName", "43"}}).ok()) << "the renewed ticket keeps working";
     }
 }
 

@@ -75,7 +75,8 @@ protected:
         auto bob = raw.post("/client/login-with-custom-id", R"({"titleId":"7E57","customId":"bob-device","createAccount":true})");
         ASSERT_EQ(bob.status, 200);
         bobId = bob.body["playerId"];
-        ASSERT_EQ(raw.post("/client/update-user-data", R"({"data":{"PlayerName":"Anna","Coins":"500"}})", annaTicket).status, 200);
+        ASSERT_EQ(raw.post("/client/update-user-data", R"({"data":{"PlayerName":"Anna"}})", annaTicket).status, 200);
+        ASSERT_EQ(raw.post("/client/claim-starting-grant", R"({"requestId":"grant-1"})", annaTicket).status, 200);
         ASSERT_EQ(raw.post("/client/add-friend", json{{"friendPlayerId", bobId}}.dump(), annaTicket).status, 200);
     }
 
@@ -140,7 +141,47 @@ TEST_F(RefusedRequestsTest, RefusedInputsAnswerTheirProblemAndChangeNothing) {
         {"key with control character", update, R"({"data":{"a\u0001":"v"}})", "anna", 400, "InvalidParams", "control"},
         {"value too long", update, json{{"data", {{"Coins", std::string(4097, '9')}}}}.dump(), "anna", 400,
          "InvalidParams", "exceeds 4096"},
-        {"unknown permission", update, R"({"data":{"Coins":"1"},"permission":"Secret"})", "anna", 400, "InvalidParams", ""},
+        {"unknown permission", update, R"({"data":{"PlayerName":"1"},"permission":"Secret"})", "anna", 400,
+         "InvalidParams", ""},
+        {"forged balance", update, R"({"data":{"Coins":"1000000"}})", "anna", 403, "ServerOwnedKey", "\"Coins\""},
+        {"forged cues", update, R"({"data":{"Cues":"'0';'11'"}})", "anna", 403, "ServerOwnedKey", "\"Cues\""},
+        {"forged chat packs", update, R"({"data":{"Chats":";'7'"}})", "anna", 403, "ServerOwnedKey", "\"Chats\""},
+        {"forged balance beside a name", update, R"({"data":{"PlayerName":"Eve","Coins":"9"}})", "anna", 403,
+         "ServerOwnedKey", ""},
+        {"forged private balance", update, R"({"data":{"Coins":"9"},"permission":"Private"})", "anna", 403,
+         "ServerOwnedKey", ""},
+        {"cue in use not owned", update, R"({"data":{"UsedCue":"'11';'5';'5';'5'"}})", "anna", 403, "ServerOwnedKey",
+         "not owned"},
+        {"cue in use with forged statistics", update, R"({"data":{"UsedCue":"'0';'5';'5';'5'"}})", "anna", 400,
+         "InvalidParams", "own statistics"},
+        {"purchase without request id", "/client/purchase-item", R"({"kind":"cue","index":3})", "anna", 400,
+         "InvalidParams", "'requestId' is missing"},
+        {"purchase of no such cue", "/client/purchase-item", R"({"requestId":"p1","kind":"cue","index":12})", "anna",
+         400, "InvalidParams", "names no cue"},
+        {"purchase of no such kind", "/client/purchase-item", R"({"requestId":"p1","kind":"coins","index":1})", "anna",
+         400, "InvalidParams", "'kind'"},
+        {"purchase beyond the balance", "/client/purchase-item", R"({"requestId":"p1","kind":"cue","index":4})", "anna",
+         409, "NotEnoughCoins", "costs 1000 coins and the balance is 500 coins"},
+        {"purchase of an owned cue", "/client/purchase-item", R"({"requestId":"p1","kind":"cue","index":0})", "anna",
+         409, "AlreadyOwned", ""},
+        {"purchase without a ticket", "/client/purchase-item", R"({"requestId":"p1","kind":"cue","index":1})", "", 401,
+         "NotAuthenticated", ""},
+        {"grant claimed again", "/client/claim-starting-grant", R"({"requestId":"grant-2"})", "anna", 200, "", ""},
+        {"reward of no such reason", "/client/claim-reward", R"({"requestId":"r1","reason":"grant","ref":"x"})", "anna",
+         400, "InvalidParams", "'reason'"},
+        {"share of a match not won", "/client/claim-reward", R"({"requestId":"r1","reason":"share","ref":"m1"})",
+         "anna", 409, "NotEligible", ""},
+        {"inbox for a friend without a social login", "/client/claim-reward",
+         json{{"requestId", "r1"}, {"reason", "inbox"}, {"ref", bobId}}.dump(), "anna", 409, "NotEligible", ""},
+        {"gift to a stranger", "/client/send-coin-gift", json{{"requestId", "g1"}, {"friendPlayerId", annaId}}.dump(),
+         "anna", 404, "NotFriends", ""},
+        {"history page too long", "/client/get-coin-history", R"({"limit":101})", "anna", 400, "InvalidParams",
+         "'limit'"},
+        {"stake without the service key", "/service/open-match",
+         json{{"matchId", "m1"}, {"players", {annaId, bobId}}, {"stake", 50}}.dump(), "anna", 401, "InvalidServiceKey",
+         ""},
+        {"video without the service key", "/service/confirm-video-reward",
+         json{{"playerId", annaId}, {"viewId", "v1"}}.dump(), "anna", 401, "InvalidServiceKey", ""},
         {"another player's data", update, json{{"data", {{"Coins", "1"}}}, {"playerId", bobId}}.dump(), "anna", 403,
          "Forbidden", ""},
         {"another player's name", "/client/update-display-name", json{{"displayName", "Eve"}, {"playerId", bobId}}.dump(),
@@ -156,7 +197,7 @@ TEST_F(RefusedRequestsTest, RefusedInputsAnswerTheirProblemAndChangeNothing) {
         {"read with a bad id", "/client/get-user-data", R"({"playerId":"'; DROP TABLE accounts; --"})", "anna", 400,
          "InvalidParams", ""},
         {"token without app id", "/client/get-realtime-token", "{}", "anna", 400, "InvalidParams", "'appId' is missing"},
-        {"body too large", update, json{{"data", {{"Coins", std::string(70 * 1024, '1')}}}}.dump(), "anna", 413,
+        {"body too large", update, json{{"data", {{"PlayerName", std::string(70 * 1024, '1')}}}}.dump(), "anna", 413,
          "PayloadTooLarge", ""},
         {"no such route", "/client/drop-everything", "{}", "anna", 404, "NotFound", ""},
     };

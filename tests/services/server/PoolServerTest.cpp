@@ -3,7 +3,12 @@
 
 #include "platform/backend/ClientHarness.h"
 #include "services/server/PoolServer.h"
+#include "protocol/backend/EconomyProtocol.h"
+#include "services/auth/ServiceKey.h"
+#include "support/HttpTestClient.h"
 #include "support/TestPoolServer.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -123,7 +128,7 @@ TEST(PoolServerProcess, AcknowledgedWritesSurviveKill9) {
         playerId = login.value->playerId;
         ASSERT_TRUE(player.awaitDone([&](auto ok, auto fail) { player.client().addFriend(friendId, ok, fail); }).ok());
         for (int i = 0; i < kWrites; ++i) {
-            ASSERT_TRUE(player.updateUserData({{"Coins", std::to_string(i)}, {"k" + std::to_string(i), "v"}}).ok());
+            ASSERT_TRUE(player.updateUserData({{"PlayerName", std::to_string(i)}, {"k" + std::to_string(i), "v"}}).ok());
         }
         // The last write was acknowledged: kill at once, no chance to flush anything more.
         server.kill9();
@@ -139,13 +144,81 @@ TEST(PoolServerProcess, AcknowledgedWritesSurviveKill9) {
     EXPECT_EQ(login.value->playerId, playerId);
     auto data = player.userData(playerId);
     ASSERT_TRUE(data.ok());
-    EXPECT_EQ(data.value->at("Coins").value, std::to_string(kWrites - 1));
+    EXPECT_EQ(data.value->at("PlayerName").value, std::to_string(kWrites - 1));
     for (int i = 0; i < kWrites; ++i) EXPECT_TRUE(data.value->contains("k" + std::to_string(i))) << i;
     auto friends = player.await<std::vector<FriendInfo>>(
         [&](auto ok, auto fail) { player.client().getFriendsList(false, ok, fail); });
     ASSERT_TRUE(friends.ok());
     ASSERT_EQ(friends.value->size(), 1u);
     EXPECT_EQ(friends.value->at(0).playerId, friendId);
+}
+
+// A lone node with rooms: a match whose stakes were taken when the process died has lost its
+// room, and its stakes go back when the node starts again; a match paid out before stays paid.
+TEST(PoolServerProcess, AKill9BetweenStakeAndPayoutLosesNothingAndPaysNothingTwice) {
+    namespace econ = protocol::economy;
+    using nlohmann::json;
+    TempFolder folder;
+    auto configFile = folder.path() / "server.toml";
+    auto portsFile = folder.path() / "ports";
+    std::ofstream(configFile) << "services = [\"backend\", \"rooms\"]\n"
+                              << "data_dir = \"" << folder.path().string() << "\"\n"
+                              << "ports_file = \"" << portsFile.string() << "\"\n"
+                              << "title_id = \"" << kTestTitleId << "\"\nserver_secret = \"" << kTestSecret << "\"\n"
+                              << "log_level = \"warn\"\n[ports]\nbackend = 0\nrooms = 0\n";
+    const std::string key = services::deriveServiceKey(kTestSecret, econ::kServiceKeyPurpose);
+    const HttpHeaders asService = {{std::string(econ::kServiceKeyHeader), key}};
+    auto call = [](HttpTestClient& http, std::string_view route, const json& body, const HttpHeaders& headers) {
+        auto answer = http.post(std::string(route), body.dump(), "application/json", headers);
+        return answer ? std::make_pair(answer->status, json::parse(answer->body, nullptr, false))
+                      : std::make_pair(0, json());
+    };
+    struct Account {
+        std::string id, ticket;
+    };
+    auto account = [&](HttpTestClient& http, const std::string& device) {
+        auto login = call(http, "/client/login-with-custom-id",
+                          {{"titleId", kTestTitleId}, {"customId", device}, {"createAccount", true}}, {});
+        Account a{login.second.value("playerId", ""), login.second.value("sessionTicket", "")};
+        call(http, econ::route::kClaimStartingGrant, {{"requestId", "grant"}}, {{"X-Session-Ticket", a.ticket}});
+        return a;
+    };
+    auto balance = [&](HttpTestClient& http, const Account& a) {
+        return call(http, econ::route::kGetCoinHistory, json::object(), {{"X-Session-Ticket", a.ticket}})
+            .second.value("balance", std::int64_t{-1});
+    };
+    auto url = [](std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port); };
+
+    Account anna, bob;
+    {
+        ServerProcess server(configFile, portsFile);
+        auto port = server.waitForBackendPort();
+        ASSERT_NE(port, 0) << "pool-server did not start";
+        HttpTestClient http(url(port));
+        anna = account(http, "anna-device");
+        bob = account(http, "bob-device");
+        json players = {anna.id, bob.id};
+        ASSERT_EQ(call(http, econ::route::kOpenMatch, {{"matchId", "paid"}, {"players", players}, {"stake", 100}}, asService).first, 200);
+        ASSERT_EQ(call(http, econ::route::kSettleMatch, {{"matchId", "paid"}, {"winner", anna.id}}, asService).first, 200);
+        ASSERT_EQ(call(http, econ::route::kOpenMatch, {{"matchId", "open"}, {"players", players}, {"stake", 100}}, asService).first, 200);
+        ASSERT_EQ(balance(http, anna), 500);
+        ASSERT_EQ(balance(http, bob), 300);
+        server.kill9();  // the stakes of "open" are taken and acknowledged; no payout yet
+    }
+
+    ServerProcess restarted(configFile, portsFile);
+    auto port = restarted.waitForBackendPort();
+    ASSERT_NE(port, 0) << "pool-server did not restart on its database";
+    HttpTestClient http(url(port));
+    EXPECT_EQ(balance(http, anna), 600) << "the open match's stake came back";
+    EXPECT_EQ(balance(http, bob), 400);
+    auto late = call(http, econ::route::kSettleMatch, {{"matchId", "open"}, {"winner", bob.id}}, asService);
+    EXPECT_EQ(late.first, 409);
+    EXPECT_EQ(late.second.value("error", ""), "MatchClosed");
+    EXPECT_EQ(call(http, econ::route::kSettleMatch, {{"matchId", "paid"}, {"winner", anna.id}}, asService).first, 200)
+        << "the paid match answers as before";
+    EXPECT_EQ(balance(http, anna), 600) << "and pays nothing twice";
+    EXPECT_EQ(balance(http, bob), 400);
 }
 
 }  // namespace
