@@ -1,6 +1,6 @@
 // Back-end throughput on loopback with keep-alive clients, for one or two pool-server binaries in
-// the same run (to compare an earlier front door with this one): get user data with 16 and with
-// 1,000 clients (requests/s, p50/p99), update user data, memory per open connection, and the
+// the same run (to compare an earlier front door with this one): get user data with 16, 64 and
+// 1,000 clients (requests/s, p50/p99, the server's CPU per request), update user data, memory per open connection, and the
 // reads again during a storm of e-mail logins at the production Argon2id cost, as a share of the
 // reads alone. Each server runs as a child process of its own. Prints its figures; run on purpose.
 // With --postgres the same phases run again against a server that keeps its records in a
@@ -57,6 +57,8 @@ constexpr const char* kTitle = "BE4C";
 constexpr int kAccounts = 300;
 constexpr int kStormClients = 32;
 constexpr int kReadClients = 16;
+constexpr int kBusyClients = 64;
+constexpr int kClientThreads = 8;  // enough that the clients are not what limits the rate
 constexpr int kManyClients = 1000;
 constexpr int kIdleConnections = 2000;
 constexpr int kStormRounds = 5;
@@ -214,7 +216,7 @@ PhaseResult runPhase(std::uint16_t port, int clients, double seconds, const Make
     for (int c = 0; c < clients; ++c)
         net::co_spawn(io, clientLoop(endpoint, make, end, logs[c], static_cast<unsigned>(c)), net::detached);
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) threads.emplace_back([&] { io.run(); });
+    for (int t = 0; t < kClientThreads; ++t) threads.emplace_back([&] { io.run(); });
     for (auto& t : threads) t.join();
     PhaseResult result;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -382,7 +384,7 @@ PhaseResult measured(const ServerProcess& server, int clients, double seconds, c
 }
 
 struct Figures {
-    PhaseResult reads16, reads1000, writes, storm, stormAlone;
+    PhaseResult reads16, reads64, reads1000, writes, storm, stormAlone;
     double kibPerConnection = 0;
     double loginsPerSecond = 0;
 };
@@ -411,6 +413,8 @@ Figures benchServer(const std::string& label, const std::string& binary, double 
     std::printf("  %-36s %9.1f KiB\n", "memory per open connection", f.kibPerConnection);
     f.reads16 = measured(server, kReadClients, seconds, readRandom);
     print("get user data, 16 clients", f.reads16);
+    f.reads64 = measured(server, kBusyClients, seconds, readRandom);
+    print("get user data, 64 clients", f.reads64);
     f.reads1000 = measured(server, kManyClients, seconds, readRandom);
     print("get user data, 1000 clients", f.reads1000);
     f.writes = measured(server, kReadClients, seconds, writeOwn);
@@ -495,6 +499,8 @@ int main(int argc, char** argv) {
         auto cpu = [](const PhaseResult& r) { return r.serverCpuSeconds / static_cast<double>(std::max<std::size_t>(1, r.requests)); };
         std::printf("after / before: server CPU per read %.2fx (16 clients), %.2fx (1000 clients)\n",
                     cpu(now.reads16) / cpu(old->reads16), cpu(now.reads1000) / cpu(old->reads1000));
+        std::printf("after / before: reads 64 clients %.2fx (p99 %.2fx)\n", now.reads64.perSecond() / old->reads64.perSecond(),
+                    now.reads64.p99Ms / old->reads64.p99Ms);
         std::printf("after / before: reads 16 clients %.2fx (p99 %.2fx), 1000 clients %.2fx (p99 %.2fx), "
                     "memory per connection %.2fx, reads during the storm %.0f%% vs %.0f%%\n",
                     now.reads16.perSecond() / old->reads16.perSecond(), now.reads16.p99Ms / old->reads16.p99Ms,

@@ -21,6 +21,11 @@ bool reportMatchLoaded() {
     return room && room->reportMatchLoaded();
 }
 
+bool roomLinkInDoubt() {
+    rooms::RoomClient* room = matchRoomClient();
+    return room && room->isLinkInDoubt();
+}
+
 void leaveMatchRoom() {
     rooms::RoomClient* room = matchRoomClient();
     if (room && room->inRoom()) room->leaveRoom();

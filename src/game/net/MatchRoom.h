@@ -18,6 +18,8 @@ rooms::RoomClient* matchRoomClient();
 void setRoomBackgroundTimeout(double seconds);
 /// Tells the room service that this device has loaded the match; false outside a room.
 bool reportMatchLoaded();
+/// The room link has dropped or gone silent: the match clocks wait.
+bool roomLinkInDoubt();
 /// Leaves the current room, if any.
 void leaveMatchRoom();
 /// Players in the current room, the local one included; 0 outside a room.

@@ -58,6 +58,17 @@ void ChatShopController::findParts() {
     for (std::size_t j = 0; j < bubbles.size(); ++j) bubbles[j] = childNamed(item, "Bubble" + std::to_string(j));
 }
 
+namespace {
+constexpr int kSmallestBubbleFont = 12;
+constexpr float kBubbleMargin = 16;  // the bubble's rounded ends
+
+/// Shrinks a one-line label's font until its line fits the label's width.
+void fitOnOneLine(engine::ui::Text& text) {
+    const float width = engine::ui::localRectOf(text.gameObject(), engine::screenOf(text.engine())).width - kBubbleMargin;
+    while (text.fontSize > kSmallestBubbleFont && text.preferredWidth() > width) --text.fontSize;
+}
+}  // namespace
+
 void ChatShopController::fillData(int i) {
     const bool arabic = isArabic(engine());
     index = i;
@@ -78,6 +89,7 @@ void ChatShopController::fillData(int i) {
         if (!used || !text) continue;
         if (arabic) TextFixer::setArabicText(*text, phrases[j]);
         else text->text = std::string(phrases[j]);
+        fitOnOneLine(*text);
     }
     if (GameManager::Instance().ownsChatPack(i)) showOwned(true);
 }

@@ -4,6 +4,7 @@
 #include "game/scenes/MenuScene.h"
 #include "game/screens/InitMenuScript.h"
 #include "game/screens/MenuPictures.h"
+#include "game/screens/ConfirmDialog.h"
 #include "game/screens/ScreenPictures.h"
 #include "game/shop/ChatShopController.h"
 #include "game/shop/CueCatalogue.h"
@@ -86,13 +87,15 @@ class ShopBuilder {
         ui_.button("ShopNotEnoughCoinsOkButton", poor, centred({0, -130}, {300, 96}), "OK", ButtonStyle::Primary,
                    [&dialogs] { dialogs.closeNotEnoughCoins(); });
         Transform& ask = ui_.dialog("ShopConfirmDialog", shop.transform(), {900, 460}, "ShopConfirmTitle", "Buy");
-        dialogs.confirm = &ask.parent()->gameObject();
-        dialogs.confirmText = &ui_.label("ShopConfirmText", ask, centred({0, 20}, {800, 120}), "", 40, Color::white());
-        dialogs.confirmText->wrap = true;
+        auto& purchase = shop.addComponent<ConfirmDialog>();
+        dialogs.purchase = &purchase;
+        purchase.panel = &ask.parent()->gameObject();
+        purchase.question = &ui_.label("ShopConfirmText", ask, centred({0, 20}, {800, 120}), "", 40, Color::white());
+        purchase.question->wrap = true;
         ui_.button("ShopConfirmBuyButton", ask, centred({-180, -130}, {320, 96}), "Buy", ButtonStyle::Primary,
-                   [&dialogs] { dialogs.confirmPurchase(); });
+                   [&purchase] { purchase.answerYes(); });
         ui_.button("ShopConfirmCancelButton", ask, centred({180, -130}, {320, 96}), "Cancel", ButtonStyle::Quiet,
-                   [&dialogs] { dialogs.cancelPurchase(); });
+                   [&purchase] { purchase.answerNo(); });
     }
 
     void buildCoins(Transform& s) {
@@ -179,8 +182,9 @@ class ShopBuilder {
             float x = 330 + static_cast<float>(j % 2) * 262, y = -12 - static_cast<float>(j / 2) * 54;
             auto& bubble = ui_.element("Bubble" + std::to_string(j), t, topLeft({x, y}, {254, 48}));
             ui_.panel(bubble.gameObject(), Color::fromBytes(250, 250, 246), Color::fromBytes(226, 228, 222), 22);
+            // One line a bubble: a long phrase gets a smaller font, never a second row out of sight.
             ui_.label("Text", bubble.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {246, 44}}, "", 20, kBubbleText)
-                .truncate = true;
+                .wrap = false;
         }
         item.addComponent<ChatShopController>();
         item.setActive(false);

@@ -51,7 +51,7 @@ inline constexpr std::array<std::string_view, 6> pack5_Arabic = {"OMG",     "LOL
                                                                  "O'RLY?!", "CYA", "YOLO"};
 inline constexpr std::array<std::string_view, 6> pack6_Arabic = {
     "ههههههههه!!!", "هه هه هه!!!", "موووواه", "قهقهقهقه", "بوووووووووه!!", "ده ده ده ده!!"};
-inline constexpr std::array<std::string_view, 6> pack7_Arabic = {"نعم",  "ل",    "لا اعلم.",
+inline constexpr std::array<std::string_view, 6> pack7_Arabic = {"نعم",  "لا",   "لا اعلم.",
                                                                  "ممكن", "أكيد", "بالطبع"};
 }  // namespace chat_packs
 
@@ -125,7 +125,7 @@ class StaticStrings {
     static constexpr std::string_view seatNotBackInTime = "The connection did not come back in time: the match is lost";
     static constexpr std::string_view waitingForOpponent_Arabic = "انتظار خصمك";
     static constexpr std::string_view youAreBreaking = "You are breaking, good luck";
-    static constexpr std::string_view youAreBreaking_Arabic = "انت خسرت . حظا سعيدا";
+    static constexpr std::string_view youAreBreaking_Arabic = "أنت تبدأ بالكسر، حظا سعيدا";
     static constexpr std::string_view opponentIsBreaking = "is breaking";
     static constexpr std::string_view opponentIsBreaking_Arabic = "تحطيم";
     static constexpr std::string_view IWantPlayAgain = "I want to play again!";
@@ -157,7 +157,7 @@ class StaticStrings {
     static constexpr std::array<std::string_view, 8> chatNames = {
         "Rematch", "Motivate", "Emoticons", "Cheers", "Break", "Gags", "Laughing", "Talking"};
     static constexpr std::array<std::string_view, 8> chatNames_Arabic = {
-        "إعادة المباراة", "حماس", "الرموز", "تشجيع", "استراحة", "Gags", "ضحك", "كلام"};
+        "إعادة المباراة", "حماس", "الرموز", "تشجيع", "استراحة", "مزاح", "ضحك", "كلام"};
     static constexpr std::array<std::int32_t, 8> chatPrices = {100,   500,   1000,  5000,
                                                                10000, 25000, 50000, 100000};
     static constexpr std::array<std::span<const std::string_view>, 8> chatMessagesExtended = {

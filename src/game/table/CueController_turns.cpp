@@ -4,7 +4,9 @@
 #include "game/net/MatchEvents.h"
 #include "game/rules/RefereeRules.h"
 #include "game/rules/ShotRecord.h"
+#include "game/i18n/Language.h"
 #include "game/screens/CallPocketButtonController.h"
+#include "game/screens/OfflinePlayers.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
 #include "game/table/MatchObserver.h"
@@ -88,7 +90,8 @@ void CueController::setTurnOffline(bool showTurnMessage) {
     playGameSound(0);
     hidePocketButtons();
     if (gm.wasFault) {
-        if (!gm.faultMessage.empty()) screenMessage(gm.faultMessage);
+        if (!gm.faultMessage.empty())
+            screenMessage(offlineFoulMessage(gm.faultMessage, gm.offlinePlayerTurn, isArabic(engine())));
         passTurnOffline(gm);
         if (!matchOver()) {
             restartClock(gm.offlinePlayerTurn, showTurnMessage);

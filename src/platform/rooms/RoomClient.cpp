@@ -536,6 +536,14 @@ ClientState RoomClient::state() const { return impl_->main->state; }
 
 bool RoomClient::isResumingSeat() const { return impl_->main->linkDown; }
 
+bool RoomClient::isLinkInDoubt() const {
+    // The service answers every ping within a moment, and the client pings each interval.
+    constexpr double kSilentIntervals = 2.5;
+    if (impl_->main->state != ClientState::InRoom) return false;
+    if (impl_->main->linkDown) return true;
+    return impl_->connection && impl_->connection->secondsSinceHeard() > kSilentIntervals * impl_->timings.pingIntervalSeconds;
+}
+
 bool RoomClient::isConnectedAndReady() const {
     auto state = impl_->main->state;
     return state != ClientState::Disconnected && state != ClientState::Connecting;

@@ -11,6 +11,7 @@
 #include "services/http/HttpHost.h"
 #include "services/mail/Mailer.h"
 #include "services/redis/RedisClient.h"
+#include "services/storage/ServerDatabase.h"
 
 #include <spdlog/spdlog.h>
 
@@ -50,7 +51,10 @@ struct BackendService::Running {
         accounts =
             std::make_unique<Accounts>(*store, hasher, social, mailer, clock, std::move(accountsOptions), redis.get());
         records = std::make_unique<PlayerRecords>(*store, tokens, clock, options.settings.realtimeTokenTtlSeconds);
-        addClientRoutes(host.router(), *accounts, *records);
+        // A read of the embedded database is answered where its request was read; a database
+        // server's answer may be slow to come, and would hold that thread's other connections.
+        addClientRoutes(host.router(), *accounts, *records,
+                        database.sqlite() ? http::HandlerSpeed::Quick : http::HandlerSpeed::MayWait);
         addResetPasswordPage(host.router(), *accounts);
     }
 

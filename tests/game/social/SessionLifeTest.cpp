@@ -50,8 +50,9 @@ TEST_F(SessionLifeTest, ARoomConnectionTheServiceDropsSwitchesTheUserAndLogsTheS
     EXPECT_TRUE(playFab()->isInLobby);
 }
 
-// A device that created a room and lost it with its connection logs in again in no room: it must not take
-// itself for the creator of the next room it joins (both would break as player 1).
+// A device that created a room and lost it (the service restarted and kept no rooms) logs in again
+// in no room: it must not take itself for the creator of the next room it joins (both would break
+// as player 1).
 TEST_F(SessionLifeTest, ARoomCreatorWhoseConnectionDropsIsNoRoomsCreatorAfterTheNewLogin) {
     startGame();
     press("GuestLoginButton");
@@ -60,9 +61,9 @@ TEST_F(SessionLifeTest, ARoomCreatorWhoseConnectionDropsIsNoRoomsCreatorAfterThe
     playFab()->JoinRoomAndStartGame();  // alone: the search creates the room
     ASSERT_TRUE(runUntil([this] { return playFab()->roomClient().inRoom(); }));
     ASSERT_TRUE(GameManager::Instance().roomOwner);
-    // A restart forgets the rooms: the seat cannot be taken back, and the game logs in again.
     server.stop();
-    server.restart();
+    ASSERT_TRUE(runUntil([this] { return traceText.str().find(R"("state":"link lost")") != std::string::npos; }));
+    server.restart();  // with no rooms: the seat cannot be taken back
     ASSERT_TRUE(runUntil([this] { return inScene("LoginSplash"); }));
     ASSERT_TRUE(reachesMenu());
     EXPECT_FALSE(GameManager::Instance().roomOwner);
