@@ -315,6 +315,7 @@ void PlayFabManager::showConnectionLost(const std::string& why) {
 // dialog stays up meanwhile and still offers offline play. A login typed by a person waits for
 // their retry, so that what they typed is not wiped.
 void PlayFabManager::serverUnreachable(const std::string& why) {
+    servicesUnreachable = true;
     showConnectionLost(why);
     GameManager& gm = GameManager::Instance();
     if (gm.connectionLost && storage()->preferences().hasKey(kLoggedType)) gm.connectionLost->retrySoon();
