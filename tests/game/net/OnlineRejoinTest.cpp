@@ -130,7 +130,7 @@ TEST_F(OnlineRejoin, AFrozenGameTakesItsSeatBackWhenItThaws) {
 // again and start a new match with the coins they had before the lost one.
 TEST_F(OnlineRejoin, APoolServerRestartLosesTheMatchButNoStake) {
     const testing::FailureReport report({{"game A", &a}, {"game B", &b}});
-    startBoth({"--play-on"});  // past the lost match, which alone would end the demo
+    startBoth({"--play-on"});  // past the lost match, to the next one
     server.stop();
     server.restart();
     proxy.setTarget(server.server().port("rooms"));
