@@ -173,6 +173,10 @@ const i18n::Localization::Table& arabicPhrases() {
             {"Leave Game", "مغادرة اللعبة"},
             {"Resume", "متابعة"},
             {"Add Friend", "إضافة صديق"},
+            {"No friends yet. Play online, then open the match's menu (top left) and press \"Add Friend\" to add the "
+             "player you meet.",
+             "لا أصدقاء بعد. العب عبر الإنترنت، ثم افتح قائمة المباراة (أعلى اليسار) واضغط \"إضافة صديق\" لإضافة اللاعب "
+             "الذي تقابله."},
             {"Practice", "تدريب"},
             {"YOU WIN!", "لقد فزت!"},
             {"YOU LOSE", "لقد خسرت"},
