@@ -79,6 +79,7 @@ const i18n::Localization::Table& arabicPhrases() {
             {"No", "لا"},
 
             {"Signing in", "جار تسجيل الدخول"},
+            {"No page opened? Open this address in a browser:", "لم تفتح أي صفحة؟ افتح هذا العنوان في متصفح:"},
             {"Finish signing in on the page that opened in your browser.",
              "أكمل تسجيل الدخول في الصفحة التي فتحت في متصفحك."},
             {"Sign in with Social again to go on.", "سجل الدخول بحسابك الاجتماعي مرة أخرى للمتابعة."},
