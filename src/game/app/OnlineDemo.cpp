@@ -97,12 +97,18 @@ class OnlineDemoPlayer : public Component {
     bool endsInFailure() {
         const GameManager& gm = GameManager::Instance();
         if (gm.playfabManager && gm.playfabManager->loginRefusal) return fail(*gm.playfabManager->loginRefusal);
-        // A slow answer is an answer: only the time the game knows the server away counts.
+        // A slow answer is an answer: only the time the game knows the server away counts. Each
+        // retry of the login makes a new back-end glue that knows nothing yet, so the time away
+        // adds up across retries until the room service answers again.
         rooms::RoomClient* room = matchRoomClient();
         const float now = time().unscaledTime();
-        const bool connected = room && room->isConnectedAndReady();
-        if (connected || (gm.playfabManager && !gm.playfabManager->servicesUnreachable)) lastReachableAt_ = now;
-        if (!options_.playOn && now - lastReachableAt_ > kUnreachableSeconds)
+        const float elapsed = now - lastCheckedAt_;
+        lastCheckedAt_ = now;
+        if (room && room->isConnectedAndReady())
+            awaySeconds_ = 0;
+        else if (gm.playfabManager && gm.playfabManager->servicesUnreachable)
+            awaySeconds_ += elapsed;
+        if (!options_.playOn && awaySeconds_ > kUnreachableSeconds)
             return fail("the services could not be reached for " + std::to_string(static_cast<int>(kUnreachableSeconds)) + " s");
         if (gm.cueController && gm.cueController->matchBegun()) matchBegun_ = true;
         return false;
@@ -255,7 +261,8 @@ class OnlineDemoPlayer : public Component {
     bool frozen_ = false;
     std::string sceneName_;     // of the scene the last frame showed
     bool matchBegun_ = false;   // the match of this scene has begun here
-    float lastReachableAt_ = 0;  // unscaled seconds: the room service answered
+    float lastCheckedAt_ = 0;  // unscaled seconds
+    float awaySeconds_ = 0;    // known unreachable since the room service last answered
     bool failed_ = false;
     bool done_ = false;
     bool linkLost_ = false;
