@@ -1,11 +1,14 @@
 // Back-end throughput on loopback with keep-alive clients, for one or two pool-server binaries in
-// the same run (to compare an earlier front door with this one): get user data with 16 and with
-// 1,000 clients (requests/s, p50/p99), update user data, the economy's stake-and-payout pairs
-// with 1,000 clients (pairs/s, p50/p99 of a pair), memory per open connection, and the reads
-// again during a storm of e-mail logins at the production Argon2id cost, as a share of the reads
-// alone. Each server runs as a child process of its own. Prints its figures; run on purpose.
+// the same run (to compare an earlier front door with this one): get user data with 16, 64 and
+// 1,000 clients (requests/s, p50/p99, the server's CPU per request), update user data, the
+// economy's stake-and-payout pairs with 1,000 clients (pairs/s, p50/p99 of a pair), memory per
+// open connection, and the reads again during a storm of e-mail logins at the production Argon2id
+// cost, as a share of the reads alone. Each server runs as a child process of its own. Prints its
+// figures; run on purpose.
+// With --postgres the same phases run again against a server that keeps its records in a
+// PostgreSQL server of the bench's own (every commit on disk, as SQLite's), beside the SQLite one.
 //
-//   backend_bench [--seconds S=5] [--before OLD_POOL_SERVER] [--after POOL_SERVER=beside this]
+//   backend_bench [--seconds S=5] [--before OLD_POOL_SERVER] [--after POOL_SERVER=beside this] [--postgres]
 
 #include <utility>  // Boost.Asio 1.74 uses std::exchange without including it
 
@@ -21,6 +24,7 @@
 
 #include "protocol/backend/EconomyProtocol.h"
 #include "services/auth/ServiceKey.h"
+#include "support/TestPostgres.h"
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -59,6 +63,8 @@ constexpr const char* kSecret = "bench-secret-bench-secret";
 constexpr int kAccounts = 300;
 constexpr int kStormClients = 32;
 constexpr int kReadClients = 16;
+constexpr int kBusyClients = 64;
+constexpr int kClientThreads = 8;  // enough that the clients are not what limits the rate
 constexpr int kManyClients = 1000;
 constexpr int kIdleConnections = 2000;
 constexpr int kStormRounds = 5;
@@ -104,7 +110,8 @@ long statusKiB(pid_t pid, const std::string& field) {
 
 class ServerProcess {
 public:
-    ServerProcess(const std::string& binary, const fs::path& folder) : folder_(folder) {
+    ServerProcess(const std::string& binary, const fs::path& folder, const std::vector<std::string>& extraArgs)
+        : folder_(folder) {
         fs::create_directories(folder_);
         auto config = folder_ / "bench.toml";
         // Every bench client shares 127.0.0.1: the per-address limits would stop it.
@@ -113,6 +120,7 @@ public:
         std::vector<std::string> args = {binary, "--services", "backend", "--backend-port", "0", "--config", config,
                                          "--data-dir", folder_ / "data", "--title-id", kTitle, "--log-level", "warn",
                                          "--ports-file", ports, "--secret", kSecret};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         // EXTRA_SERVER_ARGS="--http-threads 16" and the like, to compare settings.
         if (const char* extra = std::getenv("EXTRA_SERVER_ARGS")) {
             std::istringstream words(extra);
@@ -224,7 +232,7 @@ PhaseResult runPhase(std::uint16_t port, int clients, double seconds, const Make
     for (int c = 0; c < clients; ++c)
         net::co_spawn(io, clientLoop(endpoint, make, end, logs[c], static_cast<unsigned>(c)), net::detached);
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) threads.emplace_back([&] { io.run(); });
+    for (int t = 0; t < kClientThreads; ++t) threads.emplace_back([&] { io.run(); });
     for (auto& t : threads) t.join();
     PhaseResult result;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -394,14 +402,15 @@ PhaseResult measured(const ServerProcess& server, int clients, double seconds, c
 }
 
 struct Figures {
-    PhaseResult reads16, reads1000, writes, pairs, storm, stormAlone;
+    PhaseResult reads16, reads64, reads1000, writes, pairs, storm, stormAlone;
     double kibPerConnection = 0;
     double loginsPerSecond = 0;
 };
 
-Figures benchServer(const std::string& label, const std::string& binary, double seconds) {
+Figures benchServer(const std::string& label, const std::string& binary, double seconds,
+                    const std::vector<std::string>& extraArgs = {}) {
     auto folder = fs::temp_directory_path() / ("pool-backend-bench-" + std::to_string(::getpid()) + "-" + label);
-    ServerProcess server(binary, folder);
+    ServerProcess server(binary, folder, extraArgs);
     std::printf("%s: %s on port %u, pid %d\n", label.c_str(), binary.c_str(), server.port(), server.pid());
     std::fflush(stdout);
     auto accounts = makeAccounts(server.port());
@@ -438,6 +447,8 @@ Figures benchServer(const std::string& label, const std::string& binary, double 
     std::printf("  %-36s %9.1f KiB\n", "memory per open connection", f.kibPerConnection);
     f.reads16 = measured(server, kReadClients, seconds, readRandom);
     print("get user data, 16 clients", f.reads16);
+    f.reads64 = measured(server, kBusyClients, seconds, readRandom);
+    print("get user data, 64 clients", f.reads64);
     f.reads1000 = measured(server, kManyClients, seconds, readRandom);
     print("get user data, 1000 clients", f.reads1000);
     f.writes = measured(server, kReadClients, seconds, writeOwn);
@@ -471,6 +482,22 @@ Figures benchServer(const std::string& label, const std::string& binary, double 
     return f;
 }
 
+// The same phases on PostgreSQL, and the figures beside SQLite's.
+void comparePostgres(const Figures& sqlite, const std::string& binary, double seconds) {
+    pool::testing::TestPostgres server({.durable = true});
+    std::string url = server.createDatabase();
+    Figures pg = benchServer("postgresql", binary, seconds, {"--database", url});
+    auto line = [](const char* name, const PhaseResult& s, const PhaseResult& p) {
+        std::printf("  %-30s %9.0f vs %9.0f req/s (%.2fx)   p99 %7.3f vs %7.3f ms\n", name, p.perSecond(),
+                    s.perSecond(), p.perSecond() / s.perSecond(), p.p99Ms, s.p99Ms);
+    };
+    std::printf("PostgreSQL vs SQLite, same clients:\n");
+    line("get user data, 16 clients", sqlite.reads16, pg.reads16);
+    line("get user data, 1000 clients", sqlite.reads1000, pg.reads1000);
+    line("update user data, 16 clients", sqlite.writes, pg.writes);
+    line("reads during the login storm", sqlite.storm, pg.storm);
+}
+
 void raiseFileLimit() {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
@@ -484,13 +511,17 @@ int main(int argc, char** argv) {
     double seconds = 5.0;
     std::string before;
     std::string after = (fs::canonical("/proc/self/exe").parent_path() / "../../pool-server").lexically_normal();
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool postgres = false;
+    for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
-        if (flag == "--seconds") seconds = std::atof(argv[i + 1]);
-        else if (flag == "--before") before = argv[i + 1];
-        else if (flag == "--after") after = argv[i + 1];
+        bool hasValue = i + 1 < argc;
+        if (flag == "--seconds" && hasValue) seconds = std::atof(argv[++i]);
+        else if (flag == "--before" && hasValue) before = argv[++i];
+        else if (flag == "--after" && hasValue) after = argv[++i];
+        else if (flag == "--postgres") postgres = true;
         else {
-            std::fprintf(stderr, "usage: backend_bench [--seconds S] [--before OLD_POOL_SERVER] [--after POOL_SERVER]\n");
+            std::fprintf(stderr, "usage: backend_bench [--seconds S] [--before OLD_POOL_SERVER] [--after POOL_SERVER] "
+                                 "[--postgres]\n");
             return 2;
         }
     }
@@ -501,10 +532,13 @@ int main(int argc, char** argv) {
     std::optional<Figures> old;
     if (!before.empty()) old = benchServer("before", before, seconds);
     Figures now = benchServer("after", after, seconds);
+    if (postgres) comparePostgres(now, after, seconds);
     if (old) {
         auto cpu = [](const PhaseResult& r) { return r.serverCpuSeconds / static_cast<double>(std::max<std::size_t>(1, r.requests)); };
         std::printf("after / before: server CPU per read %.2fx (16 clients), %.2fx (1000 clients)\n",
                     cpu(now.reads16) / cpu(old->reads16), cpu(now.reads1000) / cpu(old->reads1000));
+        std::printf("after / before: reads 64 clients %.2fx (p99 %.2fx)\n", now.reads64.perSecond() / old->reads64.perSecond(),
+                    now.reads64.p99Ms / old->reads64.p99Ms);
         std::printf("after / before: reads 16 clients %.2fx (p99 %.2fx), 1000 clients %.2fx (p99 %.2fx), "
                     "memory per connection %.2fx, reads during the storm %.0f%% vs %.0f%%\n",
                     now.reads16.perSecond() / old->reads16.perSecond(), now.reads16.p99Ms / old->reads16.p99Ms,

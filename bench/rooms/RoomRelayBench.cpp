@@ -232,6 +232,7 @@ Figures benchOurService(const Options& o, ChildProcess& driver) {
     // A faster pace sends more frames per client than the abuse limit allows a player; the relay
     // is what is measured, as Colyseus's room has no such limit.
     config.maxEventsPerSecond = 1e6;
+    config.frameBurst = 1e6;
     pool::services::rooms::RoomService service(config);
     service.start();
     long before = residentKbOf(getpid());

@@ -1,11 +1,10 @@
 #include "support/TestPostgres.h"
 
-#include <arpa/inet.h>
+#include "support/FreeLoopbackPort.h"
+
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <pqxx/pqxx>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,20 +73,6 @@ int runProgram(const std::vector<std::string>& args, const std::filesystem::path
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::uint16_t freeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    bool ok = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-              getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    close(fd);
-    if (!ok) throw std::runtime_error("no free loopback port for PostgreSQL");
-    return ntohs(address.sin_port);
 }
 
 std::filesystem::path newFolder() {

@@ -28,6 +28,11 @@ void setFullScreen(engine::Engine& engine, bool on) {
     if (auto* app = engine.system<engine::Application>()) app->setFullScreen(on);
 }
 
+bool fullScreen(const engine::Engine& engine) {
+    auto* app = engine.system<engine::Application>();
+    return app && app->fullScreen();
+}
+
 }  // namespace
 
 void AdMobObjectController::awake() {
@@ -103,6 +108,7 @@ void AdMobObjectController::showHouseAd() {
     if (loadingPanel) loadingPanel->setActive(true);
     AdMobObjectSingleton::Instance().houseAdDisplayed = true;
     invoke(&AdMobObjectController::enableButtons, kButtonsDelaySeconds);
+    wasFullScreen_ = fullScreen(engine());
     setFullScreen(engine(), false);
     isVisible = true;
 }
@@ -117,7 +123,7 @@ void AdMobObjectController::openAppStore() {
 
 void AdMobObjectController::hidePanel() {
     if (loadingPanel) loadingPanel->setActive(false);
-    setFullScreen(engine(), true);
+    if (wasFullScreen_) setFullScreen(engine(), true);
     isVisible = false;
 }
 

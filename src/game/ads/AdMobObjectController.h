@@ -60,6 +60,10 @@ class AdMobObjectController : public engine::Component {
     void showHouseAd();
     void hidePanel();
     ScreenOrientation orientation() const;
+
+    // Whether the window was full screen when the house ad took it out: closing the ad goes back
+    // to the player's own window mode, never to a full screen the player did not choose.
+    bool wasFullScreen_ = false;
 };
 
 }  // namespace pool::game

@@ -29,6 +29,9 @@ ParsedOptions parseGameOptions(int argc, char** argv) {
                    "event raised and handled, with its moment, as JSON lines to this file (bench/online)");
     app.add_flag("--rematch-on-request", o.rematchOnRequest,
                  "With --demo --online --rematch: press the rematch button only once the other player has asked");
+    app.add_flag("--play-on", o.playOn,
+                 "With --demo --online: keep going when the services are away for 30 s or a match is lost by "
+                 "forfeit or abandoned (by default the demo ends with exit code 1 and one line saying why)");
     app.add_flag("--freeze-at-match-load", o.freezeAtMatchLoad,
                  "With --demo --online: as the first match scene is asked for, print a \"frozen\" line and "
                  "stop the process (SIGSTOP), as a device that dies during the load (for fault tests)");

@@ -20,6 +20,7 @@ struct GameOptions {
     int aimSweepFrames = 0;               // with --demo --online: cue-turning drag before each aim
     std::optional<std::string> wireLog;   // with --demo --online: the room client's frames, JSON lines
     bool rematchOnRequest = false;        // with --demo --online: ask for a rematch only once the other has
+    bool playOn = false;                  // with --demo --online: never give up (see the option's help)
     bool freezeAtMatchLoad = false;       // with --demo --online: stop the process as the match scene loads
     std::optional<std::string> friends;   // with --demo: "inviter" or "invitee" of the friends demo
     int vsComputer = 0;                   // 1 to 3: player 2 is the computer at that level

@@ -74,6 +74,8 @@ void MatchReport::match(int table, int player, int coins) {
     line(json{{"event", "match"}, {"table", table}, {"player", player}, {"coins", coins}}.dump());
 }
 
+void MatchReport::link(const std::string& state) { line(json{{"event", "link"}, {"state", state}}.dump()); }
+
 void MatchReport::result(bool won, int coins) {
     line(json{{"event", "result"}, {"won", won}, {"coins", coins}}.dump());
 }

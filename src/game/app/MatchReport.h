@@ -40,6 +40,9 @@ public:
     void match(int table, int player, int coins);
     /// The winner screen: whether this device's player won and the coins after the payout.
     void result(bool won, int coins);
+    /// The room link of an online match: "lost", "resumed" (the seat is back) or "seatLost"; and
+    /// the opponent's: "opponentHeld", "opponentBack".
+    void link(const std::string& state);
     void error(const std::string& text);
     /// The process stops itself now (a fault test's frozen device).
     void frozen();

@@ -7,6 +7,7 @@
 #include "game/app/ScreenPress.h"
 #include "game/screens/WinnerControllerScript.h"
 #include "game/state/GameManager.h"
+#include "game/social/PlayFabManager.h"
 #include "game/table/CueController.h"
 #include "platform/engine/app/FramePacer.h"
 #include "platform/engine/core/Engine.h"
@@ -17,6 +18,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <utility>
 #include <memory>
 
 namespace pool::game {
@@ -32,6 +34,7 @@ constexpr float kPressEverySeconds = 1.0f;   // a person's pace between two pres
 constexpr float kWinnerScreenSeconds = 4.0f;  // looks at the winner screen before going on
 constexpr float kSearchAgainSeconds = 3.0f;   // after the match-making screen closed
 constexpr float kRematchAnswerSeconds = 6.0f;  // waits this long for the answer to its rematch request
+constexpr float kUnreachableSeconds = 30.0f;   // the services away this long end the demo
 
 /// Presses the middle of a shown screen element, as a finger would.
 bool press(Engine& engine, const Scene& scene, const char* name) {
@@ -47,6 +50,7 @@ class OnlineDemoPlayer : public Component {
     }
 
     bool done() const { return done_; }
+    bool failed() const { return failed_; }
 
     // After the frame's events and routines, before the scene changes: the moment a device that
     // dies during the match's load is gone, its opponent at the table or still waiting for it.
@@ -63,7 +67,13 @@ class OnlineDemoPlayer : public Component {
 
     void update() override {
         tapTheRoomClient();
+        if (failed_) return;
+        if (endsInFailure()) return;
         Scene& scene = engine().scenes().activeScene();
+        if (scene.name() != sceneName_) {
+            if (matchLeftWithoutResult(scene.name())) return;
+            sceneName_ = scene.name();
+        }
         if (&scene != scene_) {
             scene_ = &scene;
             sceneStartedAt_ = time().time();
@@ -72,6 +82,7 @@ class OnlineDemoPlayer : public Component {
             rematchAskedAt_.reset();
             onSceneStarted(scene);
         }
+        reportRoomLink();
         // A full-screen ad covers the screen: close it, as a person would, before anything else.
         if (closeShownAd(engine())) return;
         const std::string& name = scene.name();
@@ -81,6 +92,36 @@ class OnlineDemoPlayer : public Component {
     }
 
   private:
+    // What a person at the screen would give up on: the login refused, the services away for
+    // 30 s, or a match lost by forfeit or abandoned. Unless asked to play on, the demo ends.
+    bool endsInFailure() {
+        const GameManager& gm = GameManager::Instance();
+        if (gm.playfabManager && gm.playfabManager->loginRefusal) return fail(*gm.playfabManager->loginRefusal);
+        rooms::RoomClient* room = matchRoomClient();
+        const float now = time().unscaledTime();
+        if (room && room->isConnectedAndReady()) lastReachableAt_ = now;
+        if (!options_.playOn && now - lastReachableAt_ > kUnreachableSeconds)
+            return fail("the services could not be reached for " + std::to_string(static_cast<int>(kUnreachableSeconds)) + " s");
+        if (gm.cueController && gm.cueController->matchBegun()) matchBegun_ = true;
+        return false;
+    }
+
+    // The match scene gives way to anything but the winner screen: the match has no result here.
+    bool matchLeftWithoutResult(const std::string& next) {
+        const bool begun = std::exchange(matchBegun_, false);
+        if (sceneName_ != "GameScene" || !begun || next == "WinnerScene" || options_.playOn) return false;
+        if (next == "LoginSplash") return fail("the match was lost by forfeit: the connection to the room service was lost");
+        return fail("the match was abandoned");
+    }
+
+    bool fail(const std::string& why) {
+        failed_ = true;
+        log::error("online demo: {}", why);
+        report_.error(why);
+        engine().quit();
+        return true;
+    }
+
     void onSceneStarted(Scene& scene) {
         if (scene.name() != "GameScene") return;
         ++matches_;
@@ -103,6 +144,22 @@ class OnlineDemoPlayer : public Component {
         if (!matchLineDue_ || !gm.cueController || !gm.cueController->matchBegun()) return;
         matchLineDue_ = false;
         report_.match(gm.tableNumber, gm.cueController->localPlayer, gm.coinsCount);
+    }
+
+    // A line when the room link drops, and when the seat is back or lost.
+    void reportRoomLink() {
+        const GameManager& gm = GameManager::Instance();
+        if (gm.roomLinkResuming && !linkLost_) report_.link("lost");
+        if (gm.seatsLost > seatsLost_) {
+            report_.link("seatLost");
+        } else if (!gm.roomLinkResuming && linkLost_) {
+            report_.link("resumed");
+        }
+        if (gm.opponentSeatHeld && !opponentHeld_) report_.link("opponentHeld");
+        if (!gm.opponentSeatHeld && opponentHeld_ && !gm.opponentDisconnected) report_.link("opponentBack");
+        linkLost_ = gm.roomLinkResuming;
+        seatsLost_ = gm.seatsLost;
+        opponentHeld_ = gm.opponentSeatHeld;
     }
 
     bool mayPress() {
@@ -194,7 +251,14 @@ class OnlineDemoPlayer : public Component {
     std::optional<float> rematchAskedAt_;
     bool leftForMenu_ = false;
     bool frozen_ = false;
+    std::string sceneName_;     // of the scene the last frame showed
+    bool matchBegun_ = false;   // the match of this scene has begun here
+    float lastReachableAt_ = 0;  // unscaled seconds: the room service answered
+    bool failed_ = false;
     bool done_ = false;
+    bool linkLost_ = false;
+    bool opponentHeld_ = false;
+    int seatsLost_ = 0;
 };
 
 bool writeWireLog(const rooms::WireTap& tap, const std::string& path) {
@@ -227,6 +291,7 @@ int playOnlineDemo(Engine& engine, const OnlineDemoOptions& options, std::ostrea
     const int frames = engine.run(frameLimit.value_or(-1));
     log::info("online demo: {} frames", frames);
     if (options.wireLog && !writeWireLog(*player.wireTap(), *options.wireLog)) return 1;
+    if (player.failed()) return 1;
     if (player.done()) return 0;
     MatchReport(out).error("the online demo did not finish");
     return 1;

@@ -33,6 +33,7 @@ struct OnlineDemoOptions {
     std::optional<std::string> wireLog;  // the room client's frames and events go here, JSON lines
     std::optional<std::uint32_t> seed;  // of the random source: the rack the room creator lays
     bool rematchOnRequest = false;      // presses the rematch button only once the other has asked
+    bool playOn = false;                // plays on after a lost login, service or match instead of ending
     bool freezeAtMatchLoad = false;     // stops the process as the first match scene is asked for
 };
 

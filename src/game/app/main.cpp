@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         pool::game::OnlineDemoOptions online{options.table, options.rematches,
                                              options.headless || options.screenshot.has_value(),
                                              options.aimSweepFrames, options.wireLog, options.seed,
-                                             options.rematchOnRequest, options.freezeAtMatchLoad};
+                                             options.rematchOnRequest, options.playOn, options.freezeAtMatchLoad};
         int code = pool::game::playOnlineDemo(engine, online, std::cout, options.frames);
         if (int signal = pool::game::StopOnSignals::received()) return pool::game::StopOnSignals::exitCode(signal);
         return code != 0 ? code : pool::game::drawingExitCode(engine, options);

@@ -72,7 +72,11 @@ const i18n::Localization::Table& arabicPhrases() {
             {"Cancel", "إلغاء"},
             {"Not enough coins", "لا توجد عملات كافية"},
             {"You need more coins to play at this table.", "تحتاج إلى المزيد من العملات للعب على هذه الطاولة."},
+            {"You need more coins to buy this.", "تحتاج إلى المزيد من العملات لشراء هذا."},
             {"OK", "حسنا"},
+            {"Are you sure?", "هل أنت متأكد؟"},
+            {"Yes", "نعم"},
+            {"No", "لا"},
 
             {"Signing in", "جار تسجيل الدخول"},
             {"Finish signing in on the page that opened in your browser.",

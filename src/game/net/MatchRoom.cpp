@@ -3,6 +3,7 @@
 #include "game/social/FlowTrace.h"
 #include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
+#include "game/table/CueController.h"
 #include "platform/engine/core/Log.h"
 
 namespace pool::game {
@@ -19,6 +20,11 @@ void setRoomBackgroundTimeout(double seconds) {
 bool reportMatchLoaded() {
     rooms::RoomClient* room = matchRoomClient();
     return room && room->reportMatchLoaded();
+}
+
+bool roomLinkInDoubt() {
+    rooms::RoomClient* room = matchRoomClient();
+    return room && room->isLinkInDoubt();
 }
 
 void leaveMatchRoom() {
@@ -82,6 +88,16 @@ void claimShareReward() {
     if (!glue) return log::warn("coins: no back-end connection for the share reward");
     if (glue->lastSettledMatch.empty()) return log::info("coins: no settled match to share");
     glue->claimReward("share", glue->lastSettledMatch);
+}
+
+void returnStakeOfUnfinishedMatch() {
+    GameManager& gm = GameManager::Instance();
+    // The stake is paid when the match begins on both devices; after the result nothing is owed.
+    const bool stakePaid = gm.cueController && gm.cueController->matchBegun() && !gm.cueController->resultShown();
+    if (gm.offlineMode || !stakePaid || gm.stakeReturned) return;
+    gm.stakeReturned = true;
+    log::info("coins: the match could not go on; the stake of {} comes back", gm.payoutCoins);
+    addCoins(gm.payoutCoins);
 }
 
 void setImReady(bool ready) {

@@ -18,6 +18,8 @@ rooms::RoomClient* matchRoomClient();
 void setRoomBackgroundTimeout(double seconds);
 /// Tells the room service that this device has loaded the match; false outside a room.
 bool reportMatchLoaded();
+/// The room link has dropped or gone silent: the match clocks wait.
+bool roomLinkInDoubt();
 /// Leaves the current room, if any.
 void leaveMatchRoom();
 /// Players in the current room, the local one included; 0 outside a room.
@@ -36,6 +38,9 @@ void addPrize(int amount);
 void reportMatchResult(bool iWon);
 /// The share reward of the match this player won last (the server checks the win).
 void claimShareReward();
+/// The match cannot go on through no player's fault (the room service lost it): this device's
+/// stake, when it was paid, comes back, once.
+void returnStakeOfUnfinishedMatch();
 
 /// Tells the room flow that this device finished its reveal and is ready (or no longer is).
 void setImReady(bool ready);

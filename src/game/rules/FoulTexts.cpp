@@ -3,31 +3,40 @@
 #include "game/state/StaticStrings.h"
 
 #include <array>
-#include <utility>
 
 namespace pool::game {
 
 namespace {
-constexpr std::array<std::pair<Foul, std::string_view>, 7> kTexts{{
-    {Foul::PotedCueBall, StaticStrings::potedCueBall},
-    {Foul::FailedToHitSolid, StaticStrings::failedToHitSolid},
-    {Foul::FailedToHitStriped, StaticStrings::failedToHitStriped},
-    {Foul::FailedToHit8Ball, StaticStrings::failedToHit8Ball},
-    {Foul::CueBallDidntStrike, StaticStrings::faultCueBallDidntStrike},
-    {Foul::NoBandContact, StaticStrings::invalidShotNoBandContact},
-    {Foul::InvalidStrike, StaticStrings::invalidStrike},
+struct FoulWords {
+    Foul foul;
+    std::string_view english, arabic;
+};
+constexpr std::array<FoulWords, 7> kTexts{{
+    {Foul::PotedCueBall, StaticStrings::potedCueBall, StaticStrings::potedCueBall_Arabic},
+    {Foul::FailedToHitSolid, StaticStrings::failedToHitSolid, StaticStrings::failedToHitSolid_Arabic},
+    {Foul::FailedToHitStriped, StaticStrings::failedToHitStriped, StaticStrings::failedToHitStriped_Arabic},
+    {Foul::FailedToHit8Ball, StaticStrings::failedToHit8Ball, StaticStrings::failedToHit8Ball_Arabic},
+    {Foul::CueBallDidntStrike, StaticStrings::faultCueBallDidntStrike, StaticStrings::faultCueBallDidntStrike_Arabic},
+    {Foul::NoBandContact, StaticStrings::invalidShotNoBandContact, StaticStrings::invalidShotNoBandContact_Arabic},
+    {Foul::InvalidStrike, StaticStrings::invalidStrike, StaticStrings::invalidStrike_Arabic},
 }};
 }  // namespace
 
 std::string foulText(Foul foul) {
-    for (const auto& [f, text] : kTexts)
-        if (f == foul) return std::string(text);
+    for (const FoulWords& w : kTexts)
+        if (w.foul == foul) return std::string(w.english);
+    return {};
+}
+
+std::string foulTextArabic(Foul foul) {
+    for (const FoulWords& w : kTexts)
+        if (w.foul == foul) return std::string(w.arabic);
     return {};
 }
 
 Foul foulFromText(std::string_view text) {
-    for (const auto& [f, t] : kTexts)
-        if (t == text) return f;
+    for (const FoulWords& w : kTexts)
+        if (w.english == text) return w.foul;
     return Foul::None;
 }
 

@@ -11,6 +11,9 @@ namespace pool::game {
 /// The English text of a foul; empty for Foul::None.
 std::string foulText(Foul foul);
 
+/// The Arabic companion of a foul's text; empty for Foul::None.
+std::string foulTextArabic(Foul foul);
+
 /// The foul a text names; Foul::None for the empty text or one the referee does not know.
 Foul foulFromText(std::string_view text);
 

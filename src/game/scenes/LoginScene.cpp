@@ -7,6 +7,7 @@
 #include "game/screens/StartScriptController.h"
 #include "game/ads/AdComponents.h"
 #include "game/social/ConnectionLostController.h"
+#include "game/net/BackgroundNotice.h"
 #include "game/social/PlayFabManager.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/core/Engine.h"
@@ -212,7 +213,9 @@ class LoginBuilder {
         PlayFabManager* pm = nullptr;
         if (GameObject* o = persistent.findIncludingInactive("PlayFabManager")) pm = o->getComponent<PlayFabManager>();
         if (!pm) {
-            pm = &scene_.createObject("PlayFabManager").addComponent<PlayFabManager>();
+            GameObject& glue = scene_.createObject("PlayFabManager");
+            pm = &glue.addComponent<PlayFabManager>();
+            glue.addComponent<BackgroundNotice>();
             pm->services = settings_.services;
             pm->trace = settings_.trace;
         }

@@ -10,6 +10,7 @@
 #include "game/assets/AvatarPictures.h"
 #include "game/screens/InitMenuScript.h"
 #include "game/screens/MenuPictures.h"
+#include "game/screens/ConfirmDialog.h"
 #include "game/screens/QuitOnEscapeOrBack.h"
 #include "game/screens/ScreenPictures.h"
 #include "game/screens/SelectedTabluButtonClicked.h"
@@ -63,6 +64,18 @@ void addMenuScreens(MenuBuild& menu) {
     buildShopsAdsScreens(menu);
 }
 
+/// A guest's account lives only on this device: logging out loses it, so the question says so.
+void askToLogOut(InitMenuScript& menu, ConfirmDialog& confirm) {
+    PlayFabManager* pm = GameManager::Instance().playfabManager;
+    const bool guest = pm && pm->loginKind == LoginKind::Guest;
+    auto logOut = [&menu] { menu.switchUser(); };
+    if (guest)
+        return confirm.ask("You play as a guest: logging out loses this account and its coins for good. Log out?",
+                           "أنت تلعب كضيف: تسجيل الخروج يفقدك هذا الحساب وعملاته نهائيا. هل تريد تسجيل الخروج؟",
+                           logOut);
+    confirm.ask("Log out?", "هل تريد تسجيل الخروج؟", logOut);
+}
+
 class MenuBuilder {
   public:
     explicit MenuBuilder(Scene& scene) : scene_(scene), ui_(scene) {}
@@ -72,6 +85,7 @@ class MenuBuilder {
         ui_.picture(ui_.fill("Felt", background.transform()), ui_.background());
         GameObject& root = ui_.canvas("MenuRoot", kMenuOrder);
         menu_ = &root.addComponent<InitMenuScript>();
+        confirm_ = &root.addComponent<ConfirmDialog>();
         buildTopBar(root.transform());
         auto& title = ui_.label("GameTitle", root.transform(), {{0.5f, 1}, {0.5f, 1}, {0, -150}, {900, 150}}, "POOL",
                                 130, kTitleColor, true);
@@ -86,10 +100,11 @@ class MenuBuilder {
         buildTables(root.transform());
         buildNameDialog(root.transform());
         buildCoinsDialog(root.transform());
-        scene_.createObject("QuitOnEscapeOrBack").addComponent<QuitOnEscapeOrBack>();
+        scene_.createObject("QuitOnEscapeOrBack").addComponent<QuitOnEscapeOrBack>().confirm = confirm_;
 
         MenuBuild build{scene_, ui_, *menu_, root.transform(), menuScreen.transform(), entries.transform()};
         addMenuScreens(build);
+        buildConfirmDialog(root.transform());
         linkLongLived(root);
     }
 
@@ -140,7 +155,7 @@ class MenuBuilder {
 
     void buildBottomBar(Transform& screen) {
         ui_.button("LogOutButton", screen, {{0, 0}, {0, 0}, {30, 30}, {260, 84}}, "Log out", ButtonStyle::Danger,
-                   onMenu(*menu_, &InitMenuScript::switchUser));
+                   [menu = menu_, confirm = confirm_] { askToLogOut(*menu, *confirm); });
         auto& language = ui_.button("ChangeLanguageButton", screen, {{0.5f, 0}, {0.5f, 0}, {0, 30}, {300, 84}},
                                     "English", ButtonStyle::Quiet, onMenu(*menu_, &InitMenuScript::changeLanguage));
         language.gameObject().transform().find("Text")->gameObject().setName("LanguageText");
@@ -205,6 +220,18 @@ class MenuBuilder {
                    onMenu(*menu_, &InitMenuScript::closeChangeDialog));
     }
 
+    /// The yes-or-no question of the menu, over everything else (built after the other screens).
+    void buildConfirmDialog(Transform& root) {
+        Transform& p = ui_.dialog("ConfirmDialog", root, {1000, 500}, "ConfirmTitle", "Are you sure?");
+        confirm_->panel = &p.parent()->gameObject();
+        confirm_->question = &ui_.label("ConfirmQuestion", p, at({0, 30}, {900, 180}), "", 36, Color::white());
+        confirm_->question->wrap = true;
+        ui_.button("ConfirmYesButton", p, at({-200, -150}, {320, 96}), "Yes", ButtonStyle::Danger,
+                   [c = confirm_] { c->answerYes(); });
+        ui_.button("ConfirmNoButton", p, at({200, -150}, {320, 96}), "No", ButtonStyle::Quiet,
+                   [c = confirm_] { c->answerNo(); });
+    }
+
     void buildCoinsDialog(Transform& root) {
         Transform& p = ui_.dialog("NotEnoughCoinsDialog", root, {900, 460}, "NotEnoughCoinsTitle", "Not enough coins");
         menu_->dialog = &p.parent()->gameObject();
@@ -230,6 +257,7 @@ class MenuBuilder {
     Scene& scene_;
     FrontDoorUi ui_;
     InitMenuScript* menu_ = nullptr;
+    ConfirmDialog* confirm_ = nullptr;
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "game/screens/GameControllerScript.h"
+#include "game/screens/OfflinePlayers.h"
 
 #include "game/i18n/Language.h"
 #include "game/i18n/TextFixer.h"
 #include "game/net/MatchEvents.h"
+#include "game/net/MatchRoom.h"
 #include "game/screens/ShotClock.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
@@ -73,8 +75,8 @@ void GameControllerScript::showPlayers() {
             image->sprite = Sprite::of(Texture::fromImage(*picture));
     };
     if (gm.offlineMode) {
-        setName("Name1", StaticStrings::offlineModePlayer1Name);
-        setName("Name2", StaticStrings::offlineModePlayer2Name);
+        setName("Name1", offlinePlayerName(1, arabic()));
+        setName("Name2", offlinePlayerName(2, arabic()));
         if (ui::Image* second = avatar("Avatar2")) second->color = Color::red();
         return;
     }
@@ -101,7 +103,8 @@ bool GameControllerScript::arabic() const {
 
 void GameControllerScript::update() {
     GameManager& gm = GameManager::Instance();
-    if (gm.stopTimer) return;
+    // A held seat stops both clocks until it is back; a silent link stops this device's before its end is noticed.
+    if (gm.stopTimer || gm.seatHeld() || (!gm.offlineMode && roomLinkInDoubt())) return;
     if (cueControllerScript && !cueControllerScript->matchBegun()) return;  // no clock before the start
     ui::Image* clock = currentImage == 1 ? imageClock1 : imageClock2;
     if (clock) runClock(*clock, currentImage == 1 ? 1 : 2);
@@ -199,11 +202,7 @@ void GameControllerScript::resetTimers(int currentTimer, bool showMessageBool) {
     if (imageClock2) imageClock2->fillAmount = 1;
     currentImage = currentTimer;
     if (gm.offlineMode) {
-        if (showMessageBool) {
-            say(joined(currentTimer == 2 ? StaticStrings::offlineModePlayer2Name
-                                         : StaticStrings::offlineModePlayer1Name,
-                       " turn"));
-        }
+        if (showMessageBool) say(offlineTurnMessage(currentTimer, arabic()));
     } else if (currentTimer == 1 && showMessageBool) {
         say("It's your turn");
     }

@@ -3,6 +3,7 @@
 
 #include "game/i18n/Language.h"
 #include "game/i18n/TextFixer.h"
+#include "game/shop/ShopDialogs.h"
 #include "game/social/PlayFabManager.h"
 #include "game/social/PlayerDataFormats.h"
 #include "game/state/GameManager.h"
@@ -57,6 +58,17 @@ void ChatShopController::findParts() {
     for (std::size_t j = 0; j < bubbles.size(); ++j) bubbles[j] = childNamed(item, "Bubble" + std::to_string(j));
 }
 
+namespace {
+constexpr int kSmallestBubbleFont = 12;
+constexpr float kBubbleMargin = 16;  // the bubble's rounded ends
+
+/// Shrinks a one-line label's font until its line fits the label's width.
+void fitOnOneLine(engine::ui::Text& text) {
+    const float width = engine::ui::localRectOf(text.gameObject(), engine::screenOf(text.engine())).width - kBubbleMargin;
+    while (text.fontSize > kSmallestBubbleFont && text.preferredWidth() > width) --text.fontSize;
+}
+}  // namespace
+
 void ChatShopController::fillData(int i) {
     const bool arabic = isArabic(engine());
     index = i;
@@ -77,6 +89,7 @@ void ChatShopController::fillData(int i) {
         if (!used || !text) continue;
         if (arabic) TextFixer::setArabicText(*text, phrases[j]);
         else text->text = std::string(phrases[j]);
+        fitOnOneLine(*text);
     }
     if (GameManager::Instance().ownsChatPack(i)) showOwned(true);
 }
@@ -91,15 +104,15 @@ void ChatShopController::showOwned(bool owned) {
 
 void ChatShopController::buyChat() {
     GameManager& gm = GameManager::Instance();
-    if (gm.coinsCount < price) {
-        if (gm.dialog) gm.dialog->setActive(true);
-        return;
-    }
-    PlayFabManager* pm = gm.playfabManager;
-    if (!pm) return log::warn("shop: no back-end glue; the pack cannot be bought");
-    showOwned(true);
-    pm->buyItem("Chats", index, price, [alive = std::weak_ptr<int>(alive_), this](bool stored) {
-        if (!stored && alive.lock()) showOwned(false);
+    if (gm.coinsCount < price) return showNotEnoughCoins(gameObject());
+    if (!gm.playfabManager) return log::warn("shop: no back-end glue; the pack cannot be bought");
+    askBeforeBuying(gameObject(), price, [alive = std::weak_ptr<int>(alive_), this] {
+        PlayFabManager* pm = GameManager::Instance().playfabManager;
+        if (!alive.lock() || !pm || GameManager::Instance().coinsCount < price) return;
+        showOwned(true);
+        pm->buyItem("Chats", index, price, [alive, this](bool stored) {
+            if (!stored && alive.lock()) showOwned(false);
+        });
     });
 }
 

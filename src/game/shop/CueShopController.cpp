@@ -5,6 +5,7 @@
 #include "game/social/PlayFabManager.h"
 #include "game/social/PlayerDataFormats.h"
 #include "game/state/GameManager.h"
+#include "game/shop/ShopDialogs.h"
 #include "game/state/QuotedIndexList.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/GameObject.h"
@@ -46,7 +47,9 @@ void CueShopController::setUp() {
     GameManager& gm = GameManager::Instance();
     if (priceText) priceText->text = coinLabelText(price);
     bool owned = gm.ownsCue(index);
-    if (priceText && !owned && gm.coinsCount < price) priceText->color = tooExpensiveColor();
+    if (priceText) priceColour_ = priceText->color;
+    shownCoins_ = gm.coinsCount;
+    showPriceColour();
     light(forceIndicators, additionalPower);
     light(aimIndicators, additionalAim);
     light(timeIndicators, additionalTime);
@@ -85,15 +88,30 @@ void CueShopController::buyCue() {
         if (buttonText) setLabel(*buttonText, kUsing, kUsingArabic);
         return;
     }
-    if (gm.coinsCount < price) {
-        if (gm.dialog) gm.dialog->setActive(true);
-        return;
-    }
+    if (gm.coinsCount < price) return showNotEnoughCoins(gameObject());
     if (!pm) return log::warn("shop: no back-end glue; the cue cannot be bought");
-    showOwned();
-    pm->buyItem("Cues", index, price, [alive = std::weak_ptr<int>(alive_), this](bool stored) {
-        if (!stored && alive.lock()) showForSale();
+    askBeforeBuying(gameObject(), price, [alive = std::weak_ptr<int>(alive_), this] {
+        PlayFabManager* pm = GameManager::Instance().playfabManager;
+        if (!alive.lock() || !pm || GameManager::Instance().coinsCount < price) return;
+        showOwned();
+        pm->buyItem("Cues", index, price, [alive, this](bool stored) {
+            if (!stored && alive.lock()) showForSale();
+        });
     });
+}
+
+void CueShopController::update() {
+    // Any change of the balance (a purchase, a reward) may make the price payable or not.
+    const auto coins = GameManager::Instance().coinsCount;
+    if (coins == shownCoins_) return;
+    shownCoins_ = coins;
+    showPriceColour();
+}
+
+void CueShopController::showPriceColour() {
+    if (!priceText) return;
+    const bool payable = own || GameManager::Instance().ownsCue(index) || GameManager::Instance().coinsCount >= price;
+    priceText->color = payable ? priceColour_ : tooExpensiveColor();
 }
 
 void CueShopController::showForSale() {

@@ -3,7 +3,10 @@
 // cue once with coins, then puts it to use.
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Color.h"
 #include "platform/engine/render/Sprite.h"
+
+#include <cstdint>
 
 #include <memory>
 #include <vector>
@@ -41,6 +44,7 @@ class CueShopController : public engine::Component {
     engine::ui::Text* timeCaption = nullptr;
 
     void start() override;
+    void update() override;
     /// The item's button: buys the cue, or puts it to use when it is owned.
     void buyCue();
 
@@ -49,9 +53,12 @@ class CueShopController : public engine::Component {
     void showOwned();
     void showForSale();
     void setLabel(engine::ui::Text& label, const char* english, const char* arabic);
+    void showPriceColour();
     bool arabic() const;
 
     engine::Sprite saleSprite;  // the button's picture before it turned blue
+    engine::Color priceColour_ = engine::Color::white();  // a payable price's colour
+    std::int64_t shownCoins_ = -1;                         // the balance the price's colour is for
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -4,10 +4,12 @@
 #include "game/scenes/MenuScene.h"
 #include "game/screens/InitMenuScript.h"
 #include "game/screens/MenuPictures.h"
+#include "game/screens/ConfirmDialog.h"
 #include "game/screens/ScreenPictures.h"
 #include "game/shop/ChatShopController.h"
 #include "game/shop/CueCatalogue.h"
 #include "game/shop/CueShopController.h"
+#include "game/shop/ShopDialogs.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/engine/ui/Button.h"
@@ -33,6 +35,7 @@ const Color kCoinsColor = Color::fromBytes(255, 220, 110);
 const Color kBubbleText = Color::fromBytes(30, 34, 44);
 
 ui::RectDef topLeft(Vector3 position, Vector3 size) { return {{0, 1}, {0, 1}, position, size}; }
+ui::RectDef centred(Vector3 position, Vector3 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, position, size}; }
 
 class ShopBuilder {
   public:
@@ -64,6 +67,7 @@ class ShopBuilder {
                    ButtonStyle::Secondary, tab(false));
         ui_.button("ShopBackButton", s, {{0, 0}, {0, 0}, {30, 30}, {260, 84}}, "Back", ButtonStyle::Quiet,
                    [&shop] { shop.setActive(false); });
+        buildDialogs(shop);  // last: over everything else of the shop
         shop.setActive(false);
         menu_.addMenuEntry("ShopButton", "Shop", [&shop, &menu = menu_.menu] {
             shop.setActive(true);
@@ -72,6 +76,28 @@ class ShopBuilder {
     }
 
   private:
+    void buildDialogs(GameObject& shop) {
+        auto& dialogs = shop.addComponent<ShopDialogs>();
+        Transform& poor = ui_.dialog("ShopNotEnoughCoinsDialog", shop.transform(), {900, 460}, "ShopNotEnoughCoinsTitle",
+                                     "Not enough coins");
+        dialogs.notEnoughCoins = &poor.parent()->gameObject();
+        ui_.label("ShopNotEnoughCoinsText", poor, centred({0, 20}, {800, 120}), "You need more coins to buy this.", 36,
+                  Color::white())
+            .wrap = true;
+        ui_.button("ShopNotEnoughCoinsOkButton", poor, centred({0, -130}, {300, 96}), "OK", ButtonStyle::Primary,
+                   [&dialogs] { dialogs.closeNotEnoughCoins(); });
+        Transform& ask = ui_.dialog("ShopConfirmDialog", shop.transform(), {900, 460}, "ShopConfirmTitle", "Buy");
+        auto& purchase = shop.addComponent<ConfirmDialog>();
+        dialogs.purchase = &purchase;
+        purchase.panel = &ask.parent()->gameObject();
+        purchase.question = &ui_.label("ShopConfirmText", ask, centred({0, 20}, {800, 120}), "", 40, Color::white());
+        purchase.question->wrap = true;
+        ui_.button("ShopConfirmBuyButton", ask, centred({-180, -130}, {320, 96}), "Buy", ButtonStyle::Primary,
+                   [&purchase] { purchase.answerYes(); });
+        ui_.button("ShopConfirmCancelButton", ask, centred({180, -130}, {320, 96}), "Cancel", ButtonStyle::Quiet,
+                   [&purchase] { purchase.answerNo(); });
+    }
+
     void buildCoins(Transform& s) {
         auto& coins = ui_.element("ShopCoinsPanel", s, {{1, 1}, {1, 1}, {-30, -30}, {420, 90}});
         ui_.panel(coins.gameObject(), Color::fromBytes(40, 30, 10, 230), Color::fromBytes(20, 14, 4, 230), 45);
@@ -156,8 +182,9 @@ class ShopBuilder {
             float x = 330 + static_cast<float>(j % 2) * 262, y = -12 - static_cast<float>(j / 2) * 54;
             auto& bubble = ui_.element("Bubble" + std::to_string(j), t, topLeft({x, y}, {254, 48}));
             ui_.panel(bubble.gameObject(), Color::fromBytes(250, 250, 246), Color::fromBytes(226, 228, 222), 22);
+            // One line a bubble: a long phrase gets a smaller font, never a second row out of sight.
             ui_.label("Text", bubble.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {246, 44}}, "", 20, kBubbleText)
-                .truncate = true;
+                .wrap = false;
         }
         item.addComponent<ChatShopController>();
         item.setActive(false);

@@ -85,6 +85,7 @@ class PlayFabManager : public engine::Component,
     FacebookFriendsMenu* facebookFriendsMenu = nullptr;   // the friends screen, while the menu shows
     platform::chat::ChatClient* chatClient = nullptr;     // the chat connection of this login
     LoginKind loginKind = LoginKind::Guest;               // the login this session came from
+    std::optional<std::string> loginRefusal;              // why the service refused the last login, if it did
 
     // Screen objects of the scene that shows them (cleared when that scene goes away).
     engine::GameObject* menuCanvas = nullptr;
@@ -205,6 +206,12 @@ class PlayFabManager : public engine::Component,
     /// The number of the room's match the back-end paid out last (its prize is in the balance).
     int settledMatch = 0;
     void onDisconnected(rooms::DisconnectCause cause, const std::string& reason) override;
+    // A dropped room link keeps the scene: the client takes the seat back while the clocks wait.
+    void onRoomLinkLost(const std::string& reason) override;
+    void onSeatResumed() override;
+    void onSeatLost(rooms::SeatLoss why, const std::string& reason) override;
+    void onPlayerHeld(const rooms::Player& player) override;
+    void onPlayerBack(const rooms::Player& player) override;
     /// Every room event of the match.
     void OnEvent(std::uint8_t code, const rooms::EventContent& content, int senderActor);
 
@@ -287,6 +294,7 @@ class PlayFabManager : public engine::Component,
     void sendFirstContact(ChatMessageKind kind, const std::string& id, const std::string& payload);
     void handleChatMessage(const std::string& sender, const ChatMessage& message);
     void invitationStopped(const std::string& sender);
+    bool refuseInvitationWhilePlaying(const std::string& sender, const ChatMessage& m);
     static void takeStoppingFriendsData(const UserData& data);
     void reconnectChatWhenDue();
     void renewChatToken();

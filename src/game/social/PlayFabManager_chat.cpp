@@ -12,6 +12,7 @@
 #include "platform/chat/ChatClient.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+#include "platform/rooms/RoomClient.h"
 
 namespace pool::game {
 
@@ -153,6 +154,7 @@ void PlayFabManager::handleChatMessage(const std::string& sender, const ChatMess
     PhotonChatListener* dialog = menuDialog();
     switch (m.kind) {
         case ChatMessageKind::InviteSend:
+            if (refuseInvitationWhilePlaying(sender, m)) break;
             gm.tableNumber = m.tableNumber;
             gm.payoutCoins = m.stake;
             if (dialog) dialog->showInvitationDialog(PhotonChatListener::Invited, m.senderName, sender, m.roomName);
@@ -178,6 +180,18 @@ void PlayFabManager::handleChatMessage(const std::string& sender, const ChatMess
             if (dialog) dialog->showInvitationDialog(PhotonChatListener::CoinsSent, m.senderName, sender, "");
             break;
     }
+}
+
+// From the search to the winner screen the player is in a room: the table and the stake are the
+// running match's, and an invitation must not change what it pays. The inviter hears that the
+// player cannot play right now.
+bool PlayFabManager::refuseInvitationWhilePlaying(const std::string& sender, const ChatMessage& m) {
+    if (!roomClient_->inRoom()) return false;
+    log::info("chat: an invitation came during a search or a match; refused, the match's table and stake stay");
+    const std::string answer =
+        buildReplyMessage(ChatMessageKind::InviteReject, m.roomName, GameManager::Instance().nameMy.value_or(""));
+    if (!chat_ || !chat_->sendPrivateMessage(sender, answer)) log::warn("chat: the refusal could not be sent");
+    return true;
 }
 
 void PlayFabManager::invitationStopped(const std::string& sender) {

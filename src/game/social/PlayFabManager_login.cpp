@@ -80,7 +80,8 @@ void PlayFabManager::Login() {
         whileAlive([this](const BackendError& e) {
             traceLogin("guest", false, e.code);
             if (unreachable(e)) return serverUnreachable("The game server cannot be reached.");
-            showConnectionLost("The guest login failed: " + e.message);
+            loginRefusal = "The guest login failed: " + e.message;
+            showConnectionLost(*loginRefusal);
         }));
 }
 
@@ -148,6 +149,7 @@ void PlayFabManager::LoginWithEmailAccount() {
             traceLogin("email", false, e.code);
             if (unreachable(e)) return serverUnreachable("The game server cannot be reached.");
             log::info("login: the e-mail login was refused: {}", e.message);
+            loginRefusal = "The e-mail login failed: " + e.message;
             setActive(loginInvalidEmailorPassword, true);
             // A stored login that fails would leave the loading screen up for good: go back to
             // the login dialog, where its label shows.
@@ -213,7 +215,8 @@ void PlayFabManager::LoginWithFacebook() {
         whileAlive([this](const BackendError& e) {
             traceLogin("social", false, e.code);
             if (unreachable(e)) return serverUnreachable("The game server cannot be reached.");
-            showConnectionLost("The social login failed: " + e.message);
+            loginRefusal = "The social login failed: " + e.message;
+            showConnectionLost(*loginRefusal);
         }));
 }
 

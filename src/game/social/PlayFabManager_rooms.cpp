@@ -10,6 +10,7 @@
 #include "game/screens/ControlAvatars.h"
 #include "game/screens/GameControllerScript.h"
 #include "game/state/GameManager.h"
+#include "game/state/StaticStrings.h"
 #include "game/table/CueController.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
@@ -77,6 +78,10 @@ void PlayFabManager::DisconnecteFromPhoton() { roomClient_->disconnect(); }
 
 void PlayFabManager::onConnectedToMaster() {
     isInMaster = true;
+    // A new connection is in no room: a room this device created before a lost connection is
+    // not its room any more (it would play as player 1 in someone else's).
+    roomOwner = false;
+    GameManager::Instance().roomOwner = false;
     roomTokenRenewed_ = false;
     traceStep(trace, "rooms", {{"state", std::string("connected")}});
     roomClient_->joinLobby();
@@ -167,6 +172,7 @@ void PlayFabManager::onLeftRoom() {
 void PlayFabManager::onPlayerLeftRoom(const rooms::Player& player) {
     log::info("rooms: player {} left", player.actorNumber);
     GameManager& gm = GameManager::Instance();
+    gm.opponentSeatHeld = false;
     gm.opponentDisconnected = true;
     if (ControlAvatars* screen = matchMakingScreen()) {
         if (gm.readyToAnimateCoins)
@@ -198,6 +204,59 @@ void PlayFabManager::opponentLeftTheMatch(CueController& cue) {
     cue.showBanner(false);
     if (gm.audioSources.size() > 3 && gm.audioSources[3]) gm.audioSources[3]->play();
     cue.opponentLeft();
+}
+
+namespace {
+
+// The running match's screen, when a match is on and its result is not out yet.
+CueController* runningMatch() {
+    CueController* cue = GameManager::Instance().cueController;
+    return cue && !cue->resultShown() ? cue : nullptr;
+}
+
+void tellThePlayer(const std::string& text) {
+    if (CueController* cue = runningMatch()) cue->screenMessage(text);
+    log::info("rooms: {}", text);
+}
+
+}  // namespace
+
+void PlayFabManager::onRoomLinkLost(const std::string& reason) {
+    GameManager::Instance().roomLinkResuming = true;
+    traceStep(trace, "rooms", {{"state", std::string("link lost")}, {"reason", reason}});
+    tellThePlayer(std::string(StaticStrings::reconnecting));
+}
+
+void PlayFabManager::onSeatResumed() {
+    GameManager::Instance().roomLinkResuming = false;
+    traceStep(trace, "rooms", {{"state", std::string("resumed")}});
+    log::info("rooms: the seat is back; the match goes on");
+}
+
+void PlayFabManager::onSeatLost(rooms::SeatLoss why, const std::string& reason) {
+    GameManager& gm = GameManager::Instance();
+    gm.roomLinkResuming = false;
+    ++gm.seatsLost;
+    traceStep(trace, "rooms", {{"state", std::string("seat lost")}, {"reason", reason}});
+    if (why == rooms::SeatLoss::ServiceForgot) {
+        tellThePlayer(std::string(StaticStrings::matchLostByTheService));
+        returnStakeOfUnfinishedMatch();
+    } else {
+        tellThePlayer(std::string(StaticStrings::seatNotBackInTime));
+    }
+    // onDisconnected follows: the login again, as after any lost connection.
+}
+
+void PlayFabManager::onPlayerHeld(const rooms::Player& player) {
+    log::info("rooms: player {} is reconnecting", player.actorNumber);
+    GameManager& gm = GameManager::Instance();
+    gm.opponentSeatHeld = true;
+    tellThePlayer(gm.nameOpponent.value_or(player.name) + " " + std::string(StaticStrings::isReconnecting));
+}
+
+void PlayFabManager::onPlayerBack(const rooms::Player& player) {
+    log::info("rooms: player {} is back", player.actorNumber);
+    GameManager::Instance().opponentSeatHeld = false;
 }
 
 // Both tables are laid: the stake, the break and the clocks begin on both devices now.

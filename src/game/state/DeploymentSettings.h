@@ -4,6 +4,8 @@
 // gives it in the right form, otherwise it keeps its development default. The file format is in
 // DEPLOYMENT.md next to this header.
 
+#include "protocol/backend/BackendProtocol.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,7 +16,7 @@ namespace pool::game {
 
 /// The deployment's identifiers and store links, with the development defaults.
 struct DeploymentSettings {
-    std::string PlayFabTitleID = "C0DE";                                    // back-end title
+    std::string PlayFabTitleID{protocol::backend::kDevelopmentTitleId};  // back-end title
     std::string PhotonAppID = "00000000-0000-4000-8000-000000000001";       // room service app
     std::string PhotonChatID = "00000000-0000-4000-8000-000000000002";      // chat service app
     std::string adMobAndroidID = "ca-app-pub-0000000000000000/0000000001";  // Android interstitial

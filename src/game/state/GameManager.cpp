@@ -14,6 +14,9 @@ GameManager& GameManager::Instance() {
 void GameManagerData::resetAllData() {
     readyToAnimateCoins = false;
     opponentDisconnected = false;
+    roomLinkResuming = false;
+    opponentSeatHeld = false;
+    stakeReturned = false;
     offlineMode = false;
     computerLevel = 0;
     stopTimer = false;

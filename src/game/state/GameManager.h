@@ -102,6 +102,12 @@ struct GameManagerData {
     std::int32_t coinsCount = 0;                            // coin balance as last read or written
     bool roomOwner = false;                                 // this device created the room
     bool opponentDisconnected = false;                      // the opponent has left the room
+    bool roomLinkResuming = false;  // this device's room link dropped: it is taking its seat back
+    bool opponentSeatHeld = false;  // the opponent's link dropped: the room holds its seat
+    bool stakeReturned = false;     // the match could not go on and this device's stake came back
+    int seatsLost = 0;              // held seats that could not be taken back, since the start
+    /// The clocks of both devices wait while either seat is held.
+    bool seatHeld() const { return roomLinkResuming || opponentSeatHeld; }
     CueController* cueController = nullptr;                 // the cue controller of the running match
     engine::GameObject* friendButtonMenu = nullptr;         // add-friend entry of the match's small menu
     engine::GameObject* smallMenu = nullptr;                // the match's small menu panel

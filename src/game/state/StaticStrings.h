@@ -52,7 +52,7 @@ inline constexpr std::array<std::string_view, 6> pack5_Arabic = {"OMG",     "LOL
                                                                  "O'RLY?!", "CYA", "YOLO"};
 inline constexpr std::array<std::string_view, 6> pack6_Arabic = {
     "ههههههههه!!!", "هه هه هه!!!", "موووواه", "قهقهقهقه", "بوووووووووه!!", "ده ده ده ده!!"};
-inline constexpr std::array<std::string_view, 6> pack7_Arabic = {"نعم",  "ل",    "لا اعلم.",
+inline constexpr std::array<std::string_view, 6> pack7_Arabic = {"نعم",  "لا",   "لا اعلم.",
                                                                  "ممكن", "أكيد", "بالطبع"};
 }  // namespace chat_packs
 
@@ -119,9 +119,15 @@ class StaticStrings {
     static constexpr std::string_view runOutOfTime = "ran out of time";
     static constexpr std::string_view runOutOfTime_Arabic = "نفد من الوقت";
     static constexpr std::string_view waitingForOpponent = "Waiting for your opponent";
+    // A dropped room link: the seat is held while the game reconnects.
+    static constexpr std::string_view reconnecting = "Reconnecting…";
+    static constexpr std::string_view isReconnecting = "is reconnecting…";
+    static constexpr std::string_view matchLostByTheService =
+        "The room service restarted and kept no match: your stake is back";
+    static constexpr std::string_view seatNotBackInTime = "The connection did not come back in time: the match is lost";
     static constexpr std::string_view waitingForOpponent_Arabic = "انتظار خصمك";
     static constexpr std::string_view youAreBreaking = "You are breaking, good luck";
-    static constexpr std::string_view youAreBreaking_Arabic = "انت خسرت . حظا سعيدا";
+    static constexpr std::string_view youAreBreaking_Arabic = "أنت تبدأ بالكسر، حظا سعيدا";
     static constexpr std::string_view opponentIsBreaking = "is breaking";
     static constexpr std::string_view opponentIsBreaking_Arabic = "تحطيم";
     static constexpr std::string_view IWantPlayAgain = "I want to play again!";
@@ -153,7 +159,7 @@ class StaticStrings {
     static constexpr std::array<std::string_view, 8> chatNames = {
         "Rematch", "Motivate", "Emoticons", "Cheers", "Break", "Gags", "Laughing", "Talking"};
     static constexpr std::array<std::string_view, 8> chatNames_Arabic = {
-        "إعادة المباراة", "حماس", "الرموز", "تشجيع", "استراحة", "Gags", "ضحك", "كلام"};
+        "إعادة المباراة", "حماس", "الرموز", "تشجيع", "استراحة", "مزاح", "ضحك", "كلام"};
     static constexpr std::array<std::int32_t, 8> chatPrices = protocol::economy::kChatPackPrices;
     static constexpr std::array<std::span<const std::string_view>, 8> chatMessagesExtended = {
         chat_packs::pack0, chat_packs::pack1, chat_packs::pack2, chat_packs::pack3,

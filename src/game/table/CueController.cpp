@@ -3,7 +3,10 @@
 
 #include "game/net/MatchEvents.h"
 #include "game/rules/LockZPosition.h"
+#include "game/i18n/Language.h"
+#include "game/i18n/TextFixer.h"
 #include "game/rules/PotedBallsGUIController.h"
+#include "game/screens/OfflinePlayers.h"
 #include "game/state/GameManager.h"
 #include "game/table/BallRadius.h"
 #include "game/table/ShotPowerScript.h"
@@ -104,7 +107,9 @@ void CueController::changeCueImage(int index) {
 void CueController::setPrizeText() {
     if (!prizeText) return;
     const GameManager& gm = GameManager::Instance();
-    prizeText->text = gm.offlineMode ? "Practice" : shortCoinText(2LL * gm.payoutCoins);
+    if (!gm.offlineMode) prizeText->text = shortCoinText(2LL * gm.payoutCoins);
+    else if (isArabic(engine())) TextFixer::setArabicText(*prizeText, offlineHeaderText(true));
+    else prizeText->text = offlineHeaderText(false);
 }
 
 void CueController::ShowAllControllers() {

@@ -248,6 +248,7 @@ private:
     void showCueBallInHand();
     void playGameSound(std::size_t index);
     void showControllersSoon();
+    void showCuePicture();
     void makeSliderVisible();
     void hideSlider();
     void setLineEnabled(engine::LineRenderer* line, bool enabled);

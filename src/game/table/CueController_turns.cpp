@@ -4,7 +4,9 @@
 #include "game/net/MatchEvents.h"
 #include "game/rules/RefereeRules.h"
 #include "game/rules/ShotRecord.h"
+#include "game/i18n/Language.h"
 #include "game/screens/CallPocketButtonController.h"
+#include "game/screens/OfflinePlayers.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
 #include "game/table/MatchObserver.h"
@@ -28,6 +30,12 @@ void CueController::resetTurnRecord() {
 
 void CueController::showControllersSoon() { invoke(&CueController::ShowAllControllers, 0.25f); }
 
+// The watcher hides the cue's picture while the other's shot runs; whoever is on turn next sees it.
+void CueController::showCuePicture() {
+    if (cue)
+        if (auto* picture = cue->getComponentInChildren<SpriteRenderer>(true)) picture->setEnabled(true);
+}
+
 Routine CueController::setMyTurn(bool showTurnMessage) {
     GameManager& gm = GameManager::Instance();
     playGameSound(0);
@@ -39,6 +47,7 @@ Routine CueController::setMyTurn(bool showTurnMessage) {
     gm.faultMessage = keptMessage;
     isServer = true;
     canShowControllers = true;
+    showCuePicture();
     hideCalledPockets();
     gm.calledPocket = true;
     if (pocketCallRequired(gm)) {
@@ -66,8 +75,7 @@ void CueController::setOpponentTurn() {
     if (cueSpinObject)
         if (auto* spin = cueSpinObject->getComponent<SpinController>()) spin->resetPositions();
     ballsInMovement = false;
-    if (cue)
-        if (auto* picture = cue->getComponentInChildren<SpriteRenderer>(true)) picture->setEnabled(true);
+    showCuePicture();
     showControllersSoon();
     isServer = false;
     replay.clear();
@@ -82,7 +90,8 @@ void CueController::setTurnOffline(bool showTurnMessage) {
     playGameSound(0);
     hidePocketButtons();
     if (gm.wasFault) {
-        if (!gm.faultMessage.empty()) screenMessage(gm.faultMessage);
+        if (!gm.faultMessage.empty())
+            screenMessage(offlineFoulMessage(gm.faultMessage, gm.offlinePlayerTurn, isArabic(engine())));
         passTurnOffline(gm);
         if (!matchOver()) {
             restartClock(gm.offlinePlayerTurn, showTurnMessage);

@@ -103,6 +103,11 @@ void Connection::setWireTap(std::shared_ptr<WireTap> tap) {
     asio::post(io_, [self = shared_from_this(), tap = std::move(tap)]() mutable { self->tap_ = std::move(tap); });
 }
 
+double Connection::secondsSinceHeard() const {
+    Clock::time_point heard{Clock::duration(lastHeard_.load(std::memory_order_relaxed))};
+    return std::chrono::duration<double>(Clock::now() - heard).count();
+}
+
 // ---------------------------------------------------------------- connecting and reading
 
 asio::awaitable<void> Connection::run(std::string host, std::uint16_t port) {
@@ -128,6 +133,7 @@ asio::awaitable<void> Connection::run(std::string host, std::uint16_t port) {
             break;
         }
         lastRead_ = Clock::now();
+        lastHeard_.store(lastRead_.time_since_epoch().count(), std::memory_order_relaxed);
         decoder_.feed({buffer.data(), n});
         while (auto body = decoder_.next())
             if (!handleFrame(*body)) co_return;

@@ -14,6 +14,7 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -46,6 +47,8 @@ public:
     void flush(double waitSeconds);
     /// Records every frame from now on into the tap (none: stop). Any thread.
     void setWireTap(std::shared_ptr<WireTap> tap);
+    /// Seconds since the service was last heard (or the connection opened). Any thread.
+    double secondsSinceHeard() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -88,6 +91,7 @@ private:
     std::uint32_t pingToken_ = 0;
     std::vector<std::shared_ptr<std::promise<void>>> flushWaiters_;
     std::shared_ptr<WireTap> tap_;
+    std::atomic<Clock::rep> lastHeard_{Clock::now().time_since_epoch().count()};  // lastRead_, for any thread
 };
 
 }  // namespace pool::rooms

@@ -51,6 +51,7 @@ struct MainState {
     bool linkDown = false;       // in a room whose connection dropped: taking the seat back
     int resumeAttempts = 0;
     SteadyClock::time_point linkLostAt;
+    bool serviceShutDown = false;  // the link ended with the service's own shutdown notice
     double serverTimeoutSeconds = 10;
 
     // A listener removed by an earlier callback of the same frame is skipped.
@@ -188,7 +189,8 @@ struct MainState {
     void on(const proto::SeatResumed& m) {
         if (!linkDown) return;
         auto unhandled = seat.unhandledAfter(m.handled);
-        if (!unhandled) return seatLost("the events sent while the link was down could not all be kept", true);
+        if (!unhandled)
+            return seatLost(SeatLoss::CannotCatchUp, "the events sent while the link was down could not all be kept", true);
         linkDown = false;
         resumeAttempts = 0;
         state = ClientState::InRoom;
@@ -200,7 +202,16 @@ struct MainState {
         notify([](RoomListener& l) { l.onSeatResumed(); });
     }
     void on(const proto::ResumeRefused& m) {
-        if (linkDown) seatLost(m.message, true);
+        if (linkDown) seatLost(lossOf(m.code), m.message, true);
+    }
+    // A seat the service does not know at all was forgotten by a restart; one it gave up is a
+    // lost match.
+    static SeatLoss lossOf(std::int32_t refusal) {
+        switch (static_cast<proto::ResumeRefusal>(refusal)) {
+            case proto::ResumeRefusal::NoSuchSeat: return SeatLoss::ServiceForgot;
+            case proto::ResumeRefusal::SeatGivenUp: return SeatLoss::GraceOver;
+            default: return SeatLoss::CannotCatchUp;
+        }
     }
 
     /// The link dropped in a room: reconnect and take the seat back, until its grace is over.
@@ -209,6 +220,7 @@ struct MainState {
             linkDown = true;
             resumeAttempts = 0;
             linkLostAt = SteadyClock::now();
+            serviceShutDown = cause == DisconnectCause::ServerShutdown;
             log::info("rooms: the link dropped in room {} ({}): {}; taking the seat back", room->name,
                       causeName(cause), reason);
             notify([&](RoomListener& l) { l.onRoomLinkLost(reason); });
@@ -217,17 +229,19 @@ struct MainState {
         // time-out later: past both, the seat is surely gone.
         auto giveUpAt = linkLostAt + std::chrono::milliseconds(graceMs) +
                         std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(serverTimeoutSeconds));
-        if (SteadyClock::now() > giveUpAt) return seatLost("the seat's grace time is over", false);
+        if (SteadyClock::now() > giveUpAt)
+            return seatLost(serviceShutDown ? SeatLoss::ServiceForgot : SeatLoss::GraceOver,
+                            "the seat's grace time is over", false);
         hooks.resumeLater();
     }
     /// The seat cannot be taken back: the game is told, then the connection ends.
-    void seatLost(const std::string& reason, bool connectionOpen) {
+    void seatLost(SeatLoss why, const std::string& reason, bool connectionOpen) {
         log::info("rooms: the seat is lost: {}", reason);
         linkDown = false;
         seat.forget();
         room.reset();
         localActor = 0;
-        notify([&](RoomListener& l) { l.onSeatLost(reason); });
+        notify([&](RoomListener& l) { l.onSeatLost(why, reason); });
         if (connectionOpen)
             hooks.close(DisconnectCause::ConnectionLost, "the seat is lost: " + reason);
         else
@@ -536,6 +550,14 @@ void RoomClient::onApplicationPause(bool paused) {
 ClientState RoomClient::state() const { return impl_->main->state; }
 
 bool RoomClient::isResumingSeat() const { return impl_->main->linkDown; }
+
+bool RoomClient::isLinkInDoubt() const {
+    // The service answers every ping within a moment, and the client pings each interval.
+    constexpr double kSilentIntervals = 2.5;
+    if (impl_->main->state != ClientState::InRoom) return false;
+    if (impl_->main->linkDown) return true;
+    return impl_->connection && impl_->connection->secondsSinceHeard() > kSilentIntervals * impl_->timings.pingIntervalSeconds;
+}
 
 bool RoomClient::isConnectedAndReady() const {
     auto state = impl_->main->state;

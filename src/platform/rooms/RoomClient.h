@@ -93,6 +93,9 @@ public:
     ClientState state() const;
     /// In a room whose link dropped: the client is reconnecting to take its seat back.
     bool isResumingSeat() const;
+    /// In a room whose link dropped, or has been silent for several keep-alive intervals (a dead
+    /// link whose end has not been noticed yet).
+    bool isLinkInDoubt() const;
     /// Authenticated, whether in a room or not.
     bool isConnectedAndReady() const;
     bool inLobby() const;

@@ -47,7 +47,7 @@ public:
     /// The seat is back; the events missed follow, once and in order.
     virtual void onSeatResumed() {}
     /// The seat could not be taken back (grace over, service restarted, ...); onDisconnected follows.
-    virtual void onSeatLost(const std::string& /*reason*/) {}
+    virtual void onSeatLost(SeatLoss /*why*/, const std::string& /*reason*/) {}
     /// Another player's link dropped: its seat waits for it.
     virtual void onPlayerHeld(const Player& /*player*/) {}
     /// That player took its seat back.

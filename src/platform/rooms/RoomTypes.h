@@ -82,6 +82,13 @@ enum class DisconnectCause {
     ServerFull,
 };
 
+/// Why a held seat could not be taken back.
+enum class SeatLoss {
+    GraceOver,      ///< the link stayed away longer than the service holds a seat
+    ServiceForgot,  ///< the service restarted (or said so) and kept no rooms: nobody's fault
+    CannotCatchUp,  ///< what was missed or sent meanwhile is no longer kept, or the seat is not ours
+};
+
 /// A short name of a cause, for log lines.
 const char* causeName(DisconnectCause cause);
 

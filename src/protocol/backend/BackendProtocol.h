@@ -9,6 +9,10 @@
 
 namespace pool::protocol::backend {
 
+/// The title id of a game built with its development settings, and so of a pool-server started
+/// without one: the two meet out of the box.
+inline constexpr std::string_view kDevelopmentTitleId = "C0DE";
+
 /// Routes (POST, JSON).
 namespace route {
 inline constexpr std::string_view kLoginWithCustomId = "/client/login-with-custom-id";

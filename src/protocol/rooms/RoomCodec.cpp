@@ -476,6 +476,7 @@ Message readMessage(const Reader& r, const msgpack::object& root) {
         case 84: expect(1); return Acked{r.u32(f[0], "handled count")};
         case 85: expect(2); return PlayerHeld{{r.i32(f[0], "actor"), r.str(f[1], "player name")}};
         case 86: expect(2); return PlayerBack{{r.i32(f[0], "actor"), r.str(f[1], "player name")}};
+        // The start of a match.
         case 12: expect(0); return MatchLoaded{};
         case 76: expect(1); return MatchStarted{r.i32(f[0], "match number")};
         // Stakes and results.

@@ -256,10 +256,11 @@ struct SeatResumed {
 
 /// Why a seat cannot be resumed.
 enum class ResumeRefusal : std::int32_t {
-    NoSuchSeat = 1,    ///< the room or the seat is gone (grace over, left, or a service restart)
+    NoSuchSeat = 1,    ///< the service knows no such seat (e.g. it restarted and kept no rooms)
     NotYourSeat = 2,   ///< the token or the player does not match
     MissedTooMuch = 3, ///< the frames missed are no longer kept (or the count is impossible)
     AlreadyInRoom = 4,
+    SeatGivenUp = 5,   ///< the seat's grace time ran out (or it could not catch up) and it left the room
 };
 
 struct ResumeRefused {

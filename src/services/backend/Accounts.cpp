@@ -5,6 +5,7 @@
 #include "services/auth/PasswordHasher.h"
 #include "services/auth/SecretTokens.h"
 #include "services/backend/PlayerIds.h"
+#include "services/backend/SharedAttemptThrottle.h"
 #include "services/backend/SocialTokenVerifier.h"
 #include "services/mail/Mailer.h"
 #include "services/storage/ServiceClock.h"
@@ -46,17 +47,21 @@ std::string recoveryBody(const std::string& link, std::int64_t ttlSeconds) {
 }  // namespace
 
 Accounts::Accounts(BackendStore& store, PasswordHasher& hasher, SocialTokenVerifier& social, mail::Mailer& mailer,
-                   const ServiceClock& clock, AccountsOptions options)
+                   const ServiceClock& clock, AccountsOptions options, redis::RedisClient* redis)
     : store_(store),
       hasher_(hasher),
       social_(social),
       mailer_(mailer),
       clock_(clock),
       options_(std::move(options)),
-      accountFailures_(clock, options_.throttle.loginFailuresPerAccount, options_.throttle.loginWindowSeconds),
-      addressFailures_(clock, options_.throttle.loginFailuresPerAddress, options_.throttle.loginWindowSeconds),
-      recoveryByEmail_(clock, options_.throttle.recoveryPerEmail, options_.throttle.recoveryWindowSeconds),
-      recoveryByAddress_(clock, options_.throttle.recoveryPerAddress, options_.throttle.recoveryWindowSeconds) {}
+      accountFailures_(makeAttemptCounter(redis, "login-account", clock, options_.throttle.loginFailuresPerAccount,
+                                          options_.throttle.loginWindowSeconds)),
+      addressFailures_(makeAttemptCounter(redis, "login-address", clock, options_.throttle.loginFailuresPerAddress,
+                                          options_.throttle.loginWindowSeconds)),
+      recoveryByEmail_(makeAttemptCounter(redis, "recovery-email", clock, options_.throttle.recoveryPerEmail,
+                                          options_.throttle.recoveryWindowSeconds)),
+      recoveryByAddress_(makeAttemptCounter(redis, "recovery-address", clock, options_.throttle.recoveryPerAddress,
+                                            options_.throttle.recoveryWindowSeconds)) {}
 
 SignIn Accounts::loginWithCustomId(const std::string& titleId, const std::string& customId, bool createAccount,
                                    const std::string& address) {
@@ -84,7 +89,7 @@ SignIn Accounts::loginWithEmail(const std::string& titleId, const std::string& e
     });
     if (!matches)
         failLogin(accountKey, address, ApiError(401, error::kInvalidCredentials, "Invalid email address or password"));
-    accountFailures_.clear(accountKey);
+    accountFailures_->clear(accountKey);
     return openSession({credentials->playerId, false});
 }
 
@@ -130,11 +135,11 @@ SignIn Accounts::loginWithSocialToken(const std::string& titleId, const std::str
 void Accounts::sendRecoveryEmail(const std::string& titleId, const std::string& email, const std::string& address) {
     requireTitleId(options_.titleId, titleId);
     std::string normalized = normalizeEmail(email);
-    auto wait = std::max(recoveryByEmail_.retryAfter(normalized).value_or(0),
-                         recoveryByAddress_.retryAfter(address).value_or(0));
+    auto wait = std::max(recoveryByEmail_->retryAfter(normalized).value_or(0),
+                         recoveryByAddress_->retryAfter(address).value_or(0));
     if (wait > 0) throw ApiError(429, error::kTooManyRequests, "too many recovery e-mails; try again later", wait);
-    recoveryByEmail_.record(normalized);
-    recoveryByAddress_.record(address);
+    recoveryByEmail_->record(normalized);
+    recoveryByAddress_->record(address);
 
     auto credentials = store_.emailCredentials(normalized);
     if (!credentials) throw ApiError(404, error::kAccountNotFound, "Account with specified email doesn't exist");
@@ -183,14 +188,14 @@ SignIn Accounts::openSession(const AccountLogin& login) {
 }
 
 void Accounts::refuseWhileThrottled(const std::string& accountKey, const std::string& address) {
-    int wait = addressFailures_.retryAfter(addressKey(address)).value_or(0);
-    if (!accountKey.empty()) wait = std::max(wait, accountFailures_.retryAfter(accountKey).value_or(0));
+    int wait = addressFailures_->retryAfter(addressKey(address)).value_or(0);
+    if (!accountKey.empty()) wait = std::max(wait, accountFailures_->retryAfter(accountKey).value_or(0));
     if (wait > 0) throw ApiError(429, error::kTooManyRequests, "too many failed logins; try again later", wait);
 }
 
 void Accounts::failLogin(const std::string& accountKey, const std::string& address, const ApiError& error) {
-    addressFailures_.record(addressKey(address));
-    if (!accountKey.empty()) accountFailures_.record(accountKey);
+    addressFailures_->record(addressKey(address));
+    if (!accountKey.empty()) accountFailures_->record(accountKey);
     throw error;
 }
 

@@ -8,6 +8,7 @@
 #include "services/backend/BackendSettings.h"
 #include "services/backend/BackendStore.h"
 
+#include <memory>
 #include <string>
 
 namespace pool::services {
@@ -16,6 +17,9 @@ class ServiceClock;
 }  // namespace pool::services
 namespace pool::services::mail {
 class Mailer;
+}
+namespace pool::services::redis {
+class RedisClient;
 }
 
 namespace pool::services::backend {
@@ -40,8 +44,9 @@ struct AccountsOptions {
 
 class Accounts {
 public:
+    /// With `redis`, the throttles count the attempts of every node together.
     Accounts(BackendStore& store, PasswordHasher& hasher, SocialTokenVerifier& social, mail::Mailer& mailer,
-             const ServiceClock& clock, AccountsOptions options);
+             const ServiceClock& clock, AccountsOptions options, redis::RedisClient* redis = nullptr);
 
     // `address` is the caller's network address: failed attempts are counted per address too.
     SignIn loginWithCustomId(const std::string& titleId, const std::string& customId, bool createAccount,
@@ -77,10 +82,10 @@ private:
     mail::Mailer& mailer_;
     const ServiceClock& clock_;
     AccountsOptions options_;
-    AttemptThrottle accountFailures_;
-    AttemptThrottle addressFailures_;
-    AttemptThrottle recoveryByEmail_;
-    AttemptThrottle recoveryByAddress_;
+    std::unique_ptr<AttemptCounter> accountFailures_;
+    std::unique_ptr<AttemptCounter> addressFailures_;
+    std::unique_ptr<AttemptCounter> recoveryByEmail_;
+    std::unique_ptr<AttemptCounter> recoveryByAddress_;
 };
 
 }  // namespace pool::services::backend

@@ -67,18 +67,22 @@ void addLoginRoutes(http::Router& router, Accounts& accounts) {
     });
 }
 
-void addPlayerRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records) {
+void addPlayerRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records, http::HandlerSpeed reads) {
     http::postJson(router, api::route::kUpdateDisplayName, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         std::string name = in.text(f::kDisplayName);
         records.updateDisplayName(caller, in.optionalText(f::kPlayerId), name);
         return json{{f::kDisplayName, name}};
     });
-    http::postJson(router, api::route::kGetUserData, [&](const JsonRequest& in, const http::Request& req) {
-        std::string caller = callerOf(accounts, req);
-        std::string playerId = in.optionalText(f::kPlayerId).value_or(caller);
-        return userDataAnswer(playerId, records.userData(caller, playerId));
-    });
+    // Reads of the database (the ticket, then the records): no disk sync to wait for.
+    http::postJson(
+        router, api::route::kGetUserData,
+        [&](const JsonRequest& in, const http::Request& req) {
+            std::string caller = callerOf(accounts, req);
+            std::string playerId = in.optionalText(f::kPlayerId).value_or(caller);
+            return userDataAnswer(playerId, records.userData(caller, playerId));
+        },
+        reads);
     http::postJson(router, api::route::kUpdateUserData, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         records.updateUserData(caller, in.optionalText(f::kPlayerId), in.textMap(f::kData),
@@ -87,12 +91,15 @@ void addPlayerRoutes(http::Router& router, Accounts& accounts, PlayerRecords& re
     });
 }
 
-void addFriendRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records) {
-    http::postJson(router, api::route::kGetFriendsList, [&](const JsonRequest& in, const http::Request& req) {
-        std::string caller = callerOf(accounts, req);
-        bool withSocialIds = in.optionalFlag(f::kIncludeSocialFriends, false);
-        return friendsAnswer(records.friends(caller, withSocialIds), withSocialIds);
-    });
+void addFriendRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records, http::HandlerSpeed reads) {
+    http::postJson(
+        router, api::route::kGetFriendsList,
+        [&](const JsonRequest& in, const http::Request& req) {
+            std::string caller = callerOf(accounts, req);
+            bool withSocialIds = in.optionalFlag(f::kIncludeSocialFriends, false);
+            return friendsAnswer(records.friends(caller, withSocialIds), withSocialIds);
+        },
+        reads);
     http::postJson(router, api::route::kAddFriend, [&](const JsonRequest& in, const http::Request& req) {
         std::string caller = callerOf(accounts, req);
         records.addFriend(caller, in.optionalText(f::kPlayerId), in.text(f::kFriendPlayerId));
@@ -112,10 +119,10 @@ void addFriendRoutes(http::Router& router, Accounts& accounts, PlayerRecords& re
 
 }  // namespace
 
-void addClientRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records) {
+void addClientRoutes(http::Router& router, Accounts& accounts, PlayerRecords& records, http::HandlerSpeed reads) {
     addLoginRoutes(router, accounts);
-    addPlayerRoutes(router, accounts, records);
-    addFriendRoutes(router, accounts, records);
+    addPlayerRoutes(router, accounts, records, reads);
+    addFriendRoutes(router, accounts, records, reads);
 }
 
 }  // namespace pool::services::backend

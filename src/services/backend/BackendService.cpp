@@ -15,6 +15,8 @@
 #include "services/backend/SocialTokenVerifier.h"
 #include "services/http/HttpHost.h"
 #include "services/mail/Mailer.h"
+#include "services/redis/RedisClient.h"
+#include "services/storage/ServerDatabase.h"
 
 #include <spdlog/spdlog.h>
 
@@ -38,6 +40,7 @@ struct BackendService::Running {
             SocialTokenVerifier& social, const ServiceClock& clock)
         : host(hostOptions(options)),
           store(openBackendStore(database)),
+          redis(options.redisUrl.empty() ? nullptr : std::make_unique<redis::RedisClient>(options.redisUrl)),
           economyStore(openEconomyStore(database)),
           economy(*economyStore, *store, clock),
           hasher(options.settings.passwordHash),
@@ -52,9 +55,13 @@ struct BackendService::Running {
                                         base + std::string(protocol::backend::route::kResetPassword),
                                         options.mailFrom,
                                         options.settings.throttle};
-        accounts = std::make_unique<Accounts>(*store, hasher, social, mailer, clock, std::move(accountsOptions));
+        accounts =
+            std::make_unique<Accounts>(*store, hasher, social, mailer, clock, std::move(accountsOptions), redis.get());
         records = std::make_unique<PlayerRecords>(*store, tokens, clock, options.settings.realtimeTokenTtlSeconds);
-        addClientRoutes(host.router(), *accounts, *records);
+        // A read of the embedded database is answered where its request was read; a database
+        // server's answer may be slow to come, and would hold that thread's other connections.
+        addClientRoutes(host.router(), *accounts, *records,
+                        database.sqlite() ? http::HandlerSpeed::Quick : http::HandlerSpeed::MayWait);
         addResetPasswordPage(host.router(), *accounts);
         addEconomyRoutes(host.router(), *accounts, economy,
                          deriveServiceKey(options.serverSecret, protocol::economy::kServiceKeyPurpose));
@@ -69,6 +76,7 @@ struct BackendService::Running {
 
     http::HttpHost host;
     std::unique_ptr<BackendStore> store;
+    std::unique_ptr<redis::RedisClient> redis;
     std::unique_ptr<EconomyStore> economyStore;
     Economy economy;
     PasswordHasher hasher;

@@ -29,6 +29,7 @@ struct BackendOptions {
     std::string serverSecret;  // signs the real-time tokens
     std::string mailFrom;
     BackendSettings settings;
+    std::string redisUrl;  // redis://HOST:PORT: throttles counted with the other nodes; empty: alone
     bool refundOpenMatchesAtStart = false;  // this node's rooms (and their matches) end with it
 };
 

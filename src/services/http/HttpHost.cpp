@@ -1,4 +1,4 @@
-// Sections: the engine (io_context, acceptor, handler pool) · accepting · one connection's
+// Sections: the engine (I/O contexts, acceptor, handler pool) · accepting · one connection's
 // request loop · reading a request within its limits · answering.
 
 #include "services/http/HttpHost.h"
@@ -8,6 +8,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -21,6 +22,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <sstream>
@@ -61,10 +63,10 @@ constexpr std::size_t kFirstReadBytes = 1024;
 constexpr std::size_t kDrainBytes = 256 * 1024;
 constexpr auto kDrainTime = std::chrono::seconds(1);
 
-/// Counts a connection while it is open.
+/// Uncounts a connection, counted when it was admitted, when it closes.
 class OpenConnection {
 public:
-    explicit OpenConnection(std::atomic<std::size_t>& count) : count_(count) { ++count_; }
+    explicit OpenConnection(std::atomic<std::size_t>& count) : count_(count) {}
     ~OpenConnection() { --count_; }
     OpenConnection(const OpenConnection&) = delete;
     OpenConnection& operator=(const OpenConnection&) = delete;
@@ -114,6 +116,13 @@ std::string wireBytes(Response&& response, const AnswerShape& shape) {
     return std::move(out).str();
 }
 
+// A quarter of the cores, 1 to 4: enough to read requests at the rate the handlers answer them,
+// while the handler pool and the other services keep theirs.
+unsigned ioThreadsFor(unsigned asked) {
+    if (asked > 0) return asked;
+    return std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);
+}
+
 // Sends what the socket takes now, never waiting: a client that does not read cannot hold a
 // handler thread.
 void sendWithoutWaiting(int fd, Sent& answer) {
@@ -145,14 +154,28 @@ std::string remoteAddressOf(const tcp::socket& socket) {
 // the room service: its io_context cannot serve the other's sockets, so HTTP has its own.
 struct HttpHost::Engine {
     Engine(const HttpHostOptions& options, const Router& router)
-        : options(options), router(router), workers(std::max(1u, options.threads)) {}
+        : options(options), router(router), workers(std::max(1u, options.threads)), ios(ioContexts(options)) {}
+
+    static std::vector<std::unique_ptr<net::io_context>> ioContexts(const HttpHostOptions& options) {
+        std::vector<std::unique_ptr<net::io_context>> contexts;
+        for (unsigned i = ioThreadsFor(options.ioThreads); i > 0; --i)
+            contexts.push_back(std::make_unique<net::io_context>(1));
+        return contexts;
+    }
+
+    net::io_context& io() { return *ios.front(); }
+    /// The I/O thread of the next connection, in turn.
+    net::io_context& nextIo() { return *ios[nextConnectionIo++ % ios.size()]; }
 
     awaitable<void> acceptLoop();
+    void admit(tcp::socket socket);
+    void admitWaitingConnections();
     awaitable<void> serveConnection(tcp::socket socket);
     awaitable<bool> awaitRequestStart(beast::tcp_stream& stream, beast::flat_buffer& buffer);
     awaitable<int> readRequest(beast::tcp_stream& stream, beast::flat_buffer& buffer,
                                bhttp::request_parser<bhttp::string_body>& parser);
     awaitable<Sent> runHandler(Request request, tcp::socket& socket, const AnswerShape& shape);
+    Sent respond(Request& request, int fd, const AnswerShape& shape) const;
     awaitable<bool> answer(beast::tcp_stream& stream, Response response, unsigned version, bool keepAlive, bool head);
     awaitable<bool> sendRest(beast::tcp_stream& stream, const Sent& answer);
     awaitable<void> refuse(beast::tcp_stream& stream, int status);
@@ -162,13 +185,13 @@ struct HttpHost::Engine {
     std::atomic<std::size_t> connections = 0;
     std::atomic<std::size_t> queued = 0;
     net::thread_pool workers;
-    // Declared after what the connections use, so it is destroyed (with them) first.
-    net::io_context io{1};
-    tcp::acceptor acceptor{io};
-    // One thread: a connection's coroutine and its stream's timer handlers then never run at the
-    // same time (with more, each connection would need a strand). It only parses and writes;
-    // the handlers run on `workers`.
-    std::thread ioThread;
+    // Declared after what the connections use, so they are destroyed (with them) first. One
+    // thread each: a connection's coroutine and its stream's timer handlers then never run at
+    // the same time (with more, each connection would need a strand).
+    std::vector<std::unique_ptr<net::io_context>> ios;
+    std::size_t nextConnectionIo = 0;  // the accept loop's alone
+    tcp::acceptor acceptor{io()};
+    std::vector<std::thread> ioThreads;
 };
 
 HttpHost::HttpHost(HttpHostOptions options)
@@ -193,16 +216,21 @@ void HttpHost::bind() {
 }
 
 void HttpHost::start() {
-    if (engine_->ioThread.joinable()) return;
+    if (!engine_->ioThreads.empty()) return;
     if (port_ == 0) bind();
-    net::co_spawn(engine_->io, engine_->acceptLoop(), net::detached);
-    engine_->ioThread = std::thread([this] { engine_->io.run(); });
+    net::co_spawn(engine_->io(), engine_->acceptLoop(), net::detached);
+    for (auto& io : engine_->ios) {
+        engine_->ioThreads.emplace_back([io = io.get()] {
+            auto runsWithoutConnections = net::make_work_guard(*io);
+            io->run();
+        });
+    }
 }
 
 void HttpHost::stop() {
-    if (!engine_ || !engine_->ioThread.joinable()) return;
-    engine_->io.stop();
-    engine_->ioThread.join();
+    if (!engine_ || engine_->ioThreads.empty()) return;
+    for (auto& io : engine_->ios) io->stop();
+    for (auto& thread : engine_->ioThreads) thread.join();
     // Handlers still running finish; what they post back is dropped with the io_context, which
     // closes every connection.
     engine_->workers.join();
@@ -217,23 +245,43 @@ std::string HttpHost::localUrl() const { return http::localUrl(options_.bindAddr
 awaitable<void> HttpHost::Engine::acceptLoop() {
     for (;;) {
         beast::error_code ec;
-        tcp::socket socket = co_await acceptor.async_accept(net::redirect_error(use_awaitable, ec));
+        tcp::socket socket = co_await acceptor.async_accept(nextIo(), net::redirect_error(use_awaitable, ec));
         if (ec == net::error::operation_aborted || !acceptor.is_open()) co_return;
         if (ec) {
             // Out of file descriptors, most likely: wait a moment rather than spin.
             spdlog::warn("{}: accepting a connection failed: {}", options.name, ec.message());
-            net::steady_timer pause(io, std::chrono::milliseconds(100));
+            net::steady_timer pause(io(), std::chrono::milliseconds(100));
             co_await pause.async_wait(net::redirect_error(use_awaitable, ec));
             continue;
         }
-        if (connections.load() >= options.maxConnections) {
-            socket.close(ec);
-            continue;
-        }
-        // Without it each keep-alive answer waits ~40 ms for the peer's delayed ACK.
-        socket.set_option(tcp::no_delay(true), ec);
-        net::co_spawn(io, serveConnection(std::move(socket)), net::detached);
+        admit(std::move(socket));
+        admitWaitingConnections();
     }
+}
+
+// Under load a pass of the I/O thread's loop is long, and one accept a pass left a burst of new
+// connections waiting seconds for their first answer: so every connection waiting is taken now.
+void HttpHost::Engine::admitWaitingConnections() {
+    beast::error_code ec;
+    acceptor.non_blocking(true, ec);
+    while (!ec) {
+        tcp::socket socket(nextIo());
+        acceptor.accept(socket, ec);
+        if (!ec) admit(std::move(socket));
+    }
+}
+
+void HttpHost::Engine::admit(tcp::socket socket) {
+    beast::error_code ec;
+    if (connections.load() >= options.maxConnections) {
+        socket.close(ec);
+        return;
+    }
+    ++connections;
+    // Without it each keep-alive answer waits ~40 ms for the peer's delayed ACK.
+    socket.set_option(tcp::no_delay(true), ec);
+    auto executor = socket.get_executor();
+    net::co_spawn(executor, serveConnection(std::move(socket)), net::detached);
 }
 
 // ---- one connection ---------------------------------------------------------------------------
@@ -265,7 +313,10 @@ awaitable<void> HttpHost::Engine::serveConnection(tcp::socket socket) {
             case BodyDecoding::Corrupt: co_await refuse(stream, 400); co_return;
             case BodyDecoding::Unsupported: co_await refuse(stream, 415); co_return;
         }
-        Sent answer = co_await runHandler(std::move(request), stream.socket(), {version, keepAlive, head});
+        const AnswerShape shape{version, keepAlive, head};
+        Sent answer;  // no co_await inside a conditional expression: GCC 12 destroys its temporaries twice
+        if (router.isQuick(request)) answer = respond(request, stream.socket().native_handle(), shape);
+        else answer = co_await runHandler(std::move(request), stream.socket(), shape);
         if (answer.failed || !co_await sendRest(stream, answer)) co_return;
         if (!keepAlive) {
             beast::error_code ignored;
@@ -329,11 +380,8 @@ awaitable<Sent> HttpHost::Engine::runHandler(Request request, tcp::socket& socke
         [this, executor, fd, shape](auto handler, Request request) {
             net::post(workers, [this, executor, fd, shape, handler = std::move(handler),
                                 request = std::move(request)]() mutable {
-                Response response;
-                router.dispatch(request, response);
+                Sent answer = respond(request, fd, shape);
                 --queued;
-                Sent answer{wireBytes(std::move(response), shape)};
-                sendWithoutWaiting(fd, answer);
                 net::post(executor, [handler = std::move(handler), answer = std::move(answer)]() mutable {
                     handler(std::move(answer));
                 });
@@ -341,6 +389,15 @@ awaitable<Sent> HttpHost::Engine::runHandler(Request request, tcp::socket& socke
         },
         use_awaitable, std::move(request));
     co_return answer;
+}
+
+// Answers the request and sends as much of the answer as the socket takes at once.
+Sent HttpHost::Engine::respond(Request& request, int fd, const AnswerShape& shape) const {
+    Response response;
+    router.dispatch(request, response);
+    Sent answer{wireBytes(std::move(response), shape)};
+    sendWithoutWaiting(fd, answer);
+    return answer;
 }
 
 awaitable<bool> HttpHost::Engine::sendRest(beast::tcp_stream& stream, const Sent& answer) {

@@ -1,8 +1,9 @@
 #pragma once
 // One HTTP/1.1 listener of a service, the same for every service (back-end, reset page, social
-// stand-in, ads). Connections are coroutines on one I/O thread, so an open connection costs
-// memory, not a thread; handlers run on a pool of their own because they may block (database,
-// password hashes). Every request has a header limit, a body limit on the bytes as sent and
+// stand-in, ads). Connections are coroutines on a few I/O threads (each connection stays on
+// one), so an open connection costs memory, not a thread; handlers that may block (a write
+// waiting for its disk sync, a password hash) run on a pool of their own, quick ones (reads)
+// where the request was read. Every request has a header limit, a body limit on the bytes as sent and
 // after decoding, and one deadline from its first byte to its last; idle keep-alive connections
 // are closed; pipelined requests are answered in order.
 
@@ -28,6 +29,7 @@ struct HttpHostOptions {
     std::chrono::milliseconds writeTimeout{10'000};  // for the answer to leave
     std::size_t maxConnections = 20'000;  // further connections are closed at once
     std::size_t maxQueuedRequests = 4'096;  // past this many waiting for a handler thread: 503
+    unsigned ioThreads = 0;  // threads that read requests and run the quick handlers; 0: a share of the cores
 };
 
 class HttpHost {

@@ -105,11 +105,14 @@ std::int64_t JsonRequest::optionalInteger(std::string_view name, std::int64_t fa
     return number;
 }
 
-void postJson(Router& router, std::string_view path, JsonHandler handler) {
-    router.post(std::string(path), [handler = std::move(handler)](const Request& req, Response& res) {
-        JsonRequest body(req.body);
-        sendJson(res, 200, handler(body, req));
-    });
+void postJson(Router& router, std::string_view path, JsonHandler handler, HandlerSpeed speed) {
+    router.post(
+        std::string(path),
+        [handler = std::move(handler)](const Request& req, Response& res) {
+            JsonRequest body(req.body);
+            sendJson(res, 200, handler(body, req));
+        },
+        speed);
 }
 
 void sendJson(Response& res, int status, const nlohmann::json& body) {

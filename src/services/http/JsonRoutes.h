@@ -43,7 +43,7 @@ private:
 using JsonHandler = std::function<nlohmann::json(const JsonRequest&, const Request&)>;
 
 /// Registers POST `path`: answers 200 with the handler's JSON, or the error it throws.
-void postJson(Router& router, std::string_view path, JsonHandler handler);
+void postJson(Router& router, std::string_view path, JsonHandler handler, HandlerSpeed speed = HandlerSpeed::MayWait);
 
 /// Writes a JSON answer.
 void sendJson(Response& res, int status, const nlohmann::json& body);

@@ -1,6 +1,7 @@
 #include "services/http/Router.h"
 
 #include "services/http/HttpError.h"
+#include "services/storage/DatabaseError.h"
 
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
@@ -58,14 +59,18 @@ const char* errorCodeFor(int status) {
 
 Router::Router(std::string name) : name_(std::move(name)) {}
 
-void Router::get(std::string pattern, Handler handler) { add("GET", std::move(pattern), std::move(handler)); }
+void Router::get(std::string pattern, Handler handler, HandlerSpeed speed) {
+    add("GET", std::move(pattern), std::move(handler), speed);
+}
 
-void Router::post(std::string pattern, Handler handler) { add("POST", std::move(pattern), std::move(handler)); }
+void Router::post(std::string pattern, Handler handler, HandlerSpeed speed) {
+    add("POST", std::move(pattern), std::move(handler), speed);
+}
 
-void Router::add(std::string method, std::string pattern, Handler handler) {
+void Router::add(std::string method, std::string pattern, Handler handler, HandlerSpeed speed) {
     std::vector<std::string> segments;
     for (auto segment : splitPath(pattern)) segments.emplace_back(segment);
-    routes_.push_back({std::move(method), std::move(segments), std::move(handler)});
+    routes_.push_back({std::move(method), std::move(segments), std::move(handler), speed});
 }
 
 bool Router::matches(const Route& route, const std::vector<std::string_view>& segments, Request* request) {
@@ -84,21 +89,33 @@ bool Router::matches(const Route& route, const std::vector<std::string_view>& se
     return true;
 }
 
-void Router::dispatch(Request& request, Response& response) const {
-    auto segments = splitPath(request.path);
-    bool pathKnown = false;
+const Router::Route* Router::routeFor(const Request& request, const std::vector<std::string_view>& segments,
+                                      bool& pathKnown) const {
+    pathKnown = false;
     for (const auto& route : routes_) {
         if (!matches(route, segments, nullptr)) continue;
         pathKnown = true;
         // HEAD is answered as GET; the host sends no body.
         bool sameMethod = route.method == request.method || (request.method == "HEAD" && route.method == "GET");
-        if (!sameMethod) continue;
-        matches(route, segments, &request);
-        runHandler(route, request, response);
-        spdlog::debug("{}: {} {} -> {}", name_, request.method, request.path, response.status);
-        return;
+        if (sameMethod) return &route;
     }
-    sendStatusError(response, pathKnown ? 405 : 404);
+    return nullptr;
+}
+
+void Router::dispatch(Request& request, Response& response) const {
+    auto segments = splitPath(request.path);
+    bool pathKnown = false;
+    const Route* route = routeFor(request, segments, pathKnown);
+    if (!route) return sendStatusError(response, pathKnown ? 405 : 404);
+    matches(*route, segments, &request);
+    runHandler(*route, request, response);
+    spdlog::debug("{}: {} {} -> {}", name_, request.method, request.path, response.status);
+}
+
+bool Router::isQuick(const Request& request) const {
+    bool pathKnown = false;
+    const Route* route = routeFor(request, splitPath(request.path), pathKnown);
+    return route && route->speed == HandlerSpeed::Quick;
 }
 
 void Router::runHandler(const Route& route, Request& request, Response& response) const {
@@ -107,6 +124,11 @@ void Router::runHandler(const Route& route, Request& request, Response& response
     } catch (const HttpError& error) {
         response = {};
         sendError(response, error);
+    } catch (const storage::DatabaseUnavailable& e) {
+        // The database server is down or restarting: the client may ask again in a moment.
+        spdlog::warn("{}: {} {} failed: {}", name_, request.method, request.path, e.what());
+        response = {};
+        sendError(response, HttpError(503, errorCodeFor(503), "the database is not available; try again shortly", 1));
     } catch (const std::exception& e) {
         // Paths only: query strings may carry tokens, bodies carry passwords.
         spdlog::error("{}: {} {} failed: {}", name_, request.method, request.path, e.what());

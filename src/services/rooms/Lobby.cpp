@@ -12,6 +12,10 @@ namespace {
 
 const char* refusalMessage(FailureCode code) { return code == FailureCode::RoomFull ? "Room full" : "Room closed"; }
 
+// Seat tokens remembered after their seat was given up: a player coming back after hours only
+// hears "no such seat".
+constexpr std::size_t kRememberedGivenUp = 4096;
+
 }  // namespace
 
 Lobby::Lobby(int maxPlayersPerRoom, std::size_t maxProperties, SeatSettings seats, MatchStakes* stakes)
@@ -175,11 +179,16 @@ Membership Lobby::resume(const PeerPtr& peer, const std::string& lobbyKey, const
         return Membership{};
     };
     std::lock_guard lock(mutex_);
+    auto seatGone = [&] {
+        if (givenUpSet_.contains(request.token))
+            return refuse(proto::ResumeRefusal::SeatGivenUp, "The seat was given up: its grace time is over");
+        return refuse(proto::ResumeRefusal::NoSuchSeat, "No such seat");
+    };
     auto room = findRoom(lobbyKey, request.room);
-    if (!room) return refuse(proto::ResumeRefusal::NoSuchSeat, "No such seat");
+    if (!room) return seatGone();
     std::unique_lock roomLock(room->mutex());
     auto seat = room->seatWithToken(request.token);
-    if (!seat) return refuse(proto::ResumeRefusal::NoSuchSeat, "No such seat");
+    if (!seat) return seatGone();
     if (seat->playerName() != peer->playerName()) return refuse(proto::ResumeRefusal::NotYourSeat, "Not your seat");
     if (!seat->canReplayAfter(request.received)) {
         // The player can never catch up with this seat: it is given up now rather than at the grace's end.
@@ -219,8 +228,17 @@ void Lobby::expireHeldSeats(Clock::time_point now) {
     }
 }
 
+void Lobby::rememberGivenUp(const std::string& token) {
+    if (!givenUpSet_.insert(token).second) return;
+    givenUp_.push_back(token);
+    if (givenUp_.size() <= kRememberedGivenUp) return;
+    givenUpSet_.erase(givenUp_.front());
+    givenUp_.pop_front();
+}
+
 void Lobby::removeSeat(Room& room, const Seat& seat, std::unique_lock<std::mutex>& roomLock) {
     if (stakes_) stakes_->leaving(room, seat.playerName());  // a leaver loses the match it staked on
+    if (seat.isHeld()) rememberGivenUp(seat.token());
     auto info = room.remove(seat);
     if (!info) return;
     room.deliverToOthers(makeFrame(proto::PlayerLeft{*info}), nullptr);
@@ -322,6 +340,8 @@ void Lobby::clear() {
     lobbies_.clear();
     ages_.clear();
     held_.clear();
+    givenUp_.clear();
+    givenUpSet_.clear();
 }
 
 }  // namespace pool::services::rooms

@@ -12,12 +12,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pool::services::rooms {
@@ -130,6 +132,11 @@ private:
         std::weak_ptr<Seat> seat;
     };
     std::vector<HeldSeat> held_;  // seats waiting for their player, maybe back already
+    // Tokens of seats given up lately, to tell their players so (rather than "no such seat"):
+    // at most kRememberedGivenUp, oldest first.
+    std::deque<std::string> givenUp_;
+    std::unordered_set<std::string> givenUpSet_;
+    void rememberGivenUp(const std::string& token);
 };
 
 }  // namespace pool::services::rooms

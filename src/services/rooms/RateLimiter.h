@@ -1,5 +1,6 @@
 #pragma once
-// A token bucket: `rate` frames per second on average, bursts up to `burst`.
+// A token bucket: `rate` frames per second sustained; a client that sent less for a while may send
+// up to `burst` at once (it starts full).
 
 namespace pool::services::rooms {
 

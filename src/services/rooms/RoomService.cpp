@@ -76,6 +76,7 @@ void checkConfig(const RoomServiceConfig& config) {
     if (config.threads == 0) throw std::invalid_argument("the room service needs at least one thread");
     if (config.maxPlayersPerRoom < 1) throw std::invalid_argument("rooms must hold at least one player");
     if (config.maxEventsPerSecond < 1) throw std::invalid_argument("the event rate limit must be at least 1 per second");
+    if (config.frameBurst < 1) throw std::invalid_argument("the frame burst must be at least 1 frame");
     if (config.seatGrace.count() < 0) throw std::invalid_argument("the seat grace time cannot be negative");
 }
 

@@ -29,7 +29,10 @@ struct RoomServiceConfig {
     std::string economyUrl;
 
     protocol::rooms::WireLimits wire;
-    double maxEventsPerSecond = 240;  ///< frames per second per client (pings included), burst of one second
+    double maxEventsPerSecond = 240;  ///< sustained frames per second per client (pings included)
+    /// Frames a client may send at once after sending less for a while: a game that stalled for
+    /// 30 s (a laptop lid, a stopped process) sends the 1800 frames of its 60 a second in one go.
+    double frameBurst = 2400;
     int maxPlayersPerRoom = 16;       ///< cap, and the value of a room created with 0 players
     std::size_t maxConnections = 20000;  ///< lowered at start to what the open-file limit allows
     std::size_t maxQueuedBytes = 1 << 20;  ///< unsent bytes per client before it counts as too slow

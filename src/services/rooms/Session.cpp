@@ -64,7 +64,7 @@ Session::Session(int socket, SessionContext& context, std::size_t thread)
       socket_(socket),
       watchdogTimer_(std::in_place, ioContext(thread)),
       decoder_(context.config.wire.maxFrameBytes),
-      limiter_(context.config.maxEventsPerSecond, context.config.maxEventsPerSecond) {}
+      limiter_(context.config.maxEventsPerSecond, context.config.frameBurst) {}
 
 Session::~Session() {
     if (socket_ >= 0) ::close(socket_);
@@ -176,7 +176,8 @@ bool Session::allowFrame(Clock::time_point now) {
     // only after a second without sending, far inside the limit.
     if (limiter_.allow(std::chrono::duration<double>(now.time_since_epoch()).count())) return true;
     closeWith(CloseCode::TooManyEvents,
-              "more than " + std::to_string(static_cast<int>(context_.config.maxEventsPerSecond)) + " frames per second");
+              "more than " + std::to_string(static_cast<int>(context_.config.maxEventsPerSecond)) +
+                  " frames per second, past a burst of " + std::to_string(static_cast<int>(context_.config.frameBurst)));
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "services/server/DevelopmentSettings.h"
 
+#include "protocol/backend/BackendProtocol.h"
+
 #include <fcntl.h>
 #include <sodium.h>
 #include <spdlog/spdlog.h>
@@ -83,11 +85,22 @@ std::filesystem::path developmentSettingsFile(const ServerConfig& config) {
 }
 
 void applyDevelopmentSettings(ServerConfig& config) {
-    if (!config.serverSecret.empty() && !config.titleId.empty()) return;
-    if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
-    GeneratedSettings settings = loadOrCreate(developmentSettingsFile(config));
-    if (config.serverSecret.empty()) config.serverSecret = settings.serverSecret;
-    if (config.titleId.empty()) config.titleId = settings.titleId;
+    if (config.titleId.empty() && !config.generateTitleId) config.titleId = protocol::backend::kDevelopmentTitleId;
+    if (config.serverSecret.empty() || config.titleId.empty()) {
+        if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+        GeneratedSettings settings = loadOrCreate(developmentSettingsFile(config));
+        if (config.serverSecret.empty()) config.serverSecret = settings.serverSecret;
+        if (config.titleId.empty()) config.titleId = settings.titleId;
+    }
+    if (auto warning = titleIdMismatch(config)) spdlog::warn("{}", *warning);
+}
+
+std::optional<std::string> titleIdMismatch(const ServerConfig& config) {
+    const std::string_view game = protocol::backend::kDevelopmentTitleId;
+    if (config.titleId == game) return std::nullopt;
+    return "the title id is " + config.titleId + ", not the game's development title id " + std::string(game) +
+           ": a game built with its development settings cannot log in here (give it PlayFabTitleID = \"" +
+           config.titleId + "\" in its deployment settings, or start pool-server without a title id)";
 }
 
 }  // namespace pool::services

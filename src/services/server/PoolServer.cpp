@@ -47,7 +47,7 @@ std::unique_ptr<Service> makeBackend(ServiceContext& c) {
     if (socialUrl.empty() && c.portOf("social") != 0) socialUrl = http::localUrl(config.bindAddress, c.portOf("social"));
     if (socialUrl.empty()) spdlog::warn("backend: no social network to check tokens with; set --social-url");
     backend::BackendOptions options{config.bindAddress, config.ports.backend, config.titleId, config.serverSecret,
-                                    config.mail.from, config.backend};
+                                    config.mail.from, config.backend, config.redis};
     // A lone node's rooms live in its memory: a match still open at its start was abandoned.
     options.refundOpenMatchesAtStart = config.enabled("rooms");
     return std::make_unique<backend::BackendService>(

@@ -12,7 +12,8 @@ namespace {
 // Flags that were given override the file; the others leave it (or the default) alone.
 struct Flags {
     std::string configFile;
-    std::optional<std::string> services, bindAddress, dataDir, database, secret, titleId, logLevel, portsFile;
+    std::optional<std::string> services, bindAddress, dataDir, database, redis, secret, titleId, logLevel, portsFile;
+    bool generateTitleId = false;
     std::optional<std::string> publicUrl, socialPublicUrl, socialUrl, outbox, smtpUrl, mailFrom;
     std::optional<std::uint16_t> backendPort, socialPort, roomsPort, chatPort, adsPort, houseAdsPort;
     std::optional<double> adsFillRate, adsFailureRate;
@@ -39,6 +40,9 @@ void addFlags(CLI::App& app, Flags& f) {
     app.add_option("--ads-seed", f.adsSeed, "fixes the ad network's fill and failure draws");
     app.add_option("--houseads-app", f.houseAdsApp, "store id of the app the house ad advertises (default dev.pool.darts)");
     app.add_option("--data-dir", f.dataDir, "data folder (default $XDG_DATA_HOME/pool-server)");
+    app.add_option("--redis", f.redis,
+                   "Redis server the nodes share for short-lived state (login, registration and recovery "
+                   "throttles), redis://HOST:PORT (default: none, a lone node)");
     app.add_option("--database", f.database,
                    "SQLite database file (default <data-dir>/pool.sqlite3), or a PostgreSQL server shared by several "
                    "nodes: postgresql://USER@HOST:PORT/DB");
@@ -46,7 +50,11 @@ void addFlags(CLI::App& app, Flags& f) {
                    "server secret that signs the real-time tokens (prefer the variable; default: generated "
                    "once and kept in <data-dir>)")
         ->envname("POOL_SERVER_SECRET");
-    app.add_option("--title-id", f.titleId, "title id, 4 upper-case hexadecimal characters (default: generated once)");
+    app.add_option("--title-id", f.titleId,
+                   "title id, 4 upper-case hexadecimal characters (default: the game's development title id, C0DE)");
+    app.add_flag("--generate-title-id", f.generateTitleId,
+                 "without --title-id: generate a title id once and keep it in <data-dir> (a game must then be "
+                 "given the same one)");
     app.add_option("--public-url", f.publicUrl, "back-end address used in e-mailed links");
     app.add_option("--social-public-url", f.socialPublicUrl, "social stand-in address used in picture links");
     app.add_option("--social-url", f.socialUrl, "social stand-in address the back-end verifies tokens with");
@@ -95,8 +103,10 @@ void applyFlags(const Flags& f, ServerConfig& c) {
     override(f.houseAdsApp, c.houseads.storeAppId);
     override(f.dataDir, c.dataDir);
     override(f.database, c.database);
+    override(f.redis, c.redis);
     override(f.secret, c.serverSecret);
     override(f.titleId, c.titleId);
+    if (f.generateTitleId) c.generateTitleId = true;
     override(f.publicUrl, c.backend.publicUrl);
     override(f.socialPublicUrl, c.social.publicUrl);
     override(f.socialUrl, c.social.url);

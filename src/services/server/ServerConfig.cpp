@@ -220,8 +220,10 @@ void readRoot(const toml::table& table, ServerConfig& c) {
     r.text("bind_address", c.bindAddress);
     r.path("data_dir", c.dataDir);
     r.path("database", c.database);
+    r.text("redis", c.redis);
     r.text("server_secret", c.serverSecret);
     r.text("title_id", c.titleId);
+    r.flag("generate_title_id", c.generateTitleId);
     r.text("log_level", c.logLevel);
     r.path("ports_file", c.portsFile);
     r.text("economy_url", c.economyUrl);
@@ -278,6 +280,8 @@ void validateServerConfig(const ServerConfig& config) {
     if (!config.serverSecret.empty() && config.serverSecret.size() < 16)
         throw std::runtime_error("the server secret must have at least 16 characters");
     if (config.bindAddress.empty()) throw std::runtime_error("the bind address is empty");
+    if (!config.redis.empty() && !config.redis.starts_with("redis://"))
+        throw std::runtime_error("the Redis address must be redis://HOST:PORT");
     if (hasLineBreak(config.mail.from)) throw std::runtime_error("the mail sender has a line break");
     if (config.ads.fillRate < 0 || config.ads.fillRate > 1 || config.ads.failureRate < 0 || config.ads.failureRate > 1)
         throw std::runtime_error("the ad fill and failure rates must be between 0 and 1");

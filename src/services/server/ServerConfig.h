@@ -49,8 +49,10 @@ struct ServerConfig {
     ServicePorts ports;
     std::filesystem::path dataDir;   // empty = $XDG_DATA_HOME/pool-server
     std::filesystem::path database;  // empty = <dataDir>/pool.sqlite3; or a postgresql:// address
+    std::string redis;               // redis://HOST:PORT shared by the nodes; empty = a lone node
     std::string serverSecret;        // empty = the development secret kept in <dataDir>
-    std::string titleId;             // empty = the development title id kept in <dataDir>
+    std::string titleId;             // empty = the game's development title id (or a generated one)
+    bool generateTitleId = false;    // without a title id: one generated once and kept in <dataDir>
     std::string logLevel = "info";
     std::string economyUrl;  // the back-end that books stakes and rewards; empty = this node's own
     std::filesystem::path portsFile;  // when set, the bound ports are written there once serving

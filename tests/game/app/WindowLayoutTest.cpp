@@ -51,6 +51,8 @@ struct Screen {
 const Screen kScreens[] = {
     {"Menu", {"--scene", "Menu"}, false, 30, {"PlayOnlineButton", "ShopButton", "FriendsButton", "LogOutButton"}},
     {"Shop", {"--scene", "Menu", "--press", "ShopButton"}, false, 40, {"BuyButton", "ShopBackButton", "ChatPacksTabButton"}},
+    {"ShopNotEnoughCoins", {"--scene", "Menu", "--press", "ShopButton", "--press", "Cue3/BuyButton"}, false, 50,
+     {"ShopNotEnoughCoinsOkButton"}},
     {"Friends", {"--login", "guest", "--press", "FriendsButton"}, true, 300, {"FriendsBackButton", "FriendsSearch"}},
     {"Match", {"--vs-computer", "1"}, false, 150, {"PowerHandle", "cueSpinSmall", "MenuButton", "WhiteBall"}},
 };

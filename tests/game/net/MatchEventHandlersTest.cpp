@@ -1,7 +1,9 @@
 // The in-match events as the other device receives them: each code against the cue's handler in
 // the turn state it belongs to, through a real headless match scene of an online match.
 #include "game/app/MatchCommand.h"
+#include "game/net/BackgroundNotice.h"
 #include "game/net/MatchEvents.h"
+#include "game/net/MatchRoom.h"
 #include "game/scenes/GameScene.h"
 #include "game/screens/PhotonChatListener2.h"
 #include "game/social/PlayFabManager.h"
@@ -10,7 +12,9 @@
 #include "game/table/CueController.h"
 #include "game/table/MatchObserver.h"
 #include "platform/engine/anim/Animator.h"
+#include "platform/engine/app/Application.h"
 #include "platform/engine/app/EngineSetup.h"
+#include "platform/engine/input/InputSystem.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/physics/Rigidbody.h"
@@ -116,6 +120,22 @@ TEST(MatchEventHandlers, VerdictAndHandOffActOnlyInTheirTurnState) {
         shooter.send(MatchEvent::BallsStopped);
         EXPECT_TRUE(GameManager::Instance().ballsStriked) << "the referee judged the (empty) break";
     }
+}
+
+// The watcher hides the cue while the other's shot runs (the break, say); when the turn comes to it,
+// the player sees its own cue again, not the aim line alone.
+TEST(MatchEventHandlers, TheWatcherWhoGetsTheTurnAfterTheOthersShotSeesItsCue) {
+    OnlineMatch watcher(false);
+    auto cuePicture = [&] { return watcher.cue->cue->getComponentInChildren<SpriteRenderer>(true); };
+    watcher.send(MatchEvent::Strike, std::vector<Vector3>{{1, 0, 0}, {-2.9f, -0.69f, -0.24f}});
+    for (int i = 0; i < 20; ++i) watcher.send(MatchEvent::BallStates, ballStates(-1));
+    ASSERT_FALSE(cuePicture()->enabled()) << "the cue shows during the other's shot";
+    watcher.send(MatchEvent::FinalBallStates, ballStates(-3));
+    watcher.send(MatchEvent::YourTurn, watcher.cuePosition());
+    watcher.frames(60);
+    EXPECT_TRUE(watcher.cue->isServer);
+    EXPECT_TRUE(watcher.cue->cue->activeInHierarchy());
+    EXPECT_TRUE(cuePicture()->enabled()) << "the player on turn cannot see its cue";
 }
 
 // The other device's replay may rest before this table does: the verdict waits for the last ball
@@ -264,6 +284,35 @@ TEST(MatchEventHandlers, HandOffEndsTheReplayOnTheShootersFinalStates) {
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(balls[i]->getComponent<Rigidbody>()->position(), ballStates(-3)[3 * i]) << "ball " << i;
     EXPECT_EQ(watcher.heard.rests, 1);
+}
+
+// In a match the room connection outlives a hidden window only for the background time-out: the
+// player is told every second how long is left; a window that only lost the focus is not away.
+TEST(MatchEventHandlers, AHiddenWindowCountsDownTheSecondsToComeBackAndALostFocusDoesNot) {
+    OnlineMatch match(true);
+    auto& glueObject = match.engine.scenes().persistentScene().createObject("PlayFabManager");
+    glueObject.addComponent<PlayFabManager>();
+    glueObject.addComponent<BackgroundNotice>();
+    match.frames(1);
+    setRoomBackgroundTimeout(StaticStrings::photonDisconnectTimeout);
+    auto* input = match.engine.system<InputSystem>();
+    auto* app = match.engine.system<Application>();
+    const std::string title = app->title();
+    input->queue(InputEvent::focusLost());
+    match.frames(60 * 5);
+    EXPECT_TRUE(match.heard.messages.empty()) << "another window in front is not the background";
+    input->queue(InputEvent::windowHidden());
+    match.frames(60 * 3 + 30);
+    const std::vector<std::string> expected = {BackgroundNotice::text(45, true), BackgroundNotice::text(44, true),
+                                               BackgroundNotice::text(43, true), BackgroundNotice::text(42, true)};
+    EXPECT_EQ(match.heard.messages, expected);
+    EXPECT_NE(app->title().find(BackgroundNotice::text(42, true)), std::string::npos) << "seen in the task bar";
+    input->queue(InputEvent::windowShown());
+    match.frames(60 * 3);
+    EXPECT_EQ(match.heard.messages.size(), expected.size()) << "back in time, the count stops";
+    EXPECT_EQ(app->title(), title);
+    EXPECT_FALSE(GameManager::Instance().iLost);
+    setRoomBackgroundTimeout(0);
 }
 
 TEST(MatchEventHandlers, OpponentPauseStopsTheClockUntilTheyAreBack) {

@@ -23,6 +23,7 @@ struct OnlineFaults : ::testing::Test {
     pool::testing::TestPoolServer server{[](services::ServerConfig& c) {
         c.services = {"social", "backend", "rooms", "chat"};
         c.titleId = StaticStrings::PlayFabTitleID();
+        c.realtime.roomsSeatGraceSeconds = 3;  // a dead game's seat is given up soon
     }};
 
     static bool inMatch(const OnlineGame& p, std::size_t matches = 1) { return p.lines("match").size() >= matches; }
@@ -129,8 +130,8 @@ TEST_F(OnlineFaults, EachMatchOfARematchBeginsFromTheCreatorsNewRackOnBothDevice
 // while the server is away, logs in again once it is back and finds a match again.
 TEST_F(OnlineFaults, AServerStoppedDuringAMatchSendsBothBackToTheLoginAndTheyPlayAgainOnceItIsBack) {
     OnlineGame a, b;
-    a.start(server, kTable);
-    b.start(server, kTable);
+    a.start(server, kTable, {"--play-on"});
+    b.start(server, kTable, {"--play-on"});
     ASSERT_TRUE(waitFor([&] { return inMatch(a) && inMatch(b); })) << a.tail() << b.tail();
     server.stop();
     ASSERT_TRUE(waitFor([&] { return a.logSays("switching the user") && b.logSays("switching the user"); }))
@@ -143,6 +144,57 @@ TEST_F(OnlineFaults, AServerStoppedDuringAMatchSendsBothBackToTheLoginAndTheyPla
         EXPECT_EQ(p->lines("match").back()["coins"], kNewAccountCoins - kStake)
             << "the same account; the broken match gave its stake back";
         EXPECT_TRUE(p->lines("result").empty()) << "the broken match has no result";
+    }
+}
+
+// The demo gives up as a person would, with exit code 1 and one line that says why: a match lost
+// by forfeit (its connection went with the server), a server that stays away for 30 s, a login
+// the service refuses.
+TEST_F(OnlineFaults, TheDemoEndsWithAnErrorWhenItsMatchIsLostByForfeitOrTheServicesStayAway) {
+    OnlineGame a, b;
+    testing::FailureReport report({{"game A", &a}, {"game B", &b}});
+    a.start(server, kTable);
+    b.start(server, kTable);
+    ASSERT_TRUE(waitFor([&] { return inMatch(a) && inMatch(b); }));
+    server.stop();
+    for (OnlineGame* p : {&a, &b}) {
+        EXPECT_EQ(p->finish(), 1);
+        const auto errors = p->lines("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0]["text"].get<std::string>().find("lost by forfeit"), std::string::npos) << errors[0];
+    }
+    server.restart();
+    OnlineGame alone;
+    testing::FailureReport aloneReport({{"alone", &alone}});
+    alone.start(server, kTable);
+    ASSERT_TRUE(waitFor([&] { return waiting(alone); }));
+    server.stop();  // for good: the searching game's logins find nothing
+    EXPECT_EQ(alone.finish(), 1);
+    ASSERT_EQ(alone.lines("error").size(), 1u);
+    EXPECT_EQ(alone.lines("error")[0]["text"], "the services could not be reached for 30 s");
+}
+
+// A pool-server started without a title id serves the game's development one: a game with its
+// defaults logs in and searches. Another title id refuses it, and the demo says so and ends.
+TEST(OnlineDemo, LogsInToAServerWithoutATitleIdAndEndsWithAnErrorWhenTheLoginIsRefused) {
+    for (const char* titleId : {"", "BEEF"}) {
+        SCOPED_TRACE(*titleId ? titleId : "no title id");
+        pool::testing::TestPoolServer server{[titleId](services::ServerConfig& c) {
+            c.services = {"social", "backend", "rooms", "chat"};
+            c.titleId = titleId;
+        }};
+        OnlineGame game;
+        testing::FailureReport report({{"game", &game}});
+        game.start(server, kTable);
+        if (!*titleId) {
+            EXPECT_TRUE(waitFor([&] { return game.logSays("waiting for a player"); }));
+            game.stop();
+            continue;
+        }
+        EXPECT_EQ(game.finish(), 1);
+        const auto errors = game.lines("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0]["text"].get<std::string>().find("The guest login failed"), std::string::npos) << errors[0];
     }
 }
 

@@ -29,6 +29,18 @@ void OnlineGame::start(pool::testing::TestPoolServer& server, int table, const s
     if (!process_.start(args)) throw std::runtime_error("cannot start " + std::string(POOL_BINARY));
 }
 
+void OnlineGame::startThrough(pool::testing::TestPoolServer& server, std::uint16_t roomsPort, int table,
+                              const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--headless", "--demo", "--online", "--table", std::to_string(table), "--log-level", "info"};
+    auto options = pool::testing::gameServiceOptions(server);
+    auto rooms = std::find(options.begin(), options.end(), "--rooms-address");
+    if (rooms == options.end()) throw std::logic_error("the game's options name no rooms address");
+    *std::next(rooms) = "127.0.0.1:" + std::to_string(roomsPort);
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!process_.start(args)) throw std::runtime_error("cannot start " + std::string(POOL_BINARY));
+}
+
 void OnlineGame::stop() {
     if (!process_.running()) return;
     process_.signal(SIGTERM);
@@ -118,6 +130,36 @@ std::string OnlineGame::guestName() const {
     for (std::string line; std::getline(in, line);)
         if (line.starts_with(key)) return line.substr(key.size());
     return {};
+}
+
+MatchSeen readMatch(const OnlineGame& p) {
+    MatchSeen s;
+    for (const auto& j : p.lines("rest")) s.rests.push_back(j["balls"]);
+    for (const auto& j : p.lines("foul")) s.fouls.push_back(j["text"]);
+    for (const auto& j : p.lines("message")) s.messages.push_back(j["text"]);
+    for (const auto& j : p.lines("banner")) s.winner = j["winner"];
+    for (const auto& j : p.lines("match")) s.player = j["player"], s.coinsAtStart = j["coins"];
+    for (const auto& j : p.lines("result")) s.won = j["won"], s.coinsAtEnd = j["coins"];
+    for (const auto& j : p.lines("strike")) s.strikes += j["player"] == s.player ? 1 : 0;
+    return s;
+}
+
+void expectSameMatch(const MatchSeen& sa, const MatchSeen& sb) {
+    ASSERT_GE(sa.rests.size(), 1u);
+    ASSERT_EQ(sa.rests.size(), sb.rests.size());
+    for (std::size_t shot = 0; shot < sa.rests.size(); ++shot) {
+        for (std::size_t i = 0; i < 16; ++i) {
+            const auto& p = sa.rests[shot][i];
+            const auto& q = sb.rests[shot][i];
+            ASSERT_EQ(p["potted"], q["potted"]) << "rest " << shot << " ball " << i;
+            if (p["potted"]) continue;
+            EXPECT_NEAR(p["position"][0].get<double>(), q["position"][0].get<double>(), 1e-3) << "rest " << shot << " ball " << i;
+            EXPECT_NEAR(p["position"][1].get<double>(), q["position"][1].get<double>(), 1e-3) << "rest " << shot << " ball " << i;
+        }
+    }
+    ASSERT_NE(sa.winner, 0);
+    EXPECT_EQ(sa.winner, sb.winner);
+    EXPECT_NE(sa.won, sb.won);
 }
 
 bool waitFor(const std::function<bool()>& done, int guardSeconds) {

@@ -23,6 +23,12 @@ class OnlineGame {
 
     /// Starts the online demo at `table` against `server`, with `extra` arguments after the usual ones.
     void start(pool::testing::TestPoolServer& server, int table, const std::vector<std::string>& extra = {});
+    /// The same, reaching the room service through `roomsPort` (a fault proxy's) instead.
+    void startThrough(pool::testing::TestPoolServer& server, std::uint16_t roomsPort, int table,
+                      const std::vector<std::string>& extra = {});
+    /// SIGSTOP and SIGCONT: the process freezes as a laptop lid or a debugger would, then goes on.
+    void freeze() { process_.signal(SIGSTOP); }
+    void thaw() { process_.signal(SIGCONT); }
     /// Waits for the exit; its code (128 + the signal when a signal ended it).
     int finish() { return process_.wait(); }
     bool running() { return process_.running(); }
@@ -77,6 +83,18 @@ class FailureReport {
     std::vector<std::pair<std::string, const OnlineGame*>> games_;
     std::shared_ptr<Sink> sink_ = std::make_shared<Sink>();
 };
+
+/// What one device printed of its matches.
+struct MatchSeen {
+    std::vector<nlohmann::json> rests;
+    std::vector<std::string> fouls;
+    std::vector<std::string> messages;
+    int winner = 0, player = 0, coinsAtStart = -1, coinsAtEnd = -1, strikes = 0;
+    bool won = false;
+};
+MatchSeen readMatch(const OnlineGame& game);
+/// Both devices saw the same balls at every rest (within 1e-3), the same winner, and opposite results.
+void expectSameMatch(const MatchSeen& a, const MatchSeen& b);
 
 /// Polls `done` until it holds (true) or `guardSeconds` pass (false).
 bool waitFor(const std::function<bool()>& done, int guardSeconds = 120);

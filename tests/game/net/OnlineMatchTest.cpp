@@ -22,26 +22,7 @@ constexpr int kStake = 500;
 // the games' logs instead of hanging. A match takes well under a minute even on a loaded machine.
 constexpr int kGuardSeconds = 240;
 
-/// What one device printed.
-struct Seen {
-    std::vector<json> rests;
-    std::vector<std::string> fouls;
-    std::vector<std::string> messages;
-    int winner = 0, player = 0, coinsAtStart = -1, coinsAtEnd = -1, strikes = 0;
-    bool won = false;
-};
-
-Seen read(const OnlineGame& p) {
-    Seen s;
-    for (const json& j : p.lines("rest")) s.rests.push_back(j["balls"]);
-    for (const json& j : p.lines("foul")) s.fouls.push_back(j["text"]);
-    for (const json& j : p.lines("message")) s.messages.push_back(j["text"]);
-    for (const json& j : p.lines("banner")) s.winner = j["winner"];
-    for (const json& j : p.lines("match")) s.player = j["player"], s.coinsAtStart = j["coins"];
-    for (const json& j : p.lines("result")) s.won = j["won"], s.coinsAtEnd = j["coins"];
-    for (const json& j : p.lines("strike")) s.strikes += j["player"] == s.player ? 1 : 0;
-    return s;
-}
+using testing::MatchSeen;
 
 // Whatever match the two get (the verdicts hold for any match), they must agree on it.
 TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAndTheCoins) {
@@ -63,30 +44,16 @@ TEST(OnlineMatch, TwoGamesPlayAWholeMatchAndAgreeOnEveryRestTheFoulsTheWinnerAnd
     ASSERT_EQ(codeA, 0);
     ASSERT_EQ(codeB, 0);
 
-    const Seen sa = read(a), sb = read(b);
+    const MatchSeen sa = testing::readMatch(a), sb = testing::readMatch(b);
     EXPECT_EQ(sa.player + sb.player, 3) << "one created the room, the other joined it";
-    ASSERT_GE(sa.rests.size(), 1u);
-    ASSERT_EQ(sa.rests.size(), sb.rests.size());
-    for (std::size_t shot = 0; shot < sa.rests.size(); ++shot) {
-        for (std::size_t i = 0; i < 16; ++i) {
-            const json& p = sa.rests[shot][i];
-            const json& q = sb.rests[shot][i];
-            ASSERT_EQ(p["potted"], q["potted"]) << "rest " << shot << " ball " << i;
-            if (p["potted"]) continue;
-            EXPECT_NEAR(p["position"][0].get<double>(), q["position"][0].get<double>(), 1e-3) << "rest " << shot << " ball " << i;
-            EXPECT_NEAR(p["position"][1].get<double>(), q["position"][1].get<double>(), 1e-3) << "rest " << shot << " ball " << i;
-        }
-    }
+    testing::expectSameMatch(sa, sb);
     // Each device prints every foul, its own as its referee wrote it and the other's as it arrived;
     // a foul that decides the match goes with the result instead of the hand-off.
     const std::size_t common = std::min(sa.fouls.size(), sb.fouls.size());
     EXPECT_LE(std::max(sa.fouls.size(), sb.fouls.size()) - common, 1u);
     for (std::size_t i = 0; i < common; ++i) EXPECT_EQ(sa.fouls[i], sb.fouls[i]);
 
-    ASSERT_NE(sa.winner, 0);
-    EXPECT_EQ(sa.winner, sb.winner);
-    EXPECT_NE(sa.won, sb.won);
-    for (const Seen* s : {&sa, &sb}) {
+    for (const MatchSeen* s : {&sa, &sb}) {
         EXPECT_EQ(s->coinsAtStart, kNewAccountCoins - kStake) << "the stake is paid when the match starts";
         EXPECT_EQ(s->coinsAtEnd, kNewAccountCoins - kStake + (s->won ? 2 * kStake : 0));
     }

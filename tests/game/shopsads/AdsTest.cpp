@@ -14,6 +14,7 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/RewardBasedVideoAd.h"
+#include "platform/engine/app/Application.h"
 #include "platform/engine/input/InputEvent.h"
 #include "platform/engine/ui/Button.h"
 #include "protocol/ads/AdsProtocol.h"
@@ -125,6 +126,28 @@ TEST_F(AdsTest, TheBackKeyClosesAVisibleHouseAdAtOnce) {
     EXPECT_FALSE(houseAdVisible());
     EXPECT_FALSE(controller->isVisible);
 }
+
+// A house ad takes the window out of full screen while it shows; closing it goes back to the
+// player's own window mode, never to a full screen the player did not choose.
+class HouseAdWindowMode : public AdsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HouseAdWindowMode, ClosingTheAdGoesBackToThePlayersWindowMode) {
+    const bool fullScreenBefore = GetParam();
+    auto* app = engine.system<engine::Application>();
+    ASSERT_NE(app, nullptr);
+    app->setFullScreen(fullScreenBefore);
+    makeAdObject();
+    waitUntilReady();
+    controller->ShowAd();
+    controller->ShowAd();  // the house ad, at its attempt
+    ASSERT_TRUE(houseAdVisible());
+    EXPECT_FALSE(app->fullScreen());
+    pressBackKey();
+    EXPECT_EQ(app->fullScreen(), fullScreenBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromBothModes, HouseAdWindowMode, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FullScreen" : "Window"; });
 
 TEST_F(AdsTest, AfterAHouseAdAControllerMadeLaterFetchesNothingButTheOldOneKeepsItsSchedule) {
     makeAdObject();

@@ -106,7 +106,7 @@ TEST_F(EmailLoginTest, ARegistrationTheServiceRefusesShowsItsMessage) {
     openRegisterDialog();
     registerWith("taken@example.com", "a-long-password", "First");
     ASSERT_TRUE(reachesMenu());
-    press("LogOutButton");
+    logOut();
     ASSERT_TRUE(runUntil([this] { return shows("LoginCanvas"); }));
     openRegisterDialog();
     registerWith("taken@example.com", "another-password", "Second");
@@ -122,7 +122,7 @@ TEST_F(EmailLoginTest, AWrongPasswordShowsTheLabelAndTheRightOneLogsIn) {
     registerWith("login@example.com", "the-password", "Lina");
     ASSERT_TRUE(reachesMenu());
     const std::string playerId = playFab()->PlayFabId;
-    press("LogOutButton");
+    logOut();
     ASSERT_TRUE(runUntil([this] { return shows("LoginCanvas"); }));
 
     openLoginDialog();
@@ -143,7 +143,7 @@ TEST_F(EmailLoginTest, ThePasswordResetSaysWhetherTheMailWentAndTheMailLandsInTh
     openRegisterDialog();
     registerWith("reset@example.com", "the-password", "Rita");
     ASSERT_TRUE(reachesMenu());
-    press("LogOutButton");
+    logOut();
     ASSERT_TRUE(runUntil([this] { return shows("LoginCanvas"); }));
     openLoginDialog();
     press("ShowForgetPasswordButton");

@@ -195,6 +195,30 @@ TEST_F(FriendsTest, AnInvitationAcceptedWithoutTheStakeIsRefusedAndSaysWhy) {
     EXPECT_FALSE(playFab()->roomClient().inRoom());
 }
 
+// A friend's invitation that comes while the player searches or plays must not change the running
+// match's table and stake (the prize is twice the stake): it is refused, and the friend told.
+TEST_F(FriendsTest, AnInvitationDuringAMatchLeavesItsTableAndStakeAndIsRefused) {
+    FriendDevice& anna = addFriend("Anna");
+    ASSERT_TRUE(online(anna));
+    GameManager& gm = GameManager::Instance();
+    gm.tableNumber = 1;
+    gm.payoutCoins = 50;
+    playFab()->JoinRoomAndStartGame();
+    ASSERT_TRUE(until([this] { return playFab()->roomClient().inRoom(); }));
+    const std::string room = me + anna.id;
+    send(anna, "INVITE_SEND;" + room + ";Anna;10000;7");
+    EXPECT_EQ(nextMessage(anna), "INVITE_REJECT;" + room + ";" + myName);
+    EXPECT_EQ(gm.tableNumber, 1);
+    EXPECT_EQ(gm.payoutCoins, 50);
+    EXPECT_NE(textOf("InvitationText"), "Anna invited you to game");
+    // Once the player is out of the room, invitations are offered again.
+    playFab()->roomClient().leaveRoom();
+    ASSERT_TRUE(until([this] { return !playFab()->roomClient().inRoom(); }));
+    send(anna, "INVITE_SEND;" + room + ";Anna;100;2");
+    ASSERT_TRUE(dialogShows("Anna invited you to game"));
+    EXPECT_EQ(gm.payoutCoins, 100);
+}
+
 TEST_F(FriendsTest, AGiftIsCreditedOnceAndAnUnreadableMessageChangesNothing) {
     FriendDevice& anna = addFriend("Anna");
     ASSERT_TRUE(online(anna));

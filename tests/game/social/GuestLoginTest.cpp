@@ -120,7 +120,14 @@ TEST_F(GuestLoginTest, AnIdAnOlderVersionKeptInThePreferencesMovesToTheProtected
     EXPECT_EQ(storedGuestId(), id);
     EXPECT_EQ(preference("unique_identifier"), "<none>");
 
+    // A guest's account is lost with the log-out: the question says so first, and "No" keeps it.
     press("LogOutButton");
+    EXPECT_NE(textOf("ConfirmQuestion").find("guest"), std::string::npos) << textOf("ConfirmQuestion");
+    press("ConfirmNoButton");
+    runFrames(2);
+    EXPECT_TRUE(inScene("Menu"));
+    EXPECT_EQ(storedGuestId(), id);
+    logOut();
     ASSERT_TRUE(runUntil([this] { return inScene("LoginSplash"); }));
     EXPECT_EQ(storedGuestId(), "<none>");
 }

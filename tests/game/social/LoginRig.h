@@ -61,6 +61,11 @@ class LoginRig : public ::testing::Test {
     void press(const std::string& name);
     /// Presses that object (its centre) with the pointer.
     void press(const engine::GameObject& target);
+    /// Presses the menu's "Log out" and says yes to its question.
+    void logOut() {
+        press("LogOutButton");
+        press("ConfirmYesButton");
+    }
     /// Presses the text field, types `text` into it (after clearing it) and takes the focus away.
     void type(const std::string& field, const std::string& text);
     /// The active object of that name, or null.

@@ -4,6 +4,8 @@
 
 #include "LoginRig.h"
 #include "game/net/MatchRoom.h"
+#include "platform/engine/input/InputEvent.h"
+#include "platform/engine/input/InputSystem.h"
 #include "game/screens/SelectedTabluButtonClicked.h"
 #include "game/social/PlayFabManager.h"
 #include "game/table/StrikeMath.h"
@@ -134,10 +136,32 @@ TEST_F(MenuTest, TheNameChangeRefusesAnEmptyNameAndKeepsLatinAndArabicNames) {
     EXPECT_EQ(userDataOf(playerId)["PlayerName"], "\xd8\xb3\xd8\xa7\xd9\x85\xd9\x8a");
 }
 
+// Escape on the menu asks before the game quits: a second Escape or "No" keeps the game, "Yes" quits.
+TEST_F(MenuTest, EscapeAsksBeforeTheGameQuits) {
+    auto escape = [this] {
+        engine().system<engine::InputSystem>()->queue(engine::InputEvent::keyDown(engine::Key::Escape));
+        runFrames(1);
+    };
+    escape();
+    EXPECT_TRUE(shows("ConfirmDialog"));
+    EXPECT_EQ(textOf("ConfirmQuestion"), "Quit the game?");
+    EXPECT_FALSE(engine().quitRequested());
+    escape();
+    EXPECT_FALSE(shows("ConfirmDialog"));
+    EXPECT_FALSE(engine().quitRequested());
+    escape();
+    press("ConfirmNoButton");
+    EXPECT_FALSE(shows("ConfirmDialog"));
+    EXPECT_FALSE(engine().quitRequested());
+    escape();
+    press("ConfirmYesButton");
+    EXPECT_TRUE(engine().quitRequested());
+}
+
 TEST_F(MenuTest, TheLogOutDeletesEveryPreferenceAndTheStoredPasswordAndShowsTheLoginScreen) {
     storage().preferences().setString("Language", "Arabic");
     storage().credentials().storePassword("password", log::Secret("kept-until-log-out"));
-    press("LogOutButton");
+    logOut();
     ASSERT_TRUE(runUntil([this] { return inScene("LoginSplash"); }));
     runFrames(1);
     for (const char* key : {"LoggedType", "unique_identifier", "GuestPlayerName", "email_account", "Language"})

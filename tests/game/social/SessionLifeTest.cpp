@@ -39,8 +39,8 @@ TEST_F(SessionLifeTest, ARoomConnectionTheServiceDropsSwitchesTheUserAndLogsTheS
     ASSERT_TRUE(reachesMenu());
     PlayFabManager* first = playFab();
     const std::string playerId = first->PlayFabId;
-    // Far more frames than the service takes in a second: it closes the connection.
-    for (int i = 0; i < 600; ++i) first->roomClient().joinLobby();
+    // Far more frames at once than the service's burst allows: it closes the connection.
+    for (int i = 0; i < 6000; ++i) first->roomClient().joinLobby();
     ASSERT_TRUE(runUntil([this] { return inScene("LoginSplash"); }));
     EXPECT_NE(traceText.str().find(R"("state":"disconnected")"), std::string::npos);
     ASSERT_TRUE(reachesMenu());
@@ -48,6 +48,26 @@ TEST_F(SessionLifeTest, ARoomConnectionTheServiceDropsSwitchesTheUserAndLogsTheS
     EXPECT_EQ(playFab()->PlayFabId, playerId);
     EXPECT_EQ(textOf("CoinsText"), "500");
     EXPECT_TRUE(playFab()->isInLobby);
+}
+
+// A device that created a room and lost it (the service restarted and kept no rooms) logs in again
+// in no room: it must not take itself for the creator of the next room it joins (both would break
+// as player 1).
+TEST_F(SessionLifeTest, ARoomCreatorWhoseConnectionDropsIsNoRoomsCreatorAfterTheNewLogin) {
+    startGame();
+    press("GuestLoginButton");
+    ASSERT_TRUE(reachesMenu());
+    GameManager::Instance().tableNumber = 1;
+    playFab()->JoinRoomAndStartGame();  // alone: the search creates the room
+    ASSERT_TRUE(runUntil([this] { return playFab()->roomClient().inRoom(); }));
+    ASSERT_TRUE(GameManager::Instance().roomOwner);
+    server.stop();
+    ASSERT_TRUE(runUntil([this] { return traceText.str().find(R"("state":"link lost")") != std::string::npos; }));
+    server.restart();  // with no rooms: the seat cannot be taken back
+    ASSERT_TRUE(runUntil([this] { return inScene("LoginSplash"); }));
+    ASSERT_TRUE(reachesMenu());
+    EXPECT_FALSE(GameManager::Instance().roomOwner);
+    EXPECT_FALSE(playFab()->roomOwner);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(SocialLoginTest, SigningInOnThePageWithAnExistingSocialUser) {
     browser.signUp("lena", "Lena", "lenas-password");
     ASSERT_TRUE(reachesMenu());
     const std::string playerId = playFab()->PlayFabId;
-    press("LogOutButton");
+    logOut();
     ASSERT_TRUE(runUntil([this] { return inScene("LoginSplash"); }));
     runFrames(1);
     ASSERT_TRUE(shows("LoginCanvas"));

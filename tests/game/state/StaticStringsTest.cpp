@@ -44,9 +44,9 @@ TEST(StaticStrings, MatchTextsInBothLanguages) {
     EXPECT_EQ(StaticStrings::invalidShotNoBandContact, "No balls hit the ray after first contact");
     EXPECT_EQ(StaticStrings::opponentIsBreaking, "is breaking");
     EXPECT_EQ(StaticStrings::offlineModePlayer2Name, "Player 2");
-    EXPECT_EQ(StaticStrings::youAreBreaking_Arabic,
-              "\xd8\xa7\xd9\x86\xd8\xaa \xd8\xae\xd8\xb3\xd8\xb1\xd8\xaa . \xd8\xad\xd8\xb8\xd8\xa7 "
-              "\xd8\xb3\xd8\xb9\xd9\x8a\xd8\xaf\xd8\xa7");
+    // "You are breaking, good luck" (the break is the opening shot), not "You lost. Good luck".
+    EXPECT_EQ(StaticStrings::youAreBreaking_Arabic, "أنت تبدأ بالكسر، حظا سعيدا");
+    EXPECT_EQ(std::string(StaticStrings::youAreBreaking_Arabic).find("خسرت"), std::string::npos);
     EXPECT_EQ(
         StaticStrings::faultCueBallDidntStrike_Arabic,
         "\xd8\xa7\xd9\x84\xd9\x83\xd8\xb1\xd9\x87 \xd8\xa7\xd9\x84\xd8\xac\xd8\xaf\xd9\x8a\xd9\x84\xd8\xa9 "
@@ -126,8 +126,8 @@ TEST(StaticStrings, EveryArabicTextIsWellFormedUtf8) {
         EXPECT_TRUE(isValidUtf8(text)) << text;
         arabic += hasArabicLetter(text) ? 1 : 0;
     }
-    // Only "Oops", "Gags" and the emoticon and gag packs are Latin in the Arabic tables.
-    EXPECT_EQ(arabic, static_cast<int>(texts.size()) - 2 - 12);
+    // Only "Oops" and the emoticon and gag packs are Latin in the Arabic tables.
+    EXPECT_EQ(arabic, static_cast<int>(texts.size()) - 1 - 12);
 }
 
 TEST(StaticStrings, AmountsAndSwitches) {

@@ -55,7 +55,12 @@ struct Recorder : RoomListener {
     }
     void onRoomLinkLost(const std::string&) override { calls.push_back("linkLost"); }
     void onSeatResumed() override { calls.push_back("seatResumed"); }
-    void onSeatLost(const std::string& r) override { seatLostReason = r, calls.push_back("seatLost"); }
+    void onSeatLost(SeatLoss why, const std::string& r) override {
+        seatLoss = why;
+        seatLostReason = r;
+        calls.push_back("seatLost");
+    }
+    SeatLoss seatLoss = SeatLoss::CannotCatchUp;
     void onPlayerHeld(const Player&) override { calls.push_back("playerHeld"); }
     void onPlayerBack(const Player&) override { calls.push_back("playerBack"); }
     std::string seatLostReason;
@@ -544,10 +549,9 @@ TEST(RoomSeatLoss, TheGraceEndAndARestartLoseTheSeatPlainly) {
     struct Case {
         const char* name;
         bool restart;
-        proto::ResumeRefusal expected;
+        SeatLoss expected;
     };
-    for (const Case c : {Case{"grace over", false, proto::ResumeRefusal::NoSuchSeat},
-                         Case{"service restarted", true, proto::ResumeRefusal::NoSuchSeat}}) {
+    for (const Case c : {Case{"grace over", false, SeatLoss::GraceOver}, Case{"service restarted", true, SeatLoss::ServiceForgot}}) {
         SCOPED_TRACE(c.name);
         auto first = std::make_unique<ServiceUnderTest>(config);
         pool::testing::FaultProxy proxyA(first->port()), proxyB(first->port());
@@ -579,7 +583,8 @@ TEST(RoomSeatLoss, TheGraceEndAndARestartLoseTheSeatPlainly) {
         }
         ASSERT_TRUE(sees(a, "seatLost"));
         ASSERT_TRUE(sees(a, "disconnected"));
-        EXPECT_EQ(a.recorder.seatLostReason, "No such seat");
+        EXPECT_EQ(a.recorder.seatLoss, c.expected);
+        if (c.restart) EXPECT_EQ(b.recorder.seatLoss, c.expected) << "both are told";
         EXPECT_FALSE(a.client.inRoom());
         EXPECT_FALSE(a.recorder.saw("seatResumed"));
     }

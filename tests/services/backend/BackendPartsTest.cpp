@@ -6,9 +6,12 @@
 #include "services/backend/AttemptThrottle.h"
 #include "services/backend/InputRules.h"
 #include "services/backend/PlayerIds.h"
+#include "services/backend/SharedAttemptThrottle.h"
+#include "services/redis/RedisClient.h"
 #include "services/backend/BackendSchema.h"
 #include "services/backend/SqlBackendStore.h"
 #include "support/TestDatabase.h"
+#include "support/TestRedis.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -24,9 +27,24 @@
 namespace pool::services::backend {
 namespace {
 
-TEST(AttemptThrottle, RefusesOnceTheWindowIsFullAndFreesAsAttemptsAge) {
+// The same window whether a node counts alone or every node counts in Redis.
+enum class Counting { OnThisNode, InRedis };
+
+class AttemptThrottleTest : public ::testing::TestWithParam<Counting> {
+protected:
     ManualServiceClock clock;
-    AttemptThrottle throttle(clock, 3, 60);
+    std::unique_ptr<testing::TestRedis> server =
+        GetParam() == Counting::InRedis ? std::make_unique<testing::TestRedis>() : nullptr;
+    std::unique_ptr<redis::RedisClient> redis = server ? std::make_unique<redis::RedisClient>(server->url()) : nullptr;
+
+    std::unique_ptr<AttemptCounter> counter(int limit, std::int64_t window, const std::string& name = "test") {
+        return makeAttemptCounter(redis.get(), name, clock, limit, window);
+    }
+};
+
+TEST_P(AttemptThrottleTest, RefusesOnceTheWindowIsFullAndFreesAsAttemptsAge) {
+    auto counted = counter(3, 60);
+    AttemptCounter& throttle = *counted;
     EXPECT_FALSE(throttle.retryAfter("k"));
     throttle.record("k");
     clock.advance(10);
@@ -43,6 +61,49 @@ TEST(AttemptThrottle, RefusesOnceTheWindowIsFullAndFreesAsAttemptsAge) {
     throttle.clear("k");
     EXPECT_FALSE(throttle.retryAfter("k"));
 }
+
+// Two nodes, each with its own throttle object, count one key together; another throttle's
+// keys are apart. Alone, each node would still let the key try.
+class SharedThrottle : public ::testing::Test {
+protected:
+    ManualServiceClock clock;
+    testing::TestRedis server;
+    redis::RedisClient redis{server.url()};
+
+    std::unique_ptr<AttemptCounter> counter(int limit, std::int64_t window, const std::string& name = "test") {
+        return makeAttemptCounter(&redis, name, clock, limit, window);
+    }
+};
+
+TEST_F(SharedThrottle, NodesSharingRedisCountTogether) {
+    auto first = counter(3, 60), second = counter(3, 60), other = counter(3, 60, "other");
+    first->record("anna");
+    second->record("anna");
+    EXPECT_FALSE(first->retryAfter("anna"));
+    second->record("anna");
+    EXPECT_EQ(first->retryAfter("anna"), 60);
+    EXPECT_EQ(second->retryAfter("anna"), 60);
+    EXPECT_FALSE(other->retryAfter("anna")) << "another throttle of the same key";
+    first->clear("anna");
+    EXPECT_FALSE(second->retryAfter("anna"));
+}
+
+// Redis gone: the node counts on its own rather than fail the logins or let them all through.
+TEST_F(SharedThrottle, WithoutRedisTheNodeCountsAlone) {
+    auto throttle = counter(2, 60);
+    server.stop();
+    throttle->record("anna");
+    throttle->record("anna");
+    EXPECT_EQ(throttle->retryAfter("anna"), 60);
+    server.start();
+    EXPECT_FALSE(throttle->retryAfter("anna")) << "a new Redis knows none of it";
+    throttle->record("anna");
+    throttle->record("anna");
+    EXPECT_EQ(throttle->retryAfter("anna"), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Throttle, AttemptThrottleTest, ::testing::Values(Counting::OnThisNode, Counting::InRedis),
+                         [](const auto& info) { return info.param == Counting::InRedis ? "InRedis" : "OnThisNode"; });
 
 TEST(AttemptThrottle, AFloodOfKeysIsForgottenOldestFirst) {
     ManualServiceClock clock;

@@ -63,6 +63,7 @@ TEST(RoomAbuse, AFrameDrippedByteByByteDoesNotKeepTheConnectionAlive) {
 TEST(RoomAbuse, APingFloodIsRateLimitedLikeOtherFrames) {
     auto config = testConfig();
     config.maxEventsPerSecond = 50;
+    config.frameBurst = 50;
     ServiceUnderTest server(config);
     RawSocket flooder(server.port());
     ASSERT_TRUE(flooder.authenticate("Flooder"));

@@ -188,7 +188,7 @@ TEST(RoomSeats, TheGraceEndIsALeaveAndTheSeatIsGone) {
     late.send(proto::ResumeSeat{kRoom, pair.tokenA, 1});
     auto refused = late.receiveA<proto::ResumeRefused>();
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->code, refusalCode(proto::ResumeRefusal::NoSuchSeat));
+    EXPECT_EQ(refused->code, refusalCode(proto::ResumeRefusal::SeatGivenUp)) << "not to be taken for a restart";
 }
 
 TEST(RoomSeats, ASeatThatCannotCatchUpIsGivenUpAtOnce) {

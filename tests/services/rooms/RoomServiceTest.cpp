@@ -84,6 +84,7 @@ TEST(RoomService, LimitsDisconnectTheOffenderWithAReason) {
     config.wire.maxStringBytes = 160;  // a real-time token fits
     config.wire.maxArrayLength = 48;
     config.maxEventsPerSecond = 50;
+    config.frameBurst = 50;
     ServiceUnderTest server(config);
     Pair pair(server.port());
 
@@ -324,6 +325,7 @@ TEST(RoomService, AClientThatDoesNotReadIsClosedOnceItsQueueIsFull) {
     auto config = testConfig();
     config.maxQueuedBytes = 64 * 1024;
     config.maxEventsPerSecond = 100000;
+    config.frameBurst = 100000;
     config.readTimeout = std::chrono::milliseconds(30000);
     ServiceUnderTest server(config);
     Pair pair(server.port());

@@ -173,6 +173,7 @@ TEST(RoomThreads, AJoinThatCannotMoveNowStillHandlesTheFramesBehindIt) {
     auto config = testConfig();  // two threads, taken in turn by the connections
     config.maxQueuedBytes = 64 * 1024 * 1024;
     config.maxEventsPerSecond = 1e6;
+    config.frameBurst = 1e6;
     ServiceUnderTest server(config);
     RawSocket stalled(server.port());  // thread 0; it reads nothing until the end
     RawSocket host(server.port());     // thread 1

@@ -162,6 +162,7 @@ TEST(DevelopmentSettings, GeneratedOnceKeptPrivateAndReused) {
     TempDir dir;
     ServerConfig first;
     first.dataDir = dir.path();
+    first.generateTitleId = true;
     applyDevelopmentSettings(first);
     EXPECT_GE(first.serverSecret.size(), 32u);
     EXPECT_TRUE(isValidTitleId(first.titleId));
@@ -172,6 +173,7 @@ TEST(DevelopmentSettings, GeneratedOnceKeptPrivateAndReused) {
 
     ServerConfig second;
     second.dataDir = dir.path();
+    second.generateTitleId = true;
     applyDevelopmentSettings(second);
     EXPECT_EQ(second.serverSecret, first.serverSecret);
     EXPECT_EQ(second.titleId, first.titleId);
@@ -183,6 +185,37 @@ TEST(DevelopmentSettings, GeneratedOnceKeptPrivateAndReused) {
     applyDevelopmentSettings(configured);
     EXPECT_EQ(configured.titleId, "BEEF");
     EXPECT_EQ(configured.serverSecret, "a-configured-secret-value");
+}
+
+// Started without a title id, the server takes the game's development one, so that both meet out of
+// the box; any other title id is named in a warning that says how a game gets it.
+TEST(DevelopmentSettings, TheTitleIdIsTheGamesUnlessOneIsGivenOrAskedFor) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool generated;  // else the expected title id
+        const char* titleId;
+    };
+    const Case cases[] = {
+        {"no title id", {}, false, "C0DE"},
+        {"a given title id", {"--title-id", "BEEF"}, false, "BEEF"},
+        {"a generated title id", {"--generate-title-id"}, true, ""},
+        {"a given title id wins over generating", {"--title-id", "BEEF", "--generate-title-id"}, false, "BEEF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--data-dir", dir.path().string()});
+        auto command = parse(arguments);
+        ASSERT_FALSE(command.exitCode);
+        applyDevelopmentSettings(command.config);
+        EXPECT_TRUE(isValidTitleId(command.config.titleId));
+        if (!c.generated) EXPECT_EQ(command.config.titleId, c.titleId);
+        const auto warning = titleIdMismatch(command.config);
+        EXPECT_EQ(warning.has_value(), command.config.titleId != "C0DE");
+        if (warning) EXPECT_NE(warning->find(command.config.titleId), std::string::npos) << *warning;
+    }
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ void Application::beginFrame(Engine& engine) {
             case InputEvent::Kind::WindowClose:
                 quit();
                 break;
-            case InputEvent::Kind::FocusLost:
+            case InputEvent::Kind::WindowHidden:
                 setPaused(true);
                 break;
-            case InputEvent::Kind::FocusGained:
+            case InputEvent::Kind::WindowShown:
                 setPaused(false);
                 break;
             default:

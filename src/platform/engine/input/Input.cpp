@@ -32,6 +32,7 @@ void Input::apply(const InputEvent& event) {
             wheel_ += event.wheel;
             break;
         case InputEvent::Kind::FocusLost:
+        case InputEvent::Kind::WindowHidden:
             // Keys and buttons released while the window was away never report their up.
             keysHeld_.clear();
             held_ = false;

@@ -19,8 +19,10 @@ struct InputEvent {
         KeyUp,        // `key` released
         Text,         // `text` typed (UTF-8), for the focused text field
         WindowClose,  // the window's close button or the desktop asked the game to quit
-        FocusLost,    // the window lost the focus or was minimised
-        FocusGained,  // the window got the focus back or was restored
+        FocusLost,    // the window lost the keyboard focus (or was minimised)
+        FocusGained,  // the window got the keyboard focus back
+        WindowHidden, // the window was minimised or hidden: the game is in the background
+        WindowShown,  // the window was restored or shown again
     };
 
     Kind kind = Kind::PointerMove;
@@ -42,6 +44,8 @@ struct InputEvent {
     static InputEvent windowClose() { return {Kind::WindowClose}; }
     static InputEvent focusLost() { return {Kind::FocusLost}; }
     static InputEvent focusGained() { return {Kind::FocusGained}; }
+    static InputEvent windowHidden() { return {Kind::WindowHidden}; }
+    static InputEvent windowShown() { return {Kind::WindowShown}; }
 };
 
 }  // namespace pool::engine

@@ -36,6 +36,8 @@ class InputScript {
     InputScript& text(std::string utf8) { return add(InputEvent::typed(std::move(utf8))); }
     InputScript& focusLost() { return add(InputEvent::focusLost()); }
     InputScript& focusGained() { return add(InputEvent::focusGained()); }
+    InputScript& windowHidden() { return add(InputEvent::windowHidden()); }
+    InputScript& windowShown() { return add(InputEvent::windowShown()); }
     InputScript& windowClose() { return add(InputEvent::windowClose()); }
     InputScript& add(InputEvent event);
 

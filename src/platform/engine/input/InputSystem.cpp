@@ -57,6 +57,7 @@ void InputSystem::handle(const InputEvent& event) {
             dispatcher_.pointerUp(event.position);
             break;
         case InputEvent::Kind::FocusLost:
+        case InputEvent::Kind::WindowHidden:
             // A press cut short by the focus loss ends here, so drags do not stick.
             dispatcher_.cancelPress();
             break;

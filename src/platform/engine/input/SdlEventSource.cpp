@@ -57,12 +57,17 @@ Vector3 fromFinger(const SDL_TouchFingerEvent& f) {
 
 std::optional<InputEvent> fromWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
+        // Another program's window in front is not the background: only a window out of sight is.
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
             return InputEvent::focusLost();
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED:
             return InputEvent::focusGained();
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            return InputEvent::windowHidden();
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            return InputEvent::windowShown();
         case SDL_WINDOWEVENT_CLOSE:
             return InputEvent::windowClose();
         default:

@@ -47,12 +47,17 @@ TEST_F(ApplicationTest, HeadlessSetupDrawsNothingAndNeedsNoDisplay) {
     EXPECT_EQ(engine.run(3), 3);
 }
 
-TEST_F(ApplicationTest, FocusLossAndReturnPauseAndResumeOnce) {
+// Looking at another program (the focus goes) is not the background; a window out of sight is.
+TEST_F(ApplicationTest, AHiddenWindowPausesAndResumesOnceAndALostFocusNever) {
     auto& recorder = engine.scenes().activeScene().createObject("Recorder").addComponent<PauseRecorder>();
-    frame({InputEvent::focusLost(), InputEvent::focusLost()});
+    frame({InputEvent::focusLost()});
+    EXPECT_FALSE(app->paused());
+    frame({InputEvent::focusGained()});
+    EXPECT_TRUE(recorder.seen.empty());
+    frame({InputEvent::focusLost(), InputEvent::windowHidden(), InputEvent::windowHidden()});
     EXPECT_TRUE(app->paused());
-    frame({InputEvent::focusGained()});
-    frame({InputEvent::focusGained()});
+    frame({InputEvent::windowShown()});
+    frame({InputEvent::windowShown(), InputEvent::focusGained()});
     EXPECT_EQ(recorder.seen, (std::vector<bool>{true, false}));
     EXPECT_FALSE(app->paused());
 }
