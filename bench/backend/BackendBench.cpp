@@ -1,12 +1,12 @@
 // Back-end throughput on loopback with keep-alive clients, for one or two pool-server binaries in
 // the same run (to compare an earlier front door with this one): get user data with 16, 64 and
 // 1,000 clients (requests/s, p50/p99, the server's CPU per request), update user data, the
-// economy's stake-and-payout pairs with 1,000 clients (pairs/s, p50/p99 of a pair), memory per
-// open connection, and the reads again during a storm of e-mail logins at the production Argon2id
-// cost, as a share of the reads alone. Each server runs as a child process of its own. Prints its
-// figures; run on purpose.
-// With --postgres the same phases run again against a server that keeps its records in a
-// PostgreSQL server of the bench's own (every commit on disk, as SQLite's), beside the SQLite one.
+// economy's stake-and-payout pairs with 1,000 clients (pairs/s, p50/p99 of a pair), memory per open
+// connection, and the reads again during a storm of e-mail logins at the production Argon2id cost,
+// as a share of the reads alone. Each server runs as a child process of its own. Prints its
+// figures; run on purpose. With --postgres the same phases run again against a server that keeps
+// its records in a PostgreSQL server of the bench's own (every commit on disk, as SQLite's), beside
+// the SQLite one.
 //
 //   backend_bench [--seconds S=5] [--before OLD_POOL_SERVER] [--after POOL_SERVER=beside this] [--postgres]
 
@@ -21,10 +21,10 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 #include <signal.h>
+#include "support/TestPostgres.h"
 
 #include "protocol/backend/EconomyProtocol.h"
 #include "services/auth/ServiceKey.h"
-#include "support/TestPostgres.h"
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

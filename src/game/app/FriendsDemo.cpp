@@ -102,6 +102,7 @@ class FriendsPlayer : public Component {
         say("added " + GameManager::Instance().nameOpponent.value_or("") + " back");
         co_await press("MenuButton");
         co_await press("LeaveButton");
+        co_await press("LeaveConfirmYesButton");
         co_await reachMenu();
     }
 

@@ -97,9 +97,11 @@ class OnlineDemoPlayer : public Component {
     bool endsInFailure() {
         const GameManager& gm = GameManager::Instance();
         if (gm.playfabManager && gm.playfabManager->loginRefusal) return fail(*gm.playfabManager->loginRefusal);
+        // A slow answer is an answer: only the time the game knows the server away counts.
         rooms::RoomClient* room = matchRoomClient();
         const float now = time().unscaledTime();
-        if (room && room->isConnectedAndReady()) lastReachableAt_ = now;
+        const bool connected = room && room->isConnectedAndReady();
+        if (connected || (gm.playfabManager && !gm.playfabManager->servicesUnreachable)) lastReachableAt_ = now;
         if (!options_.playOn && now - lastReachableAt_ > kUnreachableSeconds)
             return fail("the services could not be reached for " + std::to_string(static_cast<int>(kUnreachableSeconds)) + " s");
         if (gm.cueController && gm.cueController->matchBegun()) matchBegun_ = true;

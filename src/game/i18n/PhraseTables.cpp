@@ -79,6 +79,7 @@ const i18n::Localization::Table& arabicPhrases() {
             {"No", "لا"},
 
             {"Signing in", "جار تسجيل الدخول"},
+            {"No page opened? Open this address in a browser:", "لم تفتح أي صفحة؟ افتح هذا العنوان في متصفح:"},
             {"Finish signing in on the page that opened in your browser.",
              "أكمل تسجيل الدخول في الصفحة التي فتحت في متصفحك."},
             {"Sign in with Social again to go on.", "سجل الدخول بحسابك الاجتماعي مرة أخرى للمتابعة."},
@@ -173,6 +174,10 @@ const i18n::Localization::Table& arabicPhrases() {
             {"Leave Game", "مغادرة اللعبة"},
             {"Resume", "متابعة"},
             {"Add Friend", "إضافة صديق"},
+            {"No friends yet. Play online, then open the match's menu (top left) and press \"Add Friend\" to add the "
+             "player you meet.",
+             "لا أصدقاء بعد. العب عبر الإنترنت، ثم افتح قائمة المباراة (أعلى اليسار) واضغط \"إضافة صديق\" لإضافة اللاعب "
+             "الذي تقابله."},
             {"Practice", "تدريب"},
             {"YOU WIN!", "لقد فزت!"},
             {"YOU LOSE", "لقد خسرت"},

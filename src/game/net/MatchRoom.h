@@ -32,15 +32,15 @@ std::optional<std::string> opponentRoomName();
 void clearRoomOwner();
 /// Shows a signed number of coins (a stake, a prize) at once; the server books them itself.
 void addCoins(int amount);
+/// The match cannot go on through no player's fault (the room service lost it): this device's
+/// stake, when it was paid, comes back, once.
+void returnStakeOfUnfinishedMatch();
 /// Shows the prize of the match that ended, unless the balance the back-end answered has it already.
 void addPrize(int amount);
 /// Tells the room service who won the match that began last (this player or the opponent).
 void reportMatchResult(bool iWon);
 /// The share reward of the match this player won last (the server checks the win).
 void claimShareReward();
-/// The match cannot go on through no player's fault (the room service lost it): this device's
-/// stake, when it was paid, comes back, once.
-void returnStakeOfUnfinishedMatch();
 
 /// Tells the room flow that this device finished its reveal and is ready (or no longer is).
 void setImReady(bool ready);

@@ -184,4 +184,40 @@ engine::Image feltPicture() {
     return image;
 }
 
+namespace {
+
+ui::Text::Alignment mirrored(ui::Text::Alignment a) {
+    using A = ui::Text::Alignment;
+    switch (a) {
+        case A::UpperLeft: return A::UpperRight;
+        case A::UpperRight: return A::UpperLeft;
+        case A::MiddleLeft: return A::MiddleRight;
+        case A::MiddleRight: return A::MiddleLeft;
+        case A::LowerLeft: return A::LowerRight;
+        case A::LowerRight: return A::LowerLeft;
+        default: return a;
+    }
+}
+
+void mirrorElement(GameObject& object) {
+    if (auto* rect = object.getComponent<ui::RectTransform>()) {
+        const float min = rect->anchorMin.x, max = rect->anchorMax.x;
+        rect->anchorMin.x = 1 - max;
+        rect->anchorMax.x = 1 - min;
+        rect->pivot.x = 1 - rect->pivot.x;
+        Vector3 at = rect->anchoredPosition();
+        rect->setAnchoredPosition({-at.x, at.y});
+    }
+    if (auto* text = object.getComponent<ui::Text>()) text->alignment = mirrored(text->alignment);
+}
+
+}  // namespace
+
+void mirrorForRightToLeft(GameObject& root, std::initializer_list<std::string_view> keepAsIs) {
+    for (std::string_view kept : keepAsIs)
+        if (root.name() == kept) return;
+    mirrorElement(root);
+    for (Transform* child : root.transform().children()) mirrorForRightToLeft(child->gameObject(), keepAsIs);
+}
+
 }  // namespace pool::game

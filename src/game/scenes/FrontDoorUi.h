@@ -10,6 +10,8 @@
 #include "platform/engine/ui/RectTransform.h"
 
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 #include <memory>
 #include <string>
 
@@ -92,5 +94,10 @@ class UnloadHook : public engine::Component {
 
 /// The felt-green background of the login and menu screens, for a 1920x1080 canvas.
 engine::Image feltPicture();
+
+/// Mirrors a screen for a right-to-left reader: every element's place across (anchors, pivot,
+/// offset) and every text's alignment turn about the vertical middle of its parent; pictures keep
+/// their faces. The subtrees named in `keepAsIs` stay as they are (their own components move them).
+void mirrorForRightToLeft(engine::GameObject& root, std::initializer_list<std::string_view> keepAsIs = {});
 
 }  // namespace pool::game

@@ -10,6 +10,7 @@
 #include "game/scenes/GameSceneLayout.h"
 #include "game/screens/CallPocketButtonController.h"
 #include "game/screens/CheckIfPlayerIsFriend.h"
+#include "game/screens/ConfirmDialog.h"
 #include "game/screens/GameControllerScript.h"
 #include "game/screens/PlayFabAddFriend.h"
 #include "game/screens/ScreenPictures.h"
@@ -38,6 +39,7 @@ using namespace engine;
 namespace {
 
 // Scene values. Canvas units on the 1920x1080 reference; world units for the pocket buttons.
+constexpr Vector3 kQuestionSize{900, 520};  // the question before leaving the match
 constexpr int kCanvasOrder = 10;
 constexpr float kHeaderHeight = 120;
 constexpr float kMenuButtonSize = 84;
@@ -261,6 +263,31 @@ class ScreenBuilder {
         return entry.gameObject();
     }
 
+    /// The question before leaving the match, over the whole screen.
+    ConfirmDialog& buildLeaveQuestion(Transform& root) {
+        auto& shade = element("LeaveConfirmDialog", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        shade.stretch();
+        picture(shade.gameObject(), engine::Image(1, 1, Color::white())).color = Color{0, 0, 0, 0.6f};
+        auto& box = element("LeaveConfirmPanel", shade.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kQuestionSize);
+        picture(box.gameObject(), store().texture("leave-question", [] {
+            return screens::panelPicture(static_cast<int>(kQuestionSize.x), static_cast<int>(kQuestionSize.y),
+                                         Color::fromBytes(40, 46, 62, 245), Color::fromBytes(20, 24, 34, 245), 28);
+        }));
+        auto& question = element("LeaveConfirmQuestion", box.transform(), {0.5f, 1}, {0.5f, 1}, {0, -30},
+                                 {kQuestionSize.x - 60, 120});
+        auto& label = text(question.gameObject(), "", kMenuEntryFontSize, ui::Text::Alignment::MiddleCenter, Color::white());
+        label.wrap = true;
+        auto& dialog = shade.gameObject().addComponent<ConfirmDialog>();
+        dialog.panel = &shade.gameObject();
+        dialog.question = &label;
+        GameObject& yes = menuEntry("LeaveConfirmYesButton", box.transform(), 2, "Yes");
+        GameObject& no = menuEntry("LeaveConfirmNoButton", box.transform(), 3, "No");
+        yes.getComponent<ui::Button>()->onClick.addListener([d = &dialog] { d->answerYes(); });
+        no.getComponent<ui::Button>()->onClick.addListener([d = &dialog] { d->answerNo(); });
+        shade.gameObject().setActive(false);
+        return dialog;
+    }
+
     void buildSmallMenu(Transform& root) {
         // Drops down from under the menu button.
         auto& panel =
@@ -286,7 +313,13 @@ class ScreenBuilder {
         check.menuPanel = &panel.gameObject();
 
         PlayFabAddFriend* m = &menu;
-        leave.getComponent<ui::Button>()->onClick.addListener([m] { m->LeaveGame(); });
+        ConfirmDialog* confirm = &buildLeaveQuestion(root);
+        leave.getComponent<ui::Button>()->onClick.addListener([m, confirm] {
+            const bool online = !GameManager::Instance().offlineMode;
+            confirm->ask(online ? "Leave the match? The opponent wins it." : "Leave the match?",
+                         online ? "هل تريد مغادرة المباراة؟ سيفوز بها خصمك." : "هل تريد مغادرة المباراة؟",
+                         [m] { m->LeaveGame(); });
+        });
         resume.getComponent<ui::Button>()->onClick.addListener([m] { m->hideMenu(); });
         addFriend.getComponent<ui::Button>()->onClick.addListener([m] { m->AddFriend(); });
         screen_.menuButton->getComponent<ui::Button>()->onClick.addListener([m] { m->showMenu(); });

@@ -81,6 +81,7 @@ struct LoginScreens {
     ui::Text* resetInformation = nullptr;
     GameObject* fbLoginButton = nullptr;
     GameObject* socialWait = nullptr;
+    ui::Text* socialWaitAddress = nullptr;
     ui::Text* loginMessage = nullptr;
 };
 
@@ -197,12 +198,17 @@ class LoginBuilder {
     }
 
     void buildSocialWait(Transform& root) {
-        Transform& p = ui_.dialog("SocialWaitDialog", root, {900, 440}, "SocialWaitTitle", "Signing in");
+        Transform& p = ui_.dialog("SocialWaitDialog", root, {1100, 560}, "SocialWaitTitle", "Signing in");
         s_.socialWait = &p.parent()->gameObject();
-        ui_.label("SocialWaitText", p, at({0, 30}, {800, 120}),
+        ui_.label("SocialWaitText", p, at({0, 100}, {1000, 100}),
                   "Finish signing in on the page that opened in your browser.", 34, Color::white())
             .wrap = true;
-        ui_.button("CancelSocialSignInButton", p, at({0, -120}, {320, 96}), "Cancel", ButtonStyle::Quiet,
+        // Without a browser that opens, the player can open the page by hand (or cancel).
+        ui_.label("SocialWaitAddressTitle", p, at({0, 25}, {1000, 50}),
+                  "No page opened? Open this address in a browser:", 28, kInfoColor);
+        s_.socialWaitAddress = &ui_.label("SocialWaitAddress", p, at({0, -45}, {1040, 90}), "", 22, Color::white());
+        s_.socialWaitAddress->wrap = true;
+        ui_.button("CancelSocialSignInButton", p, at({0, -180}, {320, 96}), "Cancel", ButtonStyle::Quiet,
                    onFacebook(&FacebookManager::cancelSocialSignIn));
     }
 
@@ -251,6 +257,7 @@ class LoginBuilder {
         fb->resetPasswordInformationText = s_.resetInformation;
         fb->FbLoginButton = s_.fbLoginButton;
         fb->socialWaitDialog = s_.socialWait;
+        fb->socialWaitAddress = s_.socialWaitAddress;
         fb->loginMessage = s_.loginMessage;
         fb->socialUrl = settings_.services.socialUrl;
         fb->openSignInPage = settings_.openSignInPage;

@@ -105,6 +105,9 @@ class MenuBuilder {
         MenuBuild build{scene_, ui_, *menu_, root.transform(), menuScreen.transform(), entries.transform()};
         addMenuScreens(build);
         buildConfirmDialog(root.transform());
+        // Right-to-left readers get the menu's rows and panels mirrored; the waiting room's players
+        // keep their sides (its own component moves them), and the table is never mirrored.
+        if (isArabic(scene_.engine())) mirrorForRightToLeft(root, {"MatchPlayersCanvas"});
         linkLongLived(root);
     }
 

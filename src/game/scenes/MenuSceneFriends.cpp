@@ -70,6 +70,13 @@ class FriendsScreenBuilder {
         friends_->filterInputField = &ui_.inputField("FriendsSearch", s, {{0.5f, 1}, {0.5f, 1}, {0, -110}, {900, 84}},
                                                      "Search by name");
         buildList(s);
+        auto& hint = ui_.label("FriendsEmptyHint", s, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1100, 220}},
+                               "No friends yet. Play online, then open the match's menu (top left) and press "
+                               "\"Add Friend\" to add the player you meet.",
+                               38, kMuted);
+        hint.wrap = true;
+        hint.gameObject().setActive(false);
+        friends_->emptyHint = &hint.gameObject();
         buildTemplates(s);
         ui_.button("FriendsBackButton", s, {{0, 0}, {0, 0}, {30, 30}, {260, 84}}, "Back", ButtonStyle::Quiet,
                    [f = friends_] { f->hideFriends(); });

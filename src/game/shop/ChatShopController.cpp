@@ -125,7 +125,8 @@ void AddChatBubbles::start() {
         item.setActive(true);
         item.transform().setLocalScale({1, 1, 1});
         float x = static_cast<float>(i % columns) * cellSize.x, y = -static_cast<float>(i / columns) * cellSize.y;
-        if (auto* rect = item.getComponent<engine::ui::RectTransform>()) rect->setAnchoredPosition({x, y});
+        if (auto* rect = item.getComponent<engine::ui::RectTransform>())
+            rect->setAnchoredPosition({rect->anchorMin.x > 0.5f ? -x : x, y});  // a mirrored list counts from the right
         auto* controller = item.getComponent<ChatShopController>();
         if (!controller) continue;
         controller->fillData(i);

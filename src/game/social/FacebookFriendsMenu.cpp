@@ -105,6 +105,7 @@ GameObject& FacebookFriendsMenu::makeRow(GameObject& rowTemplate, const std::str
 void FacebookFriendsMenu::addPlayFabFriends(const std::vector<std::string>& ids, const std::vector<std::string>& names,
                                             const std::vector<std::string>& /*socialIds*/) {
     friendsObjects.clear();
+    removedRows_ = 0;
     ++generation_;
     setShown(friendsMenu, true);
     setShown(mainMenu, false);
@@ -122,6 +123,11 @@ void FacebookFriendsMenu::addPlayFabFriends(const std::vector<std::string>& ids,
         getFriendImageUrl(id, friendsObjects.size() - 1);
         if (name.empty()) row.setActive(false);  // shown when its name arrives
     }
+    showEmptyHint();
+}
+
+void FacebookFriendsMenu::showEmptyHint() {
+    setShown(emptyHint, friendsObjects.size() == removedRows_);
 }
 
 void FacebookFriendsMenu::updateName(std::size_t index, const std::string& name, const std::string& /*id*/) {
@@ -173,6 +179,7 @@ void FacebookFriendsMenu::AddFacebookFriend(const std::string& name, const std::
         friendsObjects.push_back(&row);
         loadImage(avatarUrl, friendsObjects.size() - 1);
     }
+    showEmptyHint();
     scrollToTop();
 }
 
@@ -237,7 +244,10 @@ void FacebookFriendsMenu::removeFriendRequest(const std::string& id, GameObject*
     playFabManager->backend().removeFriend(
         id,
         alive_.wrap([this, row, generation] {
-            if (generation == generation_) row->setActive(false);
+            if (generation != generation_) return;
+            row->setActive(false);
+            ++removedRows_;
+            showEmptyHint();
         }),
         [](const platform::backend::BackendError& e) { log::info("friends: remove friend: {}", e.message); });
 }

@@ -49,6 +49,7 @@ class FacebookFriendsMenu : public engine::Component {
     engine::GameObject* inviteTemplate = nullptr;    // a social-network friend to invite
     engine::GameObject* friendsMenu = nullptr;       // this screen
     engine::GameObject* mainMenu = nullptr;          // the screen it replaces
+    engine::GameObject* emptyHint = nullptr;         // how to add a friend, while the list is empty
     engine::ui::InputField* filterInputField = nullptr;
     PlayFabManager* playFabManager = nullptr;
 
@@ -99,6 +100,8 @@ class FacebookFriendsMenu : public engine::Component {
   private:
     /// Row `index` of the current opening, or null when the screen was closed or reopened since
     /// `generation` (a late answer must not touch a destroyed row).
+    /// Shows how to add a friend while no row shows.
+    void showEmptyHint();
     engine::GameObject* rowOf(std::size_t index, unsigned generation) const;
     engine::GameObject& makeRow(engine::GameObject& rowTemplate, const std::string& name);
     void showCoolDown(const std::string& record, engine::GameObject* label, engine::ui::Button* button,
@@ -115,6 +118,7 @@ class FacebookFriendsMenu : public engine::Component {
     std::vector<engine::DownloadHandle> downloads_;
     unsigned generation_ = 0;  // one per opening
     AliveGuard alive_;
+    std::size_t removedRows_ = 0;  // rows of friends removed since the list was filled
 };
 
 /// The text of a row's "FriendName" child ("" when it has none).

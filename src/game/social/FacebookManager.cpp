@@ -50,7 +50,7 @@ void FacebookManager::clearScreenLinks() {
     splashCanvas = loginCanvas = idLoginDialog = idRegisterDialog = forgetPasswordDialog = nullptr;
     loginEmail = loginPassword = regiterEmail = registerPassword = registerNickname = resetPasswordEmail = nullptr;
     loginInvalidEmailorPassword = FbLoginButton = socialWaitDialog = nullptr;
-    loginMessage = nullptr;
+    loginMessage = socialWaitAddress = nullptr;
     registerInvalidInput = resetPasswordInformationText = nullptr;
 }
 

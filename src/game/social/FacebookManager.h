@@ -68,6 +68,7 @@ class FacebookManager : public engine::Component {
     engine::ui::Text* resetPasswordInformationText = nullptr;
     engine::GameObject* FbLoginButton = nullptr;
     engine::GameObject* socialWaitDialog = nullptr;  // "finish signing in in the browser", with Cancel
+    engine::ui::Text* socialWaitAddress = nullptr;   // the sign-in page's address, to open by hand
     engine::ui::Text* loginMessage = nullptr;        // why the stored login did not go through
     FacebookFriendsMenu* facebookFriendsMenu = nullptr;
     /// Forgets every screen object above (their scene is going away).

@@ -39,6 +39,7 @@ platform::social::SocialSignIn& FacebookManager::signInClient() {
         config.baseUrl = socialUrl;
         config.clientId = kClientId;
         config.openPage = [this](const std::string& url) {
+            if (socialWaitAddress) socialWaitAddress->text = url;
             if (openSignInPage) return openSignInPage(url);
             auto* app = engine().system<engine::Application>();
             return app && app->openUrl(url);

@@ -86,6 +86,7 @@ class PlayFabManager : public engine::Component,
     platform::chat::ChatClient* chatClient = nullptr;     // the chat connection of this login
     LoginKind loginKind = LoginKind::Guest;               // the login this session came from
     std::optional<std::string> loginRefusal;              // why the service refused the last login, if it did
+    bool servicesUnreachable = false;                     // the last try found no server; until the rooms connect
 
     // Screen objects of the scene that shows them (cleared when that scene goes away).
     engine::GameObject* menuCanvas = nullptr;

@@ -6,6 +6,8 @@
 #include "game/social/FacebookManager.h"
 #include "game/social/FlowTrace.h"
 #include "game/social/PlayFabManager.h"
+
+#include "game/ads/AdComponents.h"
 #include "game/state/GameManager.h"
 #include "game/state/StaticStrings.h"
 #include "platform/engine/core/Engine.h"
@@ -39,7 +41,7 @@ constexpr int kMinPasswordLength = 6;
 
 /// The persistent objects the switch of user destroys, by object name.
 constexpr const char* kPersistentServices[] = {"PlayFabManager", "FacebookManager", "ConnectionLostController",
-                                               "AdMobObjectController"};
+                                               kAdObjectName};
 
 /// A version-4 GUID in its 36-character lower-case hyphenated form.
 std::string newGuid() {
@@ -315,6 +317,7 @@ void PlayFabManager::showConnectionLost(const std::string& why) {
 // dialog stays up meanwhile and still offers offline play. A login typed by a person waits for
 // their retry, so that what they typed is not wiped.
 void PlayFabManager::serverUnreachable(const std::string& why) {
+    servicesUnreachable = true;
     showConnectionLost(why);
     GameManager& gm = GameManager::Instance();
     if (gm.connectionLost && storage()->preferences().hasKey(kLoggedType)) gm.connectionLost->retrySoon();

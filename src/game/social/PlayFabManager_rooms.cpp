@@ -78,6 +78,7 @@ void PlayFabManager::DisconnecteFromPhoton() { roomClient_->disconnect(); }
 
 void PlayFabManager::onConnectedToMaster() {
     isInMaster = true;
+    servicesUnreachable = false;
     // A new connection is in no room: a room this device created before a lost connection is
     // not its room any more (it would play as player 1 in someone else's).
     roomOwner = false;

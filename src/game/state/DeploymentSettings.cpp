@@ -1,5 +1,7 @@
 #include "game/state/DeploymentSettings.h"
 
+#include <cctype>
+
 #include "platform/engine/core/Log.h"
 
 #include <toml++/toml.h>
@@ -25,9 +27,6 @@ bool isDigit(char c) {
 }
 bool isHexDigit(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool isUpperHexDigit(char c) {
-    return isDigit(c) || (c >= 'A' && c <= 'F');
 }
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -68,7 +67,7 @@ struct SettingRule {
 const std::vector<SettingRule>& settingRules() {
     static const std::vector<SettingRule> rules = {
         {"PlayFabTitleID", &DeploymentSettings::PlayFabTitleID, isTitleIdForm,
-         "4 upper-case hexadecimal characters"},
+         "4 hexadecimal characters"},
         {"PhotonAppID", &DeploymentSettings::PhotonAppID, isAppIdForm,
          "36 characters in 8-4-4-4-12 hexadecimal groups"},
         {"PhotonChatID", &DeploymentSettings::PhotonChatID, isAppIdForm,
@@ -130,6 +129,9 @@ void applySetting(DeploymentLoad& load, std::string_view origin, const SettingRu
         return;
     }
     load.settings.*rule.field = *value;
+    // Hexadecimal reads the same in either case; the back-end knows its titles in upper case.
+    if (rule.field == &DeploymentSettings::PlayFabTitleID)
+        for (char& c : load.settings.PlayFabTitleID) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
 std::optional<std::string> environment(const char* name) {
@@ -160,7 +162,7 @@ bool isHostPortForm(std::string_view value) {
 }
 
 bool isTitleIdForm(std::string_view value) {
-    return value.size() == 4 && allOf(value, isUpperHexDigit);
+    return value.size() == 4 && allOf(value, isHexDigit);
 }
 
 bool isAppIdForm(std::string_view value) {

@@ -39,7 +39,7 @@ struct DeploymentLoad {
 };
 
 /// Form checks of each setting.
-bool isTitleIdForm(std::string_view value);                 // 4 upper-case hex characters
+bool isTitleIdForm(std::string_view value);                 // 4 hex characters, either case
 bool isAppIdForm(std::string_view value);                   // 8-4-4-4-12 hex groups, 36 characters
 bool isAdUnitForm(std::string_view value, int unitDigits);  // "ca-app-pub-" 16 digits "/" unit digits
 bool isAndroidStoreLinkForm(std::string_view value);        // the app's store page, 54 characters

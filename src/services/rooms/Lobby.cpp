@@ -237,8 +237,8 @@ void Lobby::rememberGivenUp(const std::string& token) {
 }
 
 void Lobby::removeSeat(Room& room, const Seat& seat, std::unique_lock<std::mutex>& roomLock) {
-    if (stakes_) stakes_->leaving(room, seat.playerName());  // a leaver loses the match it staked on
     if (seat.isHeld()) rememberGivenUp(seat.token());
+    if (stakes_) stakes_->leaving(room, seat.playerName());  // a leaver loses the match it staked on
     auto info = room.remove(seat);
     if (!info) return;
     room.deliverToOthers(makeFrame(proto::PlayerLeft{*info}), nullptr);

@@ -78,7 +78,7 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.screen->name << " at " << c.size << " in " << c.language;
 }
 
-struct WindowLayout : ::testing::TestWithParam<Case> {
+struct LayoutRun : ::testing::Test {
     static std::vector<Box> shown(const json& layout) {
         std::vector<Box> boxes;
         for (const json& c : layout["controls"]) {
@@ -113,6 +113,8 @@ struct WindowLayout : ::testing::TestWithParam<Case> {
     GameProcess game{POOL_BINARY, "pool-window-layout"};
 };
 
+struct WindowLayout : LayoutRun, ::testing::WithParamInterface<Case> {};
+
 TEST_P(WindowLayout, EveryShownControlIsInsideApartAndReadable) {
     const Case& c = GetParam();
     const json layout = run(c);
@@ -143,6 +145,28 @@ TEST_P(WindowLayout, EveryShownControlIsInsideApartAndReadable) {
                 ADD_FAILURE() << a.name << " and " << b.name << " overlap";
             }
         }
+}
+
+// Right-to-left readers get the menu mirrored: what stands on the right in English stands on the
+// left in Arabic, and the other way round.
+TEST_F(LayoutRun, TheMenuIsMirroredInArabic) {
+    const std::pair<const char*, bool> sides[] = {
+        {"FriendsButton", true}, {"VideoRewardButton", true}, {"LogOutButton", false}, {"ChangeNameButton", false}};
+    for (const char* language : kLanguages) {
+        const json layout = run({&kScreens[0], "1280x720", language});
+        ASSERT_TRUE(layout.is_object() && layout.contains("controls")) << game.logTail();
+        const float middle = float(layout["screen"][0]) / 2;
+        const bool arabic = std::string(language) == "Arabic";
+        for (auto [name, rightInEnglish] : sides) {
+            bool found = false;
+            for (const Box& b : shown(layout)) {
+                if (b.name != name) continue;
+                found = true;
+                EXPECT_EQ(b.x + b.w / 2 > middle, rightInEnglish != arabic) << name << " in " << language;
+            }
+            EXPECT_TRUE(found) << name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowLayout, ::testing::ValuesIn(allCases()), [](const auto& info) {

@@ -31,9 +31,9 @@ struct OnlineRejoin : ::testing::Test {
     pool::testing::FaultProxy proxy{server.server().port("rooms")};
     OnlineGame a, b;  // a through the proxy
 
-    void startBoth() {
-        a.startThrough(server, proxy.port(), kTable);
-        b.start(server, kTable);
+    void startBoth(const std::vector<std::string>& extra = {}) {
+        a.startThrough(server, proxy.port(), kTable, extra);
+        b.start(server, kTable, extra);
         ASSERT_TRUE(waitFor([&] { return !a.lines("rest").empty() && !b.lines("rest").empty(); }, kGuardSeconds))
             << a.report("A") << b.report("B");
         ASSERT_TRUE(a.lines("banner").empty()) << "the match ended before the fault";
@@ -130,7 +130,7 @@ TEST_F(OnlineRejoin, AFrozenGameTakesItsSeatBackWhenItThaws) {
 // again and start a new match with the coins they had before the lost one.
 TEST_F(OnlineRejoin, APoolServerRestartLosesTheMatchButNoStake) {
     const testing::FailureReport report({{"game A", &a}, {"game B", &b}});
-    startBoth();
+    startBoth({"--play-on"});  // past the lost match, to the next one
     server.stop();
     server.restart();
     proxy.setTarget(server.server().port("rooms"));

@@ -107,7 +107,20 @@ TEST_F(MatchMenuTest, TheMenuOpensFromItsButtonAndLeavingResetsTheOfflineMatch) 
     tapElement(*screen.menuButton);
     runSeconds(0.3f);
     EXPECT_FLOAT_EQ(menuScale().y, 1);
+    // Leaving asks first: "No" keeps the match, "Yes" leaves it.
     tapElement(*screen.leaveButton);
+    runFrames(1);
+    EXPECT_EQ(menuLoads, 0);
+    engine::GameObject* question = engine.scenes().activeScene().find("LeaveConfirmDialog");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(textOf("LeaveConfirmQuestion"), "Leave the match?");
+    tapElement(*engine.scenes().activeScene().find("LeaveConfirmNoButton"));
+    runFrames(1);
+    EXPECT_FALSE(question->activeSelf());
+    EXPECT_EQ(menuLoads, 0);
+    tapElement(*screen.leaveButton);
+    runFrames(1);
+    tapElement(*engine.scenes().activeScene().find("LeaveConfirmYesButton"));
     runFrames(1);
     EXPECT_EQ(menuLoads, 1);
     expectMatchStateReset();

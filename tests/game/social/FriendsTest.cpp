@@ -116,6 +116,17 @@ TEST_F(FriendsTest, TheScreenListsFriendsByNameAndFollowsTheirPresence) {
     EXPECT_EQ(statusOf(bob.id), "2");
 }
 
+// Without a friend the screen says how to add one; with one, the list shows instead.
+TEST_F(FriendsTest, AnEmptyListSaysHowToAddAFriend) {
+    openFriends();
+    ASSERT_TRUE(until([this] { return shows("FriendsEmptyHint"); }));
+    EXPECT_NE(textOf("FriendsEmptyHint").find("Add Friend"), std::string::npos);
+    press("FriendsBackButton");
+    addFriend("Anna");
+    openFriends();
+    EXPECT_FALSE(shows("FriendsEmptyHint"));
+}
+
 TEST_F(FriendsTest, TheSearchKeepsTheNamesThatHoldItWhateverTheCase) {
     addFriend("Anna");
     addFriend("Dan");

@@ -4,6 +4,7 @@
 
 #include "LoginRig.h"
 #include "game/net/MatchRoom.h"
+#include "game/ads/AdMobObjectController.h"
 #include "platform/engine/input/InputEvent.h"
 #include "platform/engine/input/InputSystem.h"
 #include "game/screens/SelectedTabluButtonClicked.h"
@@ -161,6 +162,10 @@ TEST_F(MenuTest, EscapeAsksBeforeTheGameQuits) {
 TEST_F(MenuTest, TheLogOutDeletesEveryPreferenceAndTheStoredPasswordAndShowsTheLoginScreen) {
     storage().preferences().setString("Language", "Arabic");
     storage().credentials().storePassword("password", log::Secret("kept-until-log-out"));
+    // The ad controller goes with the user: the next login scene makes a new one.
+    AdMobObjectController* ads = GameManager::Instance().adsScript;
+    ASSERT_NE(ads, nullptr);
+    ads->showAttempts = 7;
     logOut();
     ASSERT_TRUE(runUntil([this] { return inScene("LoginSplash"); }));
     runFrames(1);
@@ -171,6 +176,8 @@ TEST_F(MenuTest, TheLogOutDeletesEveryPreferenceAndTheStoredPasswordAndShowsTheL
     EXPECT_FALSE(shows("SplashCanvas"));
     EXPECT_EQ(GameManager::Instance().coinsCount, 0);
     EXPECT_FALSE(GameManager::Instance().avatarMy);
+    ASSERT_NE(GameManager::Instance().adsScript, nullptr);
+    EXPECT_EQ(GameManager::Instance().adsScript->showAttempts, 0) << "the old ad controller outlived the log-out";
 
     startGame();  // the next start does not log in again
     runFrames(5);

@@ -22,6 +22,7 @@ class SocialLoginTest : public LoginRig {
         press("FbLoginButton");
         ASSERT_TRUE(browser.opened());
         EXPECT_TRUE(shows("SocialWaitDialog"));
+        EXPECT_EQ(textOf("SocialWaitAddress"), browser.pageUrl) << "to open by hand when no browser opens";
         EXPECT_NE(browser.pageUrl.find("code_challenge_method=S256"), std::string::npos);
         EXPECT_NE(browser.pageUrl.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A"), std::string::npos);
     }

@@ -124,7 +124,6 @@ TEST(DeploymentForms, DefaultsHaveTheRightForm) {
 
 TEST(DeploymentForms, RefuseValuesOfTheWrongForm) {
     const std::vector<std::pair<bool (*)(std::string_view), std::string>> wrong = {
-        {isTitleIdForm, "c0de"},
         {isTitleIdForm, "C0D"},
         {isTitleIdForm, "C0DE5"},
         {isTitleIdForm, "G00D"},
@@ -179,10 +178,16 @@ TEST(DeploymentParse, MissingKeysKeepTheirDefaults) {
     EXPECT_EQ(load.settings.PhotonAppID, DeploymentSettings{}.PhotonAppID);
 }
 
+TEST(DeploymentParse, ALowerCaseTitleIdIsTakenInUpperCase) {
+    const DeploymentLoad load = parseDeploymentSettings("PlayFabTitleID = \"9a7f\"\n", "test.toml");
+    EXPECT_TRUE(load.problems.empty());
+    EXPECT_EQ(load.settings.PlayFabTitleID, "9A7F");
+}
+
 TEST(DeploymentParse, WrongFormIsRefusedAndTheDefaultKept) {
     const DeploymentSettings defaults;
     const DeploymentLoad load = parseDeploymentSettings(
-        "PlayFabTitleID = \"c0de\"\n"
+        "PlayFabTitleID = \"c0dx\"\n"
         "PhotonAppID = \"3f2504e0-4f89-41d3-9a0c-0305e82c3301\"\n"
         "adMobiOSID = 1234\n"
         "PhotonChatId = \"3f2504e0-4f89-41d3-9a0c-0305e82c3301\"\n",

@@ -29,14 +29,14 @@ protected:
 TEST_F(TwoNodesTest, ARecordWrittenThroughOneNodeIsReadThroughTheOther) {
     auto anna = onFirst.registerUser("anna@example.com", "anna-password");
     ASSERT_TRUE(anna.ok());
-    ASSERT_TRUE(onFirst.updateUserData({{"PlayerName", "750"}}).ok());
+    ASSERT_TRUE(onFirst.updateUserData({{"PlayerName", "Anna"}}).ok());
 
     auto again = onSecond.emailLogin("anna@example.com", "anna-password");
     ASSERT_TRUE(again.ok()) << again.error->message;
     EXPECT_EQ(again.value->playerId, anna.value->playerId);
     auto data = onSecond.userData(anna.value->playerId);
     ASSERT_TRUE(data.ok());
-    EXPECT_EQ(data.value->at("PlayerName").value, "750");
+    EXPECT_EQ(data.value->at("PlayerName").value, "Anna");
 }
 
 TEST_F(TwoNodesTest, FailedLoginsThroughBothNodesCountTogether) {

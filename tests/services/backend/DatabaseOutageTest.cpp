@@ -25,10 +25,10 @@ TEST(DatabaseOutage, RequestsAnswer503WhileTheDatabaseIsDownThenWorkAgain) {
     ASSERT_TRUE(login && login->status == 200);
     auto answer = json::parse(login->body);
     std::string ticket = answer["sessionTicket"], playerId = answer["playerId"];
-    ASSERT_EQ(post("/client/update-user-data", {{"data", {{"PlayerName", "500"}}}}, ticket)->status, 200);
+    ASSERT_EQ(post("/client/update-user-data", {{"data", {{"PlayerName", "Anna"}}}}, ticket)->status, 200);
 
     db.postgres()->stop();
-    auto down = post("/client/update-user-data", {{"data", {{"PlayerName", "900"}}}}, ticket);
+    auto down = post("/client/update-user-data", {{"data", {{"PlayerName", "Bella"}}}}, ticket);
     ASSERT_TRUE(down);
     EXPECT_EQ(down->status, 503) << down->body;
     EXPECT_EQ(json::parse(down->body)["error"], "ServerBusy");
@@ -39,8 +39,8 @@ TEST(DatabaseOutage, RequestsAnswer503WhileTheDatabaseIsDownThenWorkAgain) {
     auto read = post("/client/get-user-data", {{"playerId", playerId}}, ticket);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->status, 200) << read->body;
-    EXPECT_EQ(json::parse(read->body)["data"]["PlayerName"]["value"], "500");
-    EXPECT_EQ(post("/client/update-user-data", {{"data", {{"PlayerName", "900"}}}}, ticket)->status, 200);
+    EXPECT_EQ(json::parse(read->body)["data"]["PlayerName"]["value"], "Anna");
+    EXPECT_EQ(post("/client/update-user-data", {{"data", {{"PlayerName", "Bella"}}}}, ticket)->status, 200);
 }
 
 }  // namespace

@@ -113,6 +113,37 @@ TEST(RoomSeats, AResumedSeatGetsWhatItMissedOnceAndInOrder) {
     EXPECT_EQ(acked->handled, 3u);
 }
 
+// A match may start while a player's link is down: its held seat gets the start when it comes
+// back, once, and its own load, handled before the drop, is not asked for again.
+TEST(RoomSeats, AMatchThatStartsWhileASeatIsHeldReachesItOnItsReturn) {
+    ServiceUnderTest server;
+    SeatedPair pair(server.port());
+    pair.a->send(proto::MatchLoaded{});
+    pair.a->send(proto::Ping{1});
+    ASSERT_TRUE(pair.a->receiveA<proto::Pong>());  // the load is handled
+    pair.dropA();
+    pair.b->send(proto::MatchLoaded{});
+    auto started = pair.b->receiveA<proto::MatchStarted>();
+    ASSERT_TRUE(started) << "a held seat's load still counts";
+    EXPECT_EQ(started->match, 1);
+
+    RawSocket back(pair.port);
+    ASSERT_TRUE(back.authenticate("PlayerA"));
+    back.send(proto::ResumeSeat{kRoom, pair.tokenA, 1});  // it had PlayerEntered only
+    auto resumed = back.receiveA<proto::SeatResumed>();
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->handled, 1u) << "the load before the drop was handled";
+    auto missed = back.receive();
+    ASSERT_TRUE(missed);
+    const auto* start = std::get_if<proto::MatchStarted>(&*missed);
+    ASSERT_TRUE(start) << proto::messageName(*missed);
+    EXPECT_EQ(start->match, 1);
+    back.send(proto::Ping{2});
+    auto after = back.receive();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(std::holds_alternative<proto::Pong>(*after)) << "the start came twice: " << proto::messageName(*after);
+}
+
 TEST(RoomSeats, OnlyItsPlayerWithItsTokenTakesAHeldSeatAndNobodyJoinsMeanwhile) {
     ServiceUnderTest server;
     SeatedPair pair(server.port());
