@@ -114,7 +114,7 @@ TEST_F(ShopTest, AWorkingCopyRicherThanTheServerBuysNothingAndShowsTheServersBal
     gm.coinsCount = 1'000'000;  // what a client that forges its balance would show
     buyCue(11);                 // 250 000 on the server's price list
     ASSERT_TRUE(runUntil([&] { return gm.coinsCount == 300; }));
-    EXPECT_EQ(cueLabel(11), "Buy");
+    ASSERT_TRUE(runUntil([&] { return cueLabel(11) == "Buy"; }));
     EXPECT_EQ(gm.ownedCues, "'0'");
     EXPECT_EQ(storedData()["Coins"], "300");
     EXPECT_EQ(storedData().count("Cues"), 0u);
