@@ -1,5 +1,7 @@
 #include "Lobby.h"
 
+#include "services/auth/SecretTokens.h"
+
 #include <cstdio>
 
 namespace pool::services::rooms {
@@ -247,11 +249,8 @@ void Lobby::removeSeat(Room& room, const Seat& seat, std::unique_lock<std::mutex
     if (empty) erase(room);
 }
 
-std::string Lobby::newResumeToken() {
-    char token[33];
-    std::snprintf(token, sizeof token, "%08x%08x%08x%08x", tokens_(), tokens_(), tokens_(), tokens_());
-    return token;
-}
+// 128 bits from the system's entropy, safe from any thread: a resume token must not be guessable.
+std::string Lobby::newResumeToken() { return randomHexToken(16); }
 
 std::shared_ptr<Room> Lobby::findRoom(const std::string& lobbyKey, const std::string& name) const {
     auto lobby = lobbies_.find(lobbyKey);

@@ -112,7 +112,7 @@ private:
     void leaveLocked(Peer& peer, Room& room, bool tellLeaver);
     // Removes a seat, tells the others, and erases the room once empty. Caller holds mutex_ and the room's.
     void removeSeat(Room& room, const Seat& seat, std::unique_lock<std::mutex>& roomLock);
-    std::string newResumeToken();
+    static std::string newResumeToken();
     std::shared_ptr<Room> findRoom(const std::string& lobbyKey, const std::string& name) const;
     static void fail(const PeerPtr& peer, protocol::rooms::Operation operation, protocol::rooms::FailureCode code,
                      std::string message);
@@ -126,7 +126,6 @@ private:
     std::unordered_map<const Room*, std::uint64_t> ages_;
     std::uint64_t nextAge_ = 1;
     std::mt19937_64 names_;
-    std::random_device tokens_;  // the system's entropy: resume tokens must not be guessable
     struct HeldSeat {
         std::weak_ptr<Room> room;
         std::weak_ptr<Seat> seat;
